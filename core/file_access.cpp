@@ -1,0 +1,37 @@
+#include "core/file_access.hpp"
+
+#include "core/messages.hpp"
+#include "core/utility_run.hpp"
+
+std::uint16_t read_source(UtilityRun& run, std::uint8_t* buffer) {
+    ProgramState& state = run.state;
+    const platform::DosResult result =
+        run.platform.files.read_file(state.source_handle, buffer, state.transfer_count);
+    if (!result.ok()) {
+        fatal_file_error(MSG_CANNOT_READ_SOURCE);
+    }
+    return result.value;
+}
+
+void write_target(UtilityRun& run, const std::uint8_t* buffer) {
+    ProgramState& state = run.state;
+    const platform::DosResult result =
+        run.platform.files.write_file(state.target_handle, buffer, state.transfer_count);
+    if (!result.ok()) {
+        fatal_file_error(MSG_CANNOT_WRITE_TARGET);
+    }
+    if (result.value < state.transfer_count) {
+        fatal_file_error(MSG_TARGET_DRIVE_FULL);
+    }
+}
+
+std::uint32_t seek_source(UtilityRun& run, std::uint32_t offset) {
+    ProgramState& state = run.state;
+    const std::uint8_t method = state.seek_origin;
+    state.seek_origin = platform::SEEK_FROM_START;
+    return run.platform.files.move_file_pointer(state.source_handle, method, offset);
+}
+
+void fatal_file_error(MessageText message) {
+    throw FatalFileError{message};
+}

@@ -1,0 +1,28 @@
+// The frame's one way to its two files: reads of the source, writes of the
+// output file and seeks of the source, on the handles and the byte count of
+// ProgramState, and the fatal-error path that ends the run mid-work.
+#pragma once
+
+#include <cstdint>
+
+#include "core/message_text.hpp"
+
+class UtilityRun;
+
+// Thrown by fatal_file_error and caught only by run_utility, which is the
+// recovery point: nothing below it runs on, and no file is closed.
+struct FatalFileError {
+    MessageText message;
+};
+
+// Reads `transfer_count` bytes from the source into `buffer`; gives the count
+// read, fewer at the end of the file. A DOS error is fatal.
+std::uint16_t read_source(UtilityRun& run, std::uint8_t* buffer);
+// Writes `transfer_count` bytes to the output file. A DOS error or a short
+// write (a full disk) is fatal, so it returns only when all were written.
+void write_target(UtilityRun& run, const std::uint8_t* buffer);
+// Moves the source by `seek_origin` to `offset` and gives the new position;
+// `seek_origin` is 0 again afterwards.
+std::uint32_t seek_source(UtilityRun& run, std::uint32_t offset);
+// Abandons the work in progress and takes the error exit with `message`.
+[[noreturn]] void fatal_file_error(MessageText message);

@@ -1,0 +1,48 @@
+#include "core/messages.hpp"
+
+#include "core/utility_run.hpp"
+
+void put_char(UtilityRun& run, std::uint8_t byte) {
+    run.platform.console.put_char(byte);
+}
+
+void print_message(UtilityRun& run, MessageText text) {
+    for (const char* next = text.bytes();; ++next) {
+        const auto byte = static_cast<std::uint8_t>(*next);
+        if (byte == MESSAGE_END) {
+            return;
+        }
+        put_char(run, byte);
+    }
+}
+
+void report_error(UtilityRun& run, MessageText text) {
+    print_message(run, ERROR_BANNER);
+    print_message(run, text);
+    beep(run);
+}
+
+void beep(UtilityRun& run) {
+    // The timer's input clock of about 1.19 MHz divided by the frequency.
+    constexpr std::uint16_t timer_divisor = (12000 / BEEP_FREQUENCY) * 100;
+    run.platform.console.sound_beep(timer_divisor, BEEP_WAIT_LOOPS);
+}
+
+std::uint8_t read_key(UtilityRun& run) {
+    return static_cast<std::uint8_t>(run.platform.keyboard.read_key() & 0xFF);
+}
+
+KeyAnswer classify_yes_no_key(std::uint8_t key) {
+    if (key == KEY_ESCAPE) {
+        return KeyAnswer::NO;
+    }
+    if (key == static_cast<std::uint8_t>(YES_NO_KEYS[0]) ||
+        key == static_cast<std::uint8_t>(YES_NO_KEYS[1])) {
+        return KeyAnswer::YES;
+    }
+    if (key == static_cast<std::uint8_t>(YES_NO_KEYS[2]) ||
+        key == static_cast<std::uint8_t>(YES_NO_KEYS[3])) {
+        return KeyAnswer::NO;
+    }
+    return KeyAnswer::OTHER;
+}

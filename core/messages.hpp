@@ -1,0 +1,59 @@
+// The frame's console output: the message catalogue of the frame and the
+// splitter, the printer, the error report, the beep and the key reader with
+// the yes/no key rules of the two prompts.
+#pragma once
+
+#include <cstdint>
+
+#include "core/message_text.hpp"
+
+class UtilityRun;
+
+// 21 asterisks, a blank, "ERROR", a blank, 21 asterisks.
+inline constexpr MessageText ERROR_BANNER{
+    "********************* ERROR *********************\r\n\xF4"};
+inline constexpr MessageText MSG_NOTICE{
+    "Linux host edition, built from the DOS code of the utilities.\r\n\n\xF4"};
+inline constexpr MessageText MSG_CANNOT_FIND_SOURCE{"Cannot find the source file.\r\n\n\xF4"};
+inline constexpr MessageText MSG_CANNOT_READ_SOURCE{"Cannot read from source file.\r\n\n\xF4"};
+inline constexpr MessageText MSG_CANNOT_WRITE_TARGET{"Cannot write to target file.\r\n\n\xF4"};
+inline constexpr MessageText MSG_TARGET_DRIVE_FULL{"Target drive is full.\r\n\n\xF4"};
+inline constexpr MessageText MSG_PICTURES_SAVED_IN{"Pictures will be saved in:\r\n\xF4"};
+inline constexpr MessageText MSG_CONTINUE_PROMPT{
+    "\r\nwhere 01 represents picture position in the CAP file.\r\nContinue? (y/n) \xF4"};
+inline constexpr MessageText MSG_NOT_DOS_FORMAT{
+    "Target drive/path/filename is not in DOS format.\r\n\n\xF4"};
+inline constexpr MessageText MSG_CANNOT_ACCESS_TARGET{"Cannot access target drive/path.\r\n\n\xF4"};
+inline constexpr MessageText MSG_OVERWRITE_PROMPT{
+    "Target file exists already. Overwrite? (y/n) \xF4"};
+inline constexpr MessageText MSG_INCOMPLETE_PICTURE{
+    "Incomplete picture detected in source file.\r\n\n\xF4"};
+inline constexpr MessageText MSG_NOT_CAP_FORMAT{
+    "The source file is not in supported CAP format.\r\n\n\xF4"};
+
+inline constexpr std::uint8_t KEY_ESCAPE = 0x1B;
+inline constexpr std::uint8_t KEY_CR = 0x0D;
+inline constexpr std::uint8_t KEY_LF = 0x0A;
+
+// "yYnN": the first two are the yes keys, the last two the no keys.
+inline constexpr char YES_NO_KEYS[4] = {'y', 'Y', 'n', 'N'};
+
+inline constexpr std::uint16_t BEEP_FREQUENCY = 300;
+inline constexpr std::uint16_t BEEP_WAIT_LOOPS = 49152;
+
+enum class KeyAnswer : std::uint8_t { YES, NO, OTHER };
+
+// One byte through the teletype, page 0, colour 0.
+void put_char(UtilityRun& run, std::uint8_t byte);
+// The text up to its terminator; in display mode the screen is put back into
+// text mode before every byte, the terminator included.
+void print_message(UtilityRun& run, MessageText text);
+// Error banner, the message, a beep.
+void report_error(UtilityRun& run, MessageText text);
+// One short tone on the speaker.
+void beep(UtilityRun& run);
+// Waits for a key and gives its character code, 0 for keys without one.
+std::uint8_t read_key(UtilityRun& run);
+// Escape first, then the yes keys, then the no keys: only the character code
+// counts, so the shift state makes no difference.
+KeyAnswer classify_yes_no_key(std::uint8_t key);

@@ -1,0 +1,82 @@
+#include <optional>
+
+#include "core/command_tail.hpp"
+#include "core/file_access.hpp"
+#include "core/messages.hpp"
+#include "core/picture_record.hpp"
+#include "core/utility_run.hpp"
+#include "typeinfo/picture_type.hpp"
+
+namespace {
+
+// Hands the record in `record_header` to the routine of the mode; true when
+// that routine asks for the run to stop at once.
+bool handle_record(UtilityRun& run) {
+    switch (run.state.utility_mode) {
+        case UtilityMode::TYPE_REPORT:
+            report_picture_type(run);
+            return false;
+        default:
+            return true;
+    }
+}
+
+void close_source(UtilityRun& run) {
+    run.platform.files.close_file(run.state.source_handle);
+}
+
+// The record loop: runs with the source open and closes it at the end.
+void walk_records(UtilityRun& run) {
+    ProgramState& state = run.state;
+    for (;;) {
+        state.more_records = false;
+        state.seek_origin = platform::SEEK_FROM_CURRENT;
+        state.record_start = seek_source(run, 0);
+        const platform::DosResult header = run.platform.files.read_file(
+            state.source_handle, state.record_header.data(), PICTURE_HEADER_SIZE);
+        if (!header.ok() || header.value < PICTURE_HEADER_SIZE) {
+            close_source(run);
+            if (state.first_record) {
+                report_error(run, MSG_CANNOT_READ_SOURCE);
+            }
+            return;
+        }
+        const bool stop_run = handle_record(run);
+        if (stop_run) {
+            close_source(run);
+            return;
+        }
+        state.first_record = false;
+        const std::optional<std::uint32_t> next =
+            walk_on_position(state.record_start, PictureHeader(state.record_header));
+        if (!state.more_records || !next) {
+            close_source(run);
+            return;
+        }
+        seek_source(run, *next);
+    }
+}
+
+}  // namespace
+
+void run_utility(UtilityRun& run) {
+    print_message(run, run.deliverable.banner);
+    print_message(run, MSG_NOTICE);
+    if (!parse_command_tail(run)) {
+        print_message(run, run.deliverable.usage);
+        beep(run);
+        return;
+    }
+    const platform::DosResult source =
+        run.platform.files.open_file(run.state.source_name.data(), platform::ACCESS_READ_WRITE);
+    if (!source.ok()) {
+        report_error(run, MSG_CANNOT_FIND_SOURCE);
+        return;
+    }
+    run.state.source_handle = source.value;
+    try {
+        walk_records(run);
+    } catch (const FatalFileError& error) {
+        report_error(run, error.message);
+    }
+}

@@ -1,0 +1,27 @@
+// One run of a utility: the machine it talks to and every state record the
+// parts share. A program makes one and hands it to run_utility; a test makes
+// one per case.
+#pragma once
+
+#include <string_view>
+
+#include "core/deliverable.hpp"
+#include "core/program_state.hpp"
+#include "platform/platform.hpp"
+
+class UtilityRun {
+  public:
+    // `command_tail` is the text after the program name, as DOS keeps it in
+    // the program prefix: a blank, then the arguments.
+    UtilityRun(const Deliverable& fixed, platform::Platform machine, std::string_view tail)
+        : deliverable(fixed), platform(machine), command_tail(tail), state(fixed.mode) {}
+
+    const Deliverable& deliverable;
+    platform::Platform platform;
+    const std::string_view command_tail;
+    ProgramState state;
+};
+
+// The main routine: banner, command tail, split preparation, the record loop
+// and the error exit. Returns when the run is over.
+void run_utility(UtilityRun& run);

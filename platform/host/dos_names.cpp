@@ -1,0 +1,163 @@
+#include "platform/host/dos_names.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/code_page.hpp"
+#include "platform/platform.hpp"
+
+namespace platform::host {
+
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+char fold_case(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold_case(a[i]) != fold_case(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string join(const std::string& directory, const std::string& entry) {
+    if (directory == ".") {
+        return entry;
+    }
+    if (directory == "/") {
+        return "/" + entry;
+    }
+    return directory + "/" + entry;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The entry of `directory` that is `component` but for case; of several,
+// the first in byte order, so the same name always finds the same file.
+std::string find_ignoring_case(const std::string& directory, const std::string& component,
+                               bool want_directory) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        return {};
+    }
+    std::string found;
+    while (const dirent* entry = ::readdir(listing)) {  // NOLINT(concurrency-mt-unsafe)
+        const std::string_view name(entry->d_name);
+        if (!same_ignoring_case(name, component) || (!found.empty() && name >= found)) {
+            continue;
+        }
+        const std::string path = join(directory, std::string(name));
+        if (want_directory ? is_directory(path) : exists(path)) {
+            found = std::string(name);
+        }
+    }
+    ::closedir(listing);
+    return found;
+}
+
+}  // namespace
+
+std::uint8_t dos_error_from_errno(int error_number) {
+    switch (error_number) {
+        case ENOENT:
+            return DOS_FILE_NOT_FOUND;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return DOS_PATH_NOT_FOUND;
+        case EMFILE:
+        case ENFILE:
+            return DOS_TOO_MANY_OPEN_FILES;
+        default:
+            return DOS_ACCESS_DENIED;
+    }
+}
+
+HostPath resolve_dos_name(const char* name, bool utf8, NameUse use) {
+    const std::string_view dos_name(name);
+    if (dos_name.empty() || dos_name.find(UNMAPPABLE) != std::string_view::npos) {
+        return {{}, DOS_FILE_NOT_FOUND};
+    }
+    if (dos_name.size() >= 2 && dos_name[1] == ':') {
+        return {{}, DOS_PATH_NOT_FOUND};
+    }
+    const std::string text = utf8 ? cp850_to_utf8(dos_name) : std::string(dos_name);
+
+    std::vector<std::string> components;
+    std::string directory = ".";
+    std::size_t at = 0;
+    if (is_separator(text.front())) {
+        directory = "/";
+        at = 1;
+    }
+    for (;;) {
+        std::size_t end = at;
+        while (end < text.size() && !is_separator(text[end])) {
+            ++end;
+        }
+        components.emplace_back(text, at, end - at);
+        if (end == text.size()) {
+            break;
+        }
+        at = end + 1;
+    }
+    for (const std::string& component : components) {
+        if (component.empty()) {
+            return {{}, DOS_PATH_NOT_FOUND};
+        }
+    }
+
+    for (std::size_t index = 0; index + 1 < components.size(); ++index) {
+        const std::string exact = join(directory, components[index]);
+        if (is_directory(exact)) {
+            directory = exact;
+            continue;
+        }
+        const std::string other = find_ignoring_case(directory, components[index], true);
+        if (other.empty()) {
+            return {{}, DOS_PATH_NOT_FOUND};
+        }
+        directory = join(directory, other);
+    }
+    if (!is_directory(directory)) {
+        return {{}, DOS_PATH_NOT_FOUND};
+    }
+    const std::string& last = components.back();
+    const std::string exact = join(directory, last);
+    if (exists(exact)) {
+        return {exact, 0};
+    }
+    const std::string other = find_ignoring_case(directory, last, false);
+    if (!other.empty()) {
+        return {join(directory, other), 0};
+    }
+    if (use == NameUse::CREATE) {
+        return {exact, 0};
+    }
+    return {{}, DOS_FILE_NOT_FOUND};
+}
+
+}  // namespace platform::host

@@ -1,0 +1,28 @@
+// DOS names on a host file system: the one place where a name the programs
+// hold becomes a host path, and where host errors become DOS error codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::host {
+
+// errno of a failed host call as the DOS error code of the same failure.
+std::uint8_t dos_error_from_errno(int error_number);
+
+enum class NameUse : std::uint8_t { OPEN, CREATE };
+
+struct HostPath {
+    std::string path;
+    std::uint8_t error = 0;  // DOS code when the name leads nowhere
+};
+
+// "\" and "/" both separate components; a name without a root is relative
+// to the working directory and a leading separator starts at the host root.
+// A drive letter names a drive the host does not have. DOS is case-blind:
+// each existing component matches case-insensitively when there is no exact
+// match. A name to create that matches nothing keeps its own spelling.
+// `utf8` turns the code page 850 name into UTF-8 for the host.
+HostPath resolve_dos_name(const char* name, bool utf8, NameUse use);
+
+}  // namespace platform::host

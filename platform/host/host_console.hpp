@@ -1,0 +1,48 @@
+// The console on a host: teletype bytes to standard output, the beep as a
+// BEL byte on standard error, keys from standard input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace platform::host {
+
+class HostConsole final : public Console {
+  public:
+    // `utf8`: bytes of 0x80 and above go out as the UTF-8 form of their
+    // code page 850 character.
+    explicit HostConsole(bool utf8) : utf8_(utf8) {}
+    ~HostConsole() override;
+    HostConsole(const HostConsole&) = delete;
+    HostConsole& operator=(const HostConsole&) = delete;
+
+    void put_char(std::uint8_t byte) override;
+    void sound_beep(std::uint16_t timer_divisor, std::uint16_t wait_loops) override;
+    // Writes out what is buffered; before every key read and at the end.
+    void flush();
+
+  private:
+    static constexpr std::size_t BUFFER_LIMIT = 4096;
+
+    bool utf8_;
+    std::string pending_;
+};
+
+// Keys one at a time, without echo and without waiting for Enter. On a
+// terminal a key without a character code (an escape sequence) reads as 0;
+// elsewhere each byte is one key. At the end of the input every read gives
+// Escape, so a prompt nobody can answer ends the run.
+class HostKeyboard final : public Keyboard {
+  public:
+    HostKeyboard(HostConsole& console, bool utf8) : console_(console), utf8_(utf8) {}
+
+    std::uint16_t read_key() override;
+
+  private:
+    HostConsole& console_;
+    bool utf8_;
+};
+
+}  // namespace platform::host

@@ -1,0 +1,171 @@
+#include "platform/host/host_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/host/dos_names.hpp"
+
+namespace platform::host {
+
+namespace {
+
+// DOS's read-only attribute is the owner-write permission bit, for every
+// user, root included.
+bool read_only(const struct stat& info) {
+    return (info.st_mode & S_IWUSR) == 0;
+}
+
+}  // namespace
+
+HostFiles::~HostFiles() {
+    for (const OpenFile& file : open_) {
+        ::close(file.descriptor);
+    }
+}
+
+DosResult HostFiles::keep(int descriptor, bool created) {
+    if (descriptor < 0) {
+        return {0, dos_error_from_errno(errno)};
+    }
+    if (descriptor > UINT16_MAX) {
+        ::close(descriptor);
+        return {0, DOS_TOO_MANY_OPEN_FILES};
+    }
+    open_.push_back({descriptor, created});
+    return {static_cast<std::uint16_t>(descriptor), 0};
+}
+
+const HostFiles::OpenFile* HostFiles::find(std::uint16_t handle) const {
+    const auto file = std::find_if(open_.begin(), open_.end(),
+                                   [&](const OpenFile& f) { return f.descriptor == handle; });
+    return file == open_.end() ? nullptr : &*file;
+}
+
+bool HostFiles::is_open(dev_t device, ino_t inode) const {
+    return std::any_of(open_.begin(), open_.end(), [&](const OpenFile& file) {
+        struct stat info {};
+        return ::fstat(file.descriptor, &info) == 0 && info.st_dev == device &&
+               info.st_ino == inode;
+    });
+}
+
+DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
+    const HostPath host = resolve_dos_name(name, utf8_names_, NameUse::OPEN);
+    if (host.error != 0) {
+        return {0, host.error};
+    }
+    struct stat info {};
+    if (::stat(host.path.c_str(), &info) != 0) {
+        return {0, dos_error_from_errno(errno)};
+    }
+    if (S_ISDIR(info.st_mode) || (access != ACCESS_READ && read_only(info))) {
+        return {0, DOS_ACCESS_DENIED};
+    }
+    // Files opened by name are only ever read, so the host file is opened
+    // for reading alone: a source can never be written, whatever happens.
+    return keep(::open(host.path.c_str(), O_RDONLY | O_CLOEXEC), false);
+}
+
+DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
+    const HostPath host = resolve_dos_name(name, utf8_names_, NameUse::CREATE);
+    if (host.error != 0) {
+        return {0, host.error};
+    }
+    struct stat info {};
+    if (::stat(host.path.c_str(), &info) == 0) {
+        // Emptying a file that this run holds open (the source, under one of
+        // its names) would destroy what is being read: DOS's sharing rules
+        // refuse it in the same way.
+        if (S_ISDIR(info.st_mode) || read_only(info) || is_open(info.st_dev, info.st_ino)) {
+            return {0, DOS_ACCESS_DENIED};
+        }
+    }
+    return keep(::open(host.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), true);
+}
+
+void HostFiles::close_file(std::uint16_t handle) {
+    const auto file = std::find_if(open_.begin(), open_.end(),
+                                   [&](const OpenFile& f) { return f.descriptor == handle; });
+    if (file != open_.end()) {
+        ::close(file->descriptor);
+        open_.erase(file);
+    }
+}
+
+DosResult HostFiles::read_file(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) {
+    const OpenFile* file = find(handle);
+    if (file == nullptr) {
+        return {0, DOS_ACCESS_DENIED};
+    }
+    std::uint16_t total = 0;
+    while (total < count) {
+        const ssize_t got = ::read(file->descriptor, buffer + total, count - total);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {0, dos_error_from_errno(errno)};
+        }
+        if (got == 0) {
+            break;
+        }
+        total = static_cast<std::uint16_t>(total + got);
+    }
+    return {total, 0};
+}
+
+DosResult HostFiles::write_file(std::uint16_t handle, const std::uint8_t* buffer,
+                                std::uint16_t count) {
+    const OpenFile* file = find(handle);
+    if (file == nullptr || !file->created) {
+        return {0, DOS_ACCESS_DENIED};
+    }
+    std::uint16_t total = 0;
+    while (total < count) {
+        const ssize_t put = ::write(file->descriptor, buffer + total, count - total);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // A full disk is a short count, as DOS reports it; the bytes
+            // written so far stay in the file.
+            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+                break;
+            }
+            return {0, dos_error_from_errno(errno)};
+        }
+        total = static_cast<std::uint16_t>(total + put);
+    }
+    return {total, 0};
+}
+
+std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t method,
+                                           std::uint32_t offset) {
+    const OpenFile* file = find(handle);
+    if (file == nullptr) {
+        return 0;
+    }
+    // From the start the offset is unsigned; from the current position or
+    // the end DOS takes it as signed.
+    const off_t distance = method == SEEK_FROM_START
+                               ? static_cast<off_t>(offset)
+                               : static_cast<off_t>(static_cast<std::int32_t>(offset));
+    const int whence = method == SEEK_FROM_START     ? SEEK_SET
+                       : method == SEEK_FROM_CURRENT ? SEEK_CUR
+                                                     : SEEK_END;
+    off_t position = ::lseek(file->descriptor, distance, whence);
+    if (position < 0) {
+        position = ::lseek(file->descriptor, 0, SEEK_CUR);
+    }
+    return static_cast<std::uint32_t>(position);
+}
+
+std::uint8_t HostFiles::dos_major_version() {
+    return 5;
+}
+
+}  // namespace platform::host

@@ -1,0 +1,44 @@
+// DOS file services on the host's own files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace platform::host {
+
+class HostFiles final : public DosFiles {
+  public:
+    explicit HostFiles(bool utf8_names) : utf8_names_(utf8_names) {}
+    ~HostFiles() override;
+    HostFiles(const HostFiles&) = delete;
+    HostFiles& operator=(const HostFiles&) = delete;
+
+    DosResult open_file(const char* name, std::uint8_t access) override;
+    DosResult create_file(const char* name, std::uint8_t attribute) override;
+    void close_file(std::uint16_t handle) override;
+    DosResult read_file(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) override;
+    DosResult write_file(std::uint16_t handle, const std::uint8_t* buffer,
+                         std::uint16_t count) override;
+    std::uint32_t move_file_pointer(std::uint16_t handle, std::uint8_t method,
+                                    std::uint32_t offset) override;
+    std::uint8_t dos_major_version() override;
+
+  private:
+    struct OpenFile {
+        int descriptor;
+        bool created;  // only files this run created are ever written
+    };
+
+    DosResult keep(int descriptor, bool created);
+    [[nodiscard]] const OpenFile* find(std::uint16_t handle) const;
+    [[nodiscard]] bool is_open(dev_t device, ino_t inode) const;
+
+    bool utf8_names_;
+    std::vector<OpenFile> open_;
+};
+
+}  // namespace platform::host

@@ -1,0 +1,16 @@
+// Single keys from a terminal: raw and without echo for the time of the
+// read, the terminal's own settings back afterwards, also when a signal
+// ends or stops the program while it waits.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform::host {
+
+// One key from the terminal on standard input: its code page 850 character
+// code, 0 for a key that sends an escape sequence (arrow and function keys),
+// 0x1B for a lone Escape. Nothing at the end of the input.
+std::optional<std::uint8_t> read_terminal_key(bool utf8);
+
+}  // namespace platform::host

@@ -1,0 +1,89 @@
+// The services the shared code asks of the machine it runs on: DOS files,
+// the BIOS teletype with the PC speaker, and the BIOS keyboard. Every call
+// answers the way the DOS or BIOS service answers, error codes included, so
+// the callers read the same results on the host, on the simulated PC and in
+// tests.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// DOS error codes that the host and the simulated file system report.
+inline constexpr std::uint8_t DOS_FILE_NOT_FOUND = 2;
+inline constexpr std::uint8_t DOS_PATH_NOT_FOUND = 3;
+inline constexpr std::uint8_t DOS_TOO_MANY_OPEN_FILES = 4;
+inline constexpr std::uint8_t DOS_ACCESS_DENIED = 5;
+
+// Access codes of DOS function 0x3D.
+inline constexpr std::uint8_t ACCESS_READ = 0;
+inline constexpr std::uint8_t ACCESS_READ_WRITE = 2;
+
+// Methods of DOS function 0x42.
+inline constexpr std::uint8_t SEEK_FROM_START = 0;
+inline constexpr std::uint8_t SEEK_FROM_CURRENT = 1;
+
+// What a DOS file call gives back: a handle or byte count when `error` is 0,
+// otherwise the DOS error code (the carry flag was set).
+struct DosResult {
+    std::uint16_t value = 0;
+    std::uint8_t error = 0;
+
+    [[nodiscard]] bool ok() const { return error == 0; }
+};
+
+// DOS file services (interrupt 0x21). Names are zero-terminated code page
+// 850 bytes as the program holds them.
+class DosFiles {
+  public:
+    virtual ~DosFiles() = default;
+
+    // Function 0x3D: open an existing file with access code 0 or 2.
+    virtual DosResult open_file(const char* name, std::uint8_t access) = 0;
+    // Function 0x3C: create a file, or empty an existing one.
+    virtual DosResult create_file(const char* name, std::uint8_t attribute) = 0;
+    // Function 0x3E: the result is never examined.
+    virtual void close_file(std::uint16_t handle) = 0;
+    // Function 0x3F: bytes read, fewer than asked at the end of the file.
+    virtual DosResult read_file(std::uint16_t handle, std::uint8_t* buffer,
+                                std::uint16_t count) = 0;
+    // Function 0x40: bytes written, fewer than asked when the disk is full.
+    virtual DosResult write_file(std::uint16_t handle, const std::uint8_t* buffer,
+                                 std::uint16_t count) = 0;
+    // Function 0x42: the new position; callers never look for an error.
+    virtual std::uint32_t move_file_pointer(std::uint16_t handle, std::uint8_t method,
+                                            std::uint32_t offset) = 0;
+    // Function 0x30: the major version number.
+    virtual std::uint8_t dos_major_version() = 0;
+};
+
+// BIOS teletype output (interrupt 0x10, function 0x0E) and the PC speaker.
+class Console {
+  public:
+    virtual ~Console() = default;
+
+    // One byte on page 0; CR, LF, backspace and bell act as on the screen.
+    virtual void put_char(std::uint8_t byte) = 0;
+    // One tone: timer 2 loaded with `timer_divisor`, held for `wait_loops`
+    // turns of a busy loop, then the speaker is given its old state back.
+    virtual void sound_beep(std::uint16_t timer_divisor, std::uint16_t wait_loops) = 0;
+};
+
+// BIOS keyboard (interrupt 0x16, function 0x00).
+class Keyboard {
+  public:
+    virtual ~Keyboard() = default;
+
+    // Waits for a key and gives AX: scan code in the high byte, character
+    // code in the low byte (0 for keys without one).
+    virtual std::uint16_t read_key() = 0;
+};
+
+// The machine one run talks to.
+struct Platform {
+    DosFiles& files;
+    Console& console;
+    Keyboard& keyboard;
+};
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// A run of the shared code on the simulated platform.
+#pragma once
+
+#include <string>
+
+#include "core/deliverable.hpp"
+#include "core/utility_run.hpp"
+#include "platform/sim/memory_files.hpp"
+#include "platform/sim/scripted_console.hpp"
+
+namespace fixture {
+
+// Banner and usage that tests recognise, for each mode.
+const Deliverable& test_deliverable(UtilityMode mode);
+// What every run prints first: the test banner and the notice line.
+std::string run_opening(UtilityMode mode);
+
+struct SimMachine {
+    platform::sim::MemoryFiles files;
+    platform::sim::ScriptedConsole console;
+
+    platform::Platform platform() { return {files, console, console}; }
+    // Runs the utility of `mode` with the command tail `tail`.
+    void run(UtilityMode mode, const std::string& tail);
+    // The console output after the banner and notice line.
+    [[nodiscard]] std::string output_after_opening(UtilityMode mode) const;
+};
+
+}  // namespace fixture

@@ -1,0 +1,227 @@
+#include "typeinfo/picture_type.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/file_access.hpp"
+#include "core/messages.hpp"
+#include "core/picture_record.hpp"
+#include "core/utility_run.hpp"
+#include "typeinfo/report_texts.hpp"
+
+namespace {
+
+// Length of a text up to its terminator.
+std::size_t text_length(MessageText text) {
+    const char* end = std::strchr(text.bytes(), static_cast<char>(MESSAGE_END));
+    return static_cast<std::size_t>(end - text.bytes());
+}
+
+bool starts_with(const HeaderBytes& header, const char* magic) {
+    return std::memcmp(header.data(), magic, std::strlen(magic)) == 0;
+}
+
+// Reads `count` bytes at `offset` of the source into the scratch buffer. A
+// directory or descriptor that lies partly or wholly past the end of the file
+// reads as zeros there, so stale bytes can never pass for a match.
+std::span<const std::uint8_t> read_scratch(UtilityRun& run, std::uint32_t offset,
+                                           std::uint16_t count) {
+    ProgramState& state = run.state;
+    seek_source(run, offset);
+    state.transfer_count = count;
+    const std::uint16_t got = read_source(run, state.scratch_buffer.data());
+    std::fill(state.scratch_buffer.begin() + got, state.scratch_buffer.begin() + count, 0);
+    return {state.scratch_buffer.data(), count};
+}
+
+std::optional<MessageText> capture_mode_text(const PictureHeader& header) {
+    switch (header.signature()) {
+        case SIGNATURE_MODE_WORD:
+            switch (header.mode()) {
+                case MODE_320X200X4:
+                    return MODE_320X200_4;
+                case MODE_640X200X16:
+                    return MODE_640X200_16;
+                case MODE_640X350X16:
+                    return MODE_640X350_16;
+                case MODE_640X480X16:
+                    return MODE_640X480_16;
+                default:
+                    return std::nullopt;
+            }
+        case SIGNATURE_320X200X256:
+            return MODE_320X200_256;
+        case SIGNATURE_640X480X256:
+            return MODE_640X480_256;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<MessageText> halvex_mode_text(UtilityRun& run, TypeReport& report) {
+    const HeaderBytes& header = run.state.record_header;
+    report.set_directory_count(load_word(header, 0x16));
+    const std::span<const std::uint8_t> directory =
+        read_scratch(run, HALVEX_DIRECTORY_OFFSET, HALVEX_DIRECTORY_BYTES);
+    const std::optional<std::size_t> entry =
+        report.find_directory_entry(directory, HALVEX_PICTURE_TAG);
+    if (!entry) {
+        return std::nullopt;
+    }
+    const std::uint32_t descriptor_offset = load_dword(directory, *entry + 0x14);
+    const std::span<const std::uint8_t> descriptor =
+        read_scratch(run, descriptor_offset, HALVEX_DESCRIPTOR_BYTES);
+    switch (load_word(descriptor, 0x10)) {
+        case 0x0013:
+            return MODE_320X200_256;
+        case 0x0012:
+            return MODE_640X480_16;
+        case 0x0411:
+            return MODE_640X480_256;
+        default:
+            return std::nullopt;
+    }
+}
+
+void report_pcx(const HeaderBytes& header, TypeReport& report) {
+    if (!report.match_resolution(load_word(header, 0x46), load_word(header, 0x48)) &&
+        !report.match_resolution(static_cast<std::uint16_t>(load_word(header, 0x08) + 1),
+                                 static_cast<std::uint16_t>(load_word(header, 0x0A) + 1))) {
+        report.match_resolution(load_word(header, 0x0C), load_word(header, 0x0E));
+    }
+    report.compose_mode_text(header[0x03], header[0x41]);
+}
+
+void report_bmp(const HeaderBytes& header, TypeReport& report) {
+    constexpr std::uint16_t core_header_size = 12;
+    const bool core_header = load_word(header, 0x0E) == core_header_size;
+    const std::uint16_t width = load_word(header, 0x12);
+    const std::uint16_t height = load_word(header, core_header ? 0x14 : 0x16);
+    const std::uint16_t bits = load_word(header, core_header ? 0x18 : 0x1C);
+    report.match_resolution(width, height);
+    report.compose_mode_text(bits, 1);
+}
+
+std::optional<MessageText> pc_vistaloom_mode_text(const HeaderBytes& header) {
+    switch (header[0x07]) {
+        case 4:
+            return MODE_320X200_4;
+        case 6:
+            return MODE_640X200_2;
+        default:
+            return std::nullopt;
+    }
+}
+
+// What a recognised record reports: the format text and the mode text.
+struct Report {
+    MessageText format;
+    MessageText mode;
+};
+
+std::optional<Report> identify(UtilityRun& run, TypeReport& report) {
+    ProgramState& state = run.state;
+    const HeaderBytes& header = state.record_header;
+    const PictureHeader picture(header);
+    if (picture.is_capture_record()) {
+        const std::optional<MessageText> mode = capture_mode_text(picture);
+        if (!mode) {
+            return std::nullopt;
+        }
+        state.more_records = true;
+        return Report{FORMAT_VISTALOOM_LIVE, *mode};
+    }
+    if (starts_with(header, "+Q+Z") && load_word(header, 0x0A) == HALVEX_PICTURE_TAG) {
+        const std::optional<MessageText> mode = halvex_mode_text(run, report);
+        if (!mode) {
+            return std::nullopt;
+        }
+        return Report{FORMAT_HALVEX, *mode};
+    }
+    if (header[0] == 0x0A) {
+        report_pcx(header, report);
+        return Report{FORMAT_PCX, report.mode_text()};
+    }
+    if (starts_with(header, "BM")) {
+        report_bmp(header, report);
+        return Report{FORMAT_BMP, report.mode_text()};
+    }
+    if (starts_with(header, "II") || starts_with(header, "MM")) {
+        report.match_resolution(640, 480);
+        report.compose_mode_text(8, 1);
+        return Report{FORMAT_TIFF, report.mode_text()};
+    }
+    if (starts_with(header, "EP_CAP")) {
+        const std::optional<MessageText> mode = pc_vistaloom_mode_text(header);
+        if (!mode) {
+            return std::nullopt;
+        }
+        return Report{FORMAT_PC_VISTALOOM, *mode};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TypeReport::match_resolution(std::uint16_t width, std::uint16_t height) {
+    struct Pair {
+        std::uint16_t width;
+        std::uint16_t height;
+        MessageText text;
+    };
+    static constexpr std::array<Pair, 4> pairs{{
+        {320, 200, RESOLUTION_320X200},
+        {640, 200, RESOLUTION_640X200},
+        {640, 350, RESOLUTION_640X350},
+        {640, 480, RESOLUTION_640X480},
+    }};
+    for (const Pair& pair : pairs) {
+        if (pair.width == width && pair.height == height) {
+            resolution_text_ = pair.text;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TypeReport::compose_mode_text(std::uint16_t bits, std::uint16_t planes) {
+    const auto product = static_cast<std::uint16_t>(bits * planes);
+    // A product of 0 has no text of its own. BMP files that carry a JPEG or
+    // PNG picture store a bit count of 0, and their colours are full RGB.
+    const MessageText colours = product >= 1 && product <= COLOUR_TEXTS.size()
+                                    ? COLOUR_TEXTS[product - 1]
+                                    : COLOUR_TEXT_RGB;
+    const std::size_t resolution_length =
+        std::min(text_length(resolution_text_), RESOLUTION_TEXT_MAX);
+    const std::size_t colour_length = std::min(text_length(colours) + 1, COLOUR_TEXT_MAX);
+    char* out = std::copy_n(resolution_text_.bytes(), resolution_length, mode_text_.data());
+    *out++ = ' ';
+    std::copy_n(colours.bytes(), colour_length, out);
+}
+
+std::optional<std::size_t> TypeReport::find_directory_entry(std::span<const std::uint8_t> directory,
+                                                            std::uint16_t tag) const {
+    const std::size_t entries =
+        std::min<std::size_t>(directory_count_, directory.size() / HALVEX_ENTRY_BYTES);
+    for (std::size_t index = 0; index < entries; ++index) {
+        const std::size_t entry = index * HALVEX_ENTRY_BYTES;
+        if (load_word(directory, entry) == tag) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+void report_picture_type(UtilityRun& run) {
+    TypeReport report;
+    const std::optional<Report> found = identify(run, report);
+    if (!found) {
+        if (run.state.first_record) {
+            print_message(run, MSG_NOT_SUPPORTED_FORMAT);
+        }
+        return;
+    }
+    print_message(run, MSG_PICTURE_IS);
+    print_message(run, found->format);
+    print_message(run, found->mode);
+}
