@@ -1,0 +1,49 @@
+// Runs a built program as a user would: in a folder of its own, with given
+// arguments, standard input and environment, and catches what it prints.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixtures.hpp"
+
+namespace fixture {
+
+struct ProcessResult {
+    std::string out;
+    std::string err;
+    int exit_code = -1;  // -1 when the program did not exit by itself
+    int signal = 0;      // the signal that ended it, if any
+};
+
+struct ProcessOptions {
+    std::filesystem::path working_directory;
+    std::string standard_input;
+    // Extra variables, "NAME=value"; LC_ALL, LC_CTYPE and LANG are cleared
+    // first so the locale is only what a test sets.
+    std::vector<std::string> environment;
+};
+
+// `program` is a name in the build's bin folder ("imgkind").
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                          const ProcessOptions& options);
+
+// A fresh empty folder under the system's temporary folder, removed again
+// when the object goes.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const Bytes& bytes) const;
+    [[nodiscard]] Bytes read(const std::string& name) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace fixture
