@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds the programs, makes the sample files and runs the programs on them.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
+cmake -S "$root" -B "$root/build" -DREEL_BUILD_TESTS=OFF
+cmake --build "$root/build" -j "$(nproc)"
+samples="$root/build/samples"
+rm -rf "$samples"
+"$root/build/bin/make_samples" "$samples"
+cd "$samples"
+for file in FILM.CAP PHOTO.PCX PHOTO.BMP SCAN.TIF; do
+    echo "\$ imgkind $file"
+    "$root/build/bin/imgkind" "$file"
+done

@@ -1,0 +1,10 @@
+#!/bin/sh
+# Builds everything and runs every test: tools/test.sh [build folder] [cmake options...]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
+build=${1:-"$root/build"}
+[ $# -gt 0 ] && shift
+cmake -S "$root" -B "$build" "$@"
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
