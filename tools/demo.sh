@@ -3,8 +3,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$root/build" -DREEL_BUILD_TESTS=OFF
-cmake --build "$root/build" -j "$(nproc)"
+cmake -S "$root" -B "$root/build"
+cmake --build "$root/build" -j "$(nproc)" --target make_samples imgkind
 samples="$root/build/samples"
 rm -rf "$samples"
 "$root/build/bin/make_samples" "$samples"

@@ -5,6 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 build=${1:-"$root/build"}
 [ $# -gt 0 ] && shift
-cmake -S "$root" -B "$build" "$@"
+cmake -S "$root" -B "$build" -DREEL_BUILD_TESTS=ON "$@"
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
