@@ -15,8 +15,10 @@ using platform::sim::DosCall;
 
 const std::string ERROR_BANNER = "********************* ERROR *********************\r\n";
 const std::string LINE_640X350 = "Picture is in Vistaloom Live! format: 640x350 16 color mode.\r\n";
-const std::string LINE_320X200 = "Picture is in Vistaloom Live! format: 320x200 256 color mode.\r\n";
-const std::string LINE_640X480 = "Picture is in Vistaloom Live! format: 640x480 256 color mode.\r\n";
+const std::string LINE_320X200 =
+    "Picture is in Vistaloom Live! format: 320x200 256 color mode.\r\n";
+const std::string LINE_640X480 =
+    "Picture is in Vistaloom Live! format: 640x480 256 color mode.\r\n";
 
 struct LoopCase {
     const char* what;
@@ -36,8 +38,8 @@ TEST(RecordLoop, WalksTheRecordsAndEndsWhereTheFileSays) {
     fixture::put_dword(size_zero, 0x7C, 0);
     Bytes size_127 = fixture::picture_record(0xC184, 3, 200);
     fixture::put_dword(size_127, 0x7C, 127);
-    Bytes wraps = fixture::capture_file({fixture::picture_record(0xC184, 3, 200),
-                                         fixture::picture_record(0xC185, 0, 200)});
+    Bytes wraps = fixture::capture_file(
+        {fixture::picture_record(0xC184, 3, 200), fixture::picture_record(0xC185, 0, 200)});
     // The sum wraps to 0, back to the first record.
     fixture::put_dword(wraps, 200 + 0x7C, 0xFFFFFF38);
     const LoopCase cases[] = {
@@ -110,9 +112,9 @@ TEST(RecordLoop, SourceThatCannotBeOpenedForWritingIsNotFound) {
                                    c.read_only);
         }
         machine.run(UtilityMode::TYPE_REPORT, " film.cap");
-        EXPECT_EQ(machine.console.transcript(),
-                  fixture::run_opening(UtilityMode::TYPE_REPORT) + ERROR_BANNER +
-                      "Cannot find the source file.\r\n\n<beep>");
+        EXPECT_EQ(machine.console.transcript(), fixture::run_opening(UtilityMode::TYPE_REPORT) +
+                                                    ERROR_BANNER +
+                                                    "Cannot find the source file.\r\n\n<beep>");
         ASSERT_EQ(machine.files.calls().size(), 1U);
         EXPECT_EQ(machine.files.calls()[0].amount, platform::ACCESS_READ_WRITE);
     }
