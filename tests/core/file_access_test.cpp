@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/file_access.hpp"
+#include "core/messages.hpp"
+#include "core/utility_run.hpp"
+#include "tests/support/fixtures.hpp"
+#include "tests/support/sim_run.hpp"
+
+namespace {
+
+using fixture::SimMachine;
+using platform::sim::DosCall;
+
+// A run with the source and an output file open on the simulated disk.
+struct OpenFiles {
+    SimMachine machine;
+    UtilityRun run{fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), ""};
+
+    OpenFiles() {
+        machine.files.add_file("FILM.CAP", fixture::Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+        run.state.source_handle =
+            machine.files.open_file("FILM.CAP", platform::ACCESS_READ_WRITE).value;
+        run.state.target_handle = machine.files.create_file("OUT.PIC", 0).value;
+    }
+};
+
+std::string fatal_message(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FatalFileError& error) {
+        SimMachine machine;
+        UtilityRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+        print_message(run, error.message);
+        return machine.console.output();
+    }
+    return "<returned>";
+}
+
+TEST(FileAccess, ReadsGiveWhatTheFileHoldsAndOnlyDosErrorsAreFatal) {
+    OpenFiles open;
+    std::uint8_t buffer[16] = {};
+    open.run.state.transfer_count = 5;
+    EXPECT_EQ(read_source(open.run, buffer), 5);
+    open.run.state.transfer_count = 16;
+    EXPECT_EQ(read_source(open.run, buffer), 3);
+    EXPECT_EQ(buffer[0], 6);
+    EXPECT_EQ(read_source(open.run, buffer), 0);
+    open.machine.files.fail_call(DosCall::READ, 4, 5);
+    EXPECT_EQ(fatal_message([&] { read_source(open.run, buffer); }),
+              "Cannot read from source file.\r\n\n");
+}
+
+TEST(FileAccess, WriteFailuresTellAFullDiskFromAnError) {
+    const std::uint8_t bytes[4] = {9, 8, 7, 6};
+    {
+        OpenFiles open;
+        open.machine.files.set_free_bytes(3);
+        open.run.state.transfer_count = 4;
+        EXPECT_EQ(fatal_message([&] { write_target(open.run, bytes); }),
+                  "Target drive is full.\r\n\n");
+        EXPECT_EQ(*open.machine.files.file("OUT.PIC"), (fixture::Bytes{9, 8, 7}));
+    }
+    {
+        OpenFiles open;
+        open.machine.files.fail_call(DosCall::WRITE, 1, 5);
+        open.run.state.transfer_count = 4;
+        EXPECT_EQ(fatal_message([&] { write_target(open.run, bytes); }),
+                  "Cannot write to target file.\r\n\n");
+    }
+    {
+        OpenFiles open;
+        open.run.state.transfer_count = 4;
+        EXPECT_EQ(fatal_message([&] { write_target(open.run, bytes); }), "<returned>");
+        EXPECT_EQ(*open.machine.files.file("OUT.PIC"), (fixture::Bytes{9, 8, 7, 6}));
+    }
+}
+
+TEST(FileAccess, EverySeekIsFromTheStartUnlessAskedJustBefore) {
+    OpenFiles open;
+    EXPECT_EQ(seek_source(open.run, 3), 3U);
+    open.run.state.seek_origin = platform::SEEK_FROM_CURRENT;
+    EXPECT_EQ(seek_source(open.run, 2), 5U);
+    EXPECT_EQ(open.run.state.seek_origin, platform::SEEK_FROM_START);
+    EXPECT_EQ(seek_source(open.run, 2), 2U);
+    // Beyond the end is no error; the next read finds nothing.
+    EXPECT_EQ(seek_source(open.run, 100), 100U);
+    std::uint8_t buffer[4] = {};
+    open.run.state.transfer_count = 4;
+    EXPECT_EQ(read_source(open.run, buffer), 0);
+}
+
+}  // namespace

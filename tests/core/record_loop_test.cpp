@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/utility_run.hpp"
+#include "tests/support/fixtures.hpp"
+#include "tests/support/sim_run.hpp"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::SimMachine;
+using platform::sim::DosCall;
+
+const std::string ERROR_BANNER = "********************* ERROR *********************\r\n";
+const std::string LINE_640X350 = "Picture is in Vistaloom Live! format: 640x350 16 color mode.\r\n";
+const std::string LINE_320X200 =
+    "Picture is in Vistaloom Live! format: 320x200 256 color mode.\r\n";
+const std::string LINE_640X480 =
+    "Picture is in Vistaloom Live! format: 640x480 256 color mode.\r\n";
+
+struct LoopCase {
+    const char* what;
+    Bytes file;
+    std::string output;
+};
+
+// Runs the type report over each file, which shows every record the loop
+// hands on and where the walk ends.
+TEST(RecordLoop, WalksTheRecordsAndEndsWhereTheFileSays) {
+    const Bytes three = fixture::capture_file({
+        fixture::picture_record(0xC184, 3, 200),
+        fixture::picture_record(0xC185, 0, 3000),
+        fixture::picture_record(0xC186, 0, 70000),
+    });
+    Bytes size_zero = fixture::picture_record(0xC184, 3, 200);
+    fixture::put_dword(size_zero, 0x7C, 0);
+    Bytes size_127 = fixture::picture_record(0xC184, 3, 200);
+    fixture::put_dword(size_127, 0x7C, 127);
+    Bytes wraps = fixture::capture_file(
+        {fixture::picture_record(0xC184, 3, 200), fixture::picture_record(0xC185, 0, 200)});
+    // The sum wraps to 0, back to the first record.
+    fixture::put_dword(wraps, 200 + 0x7C, 0xFFFFFF38);
+    const LoopCase cases[] = {
+        {"records end to end", three, LINE_640X350 + LINE_320X200 + LINE_640X480},
+        {"127 trailing bytes", fixture::concat({three, Bytes(127, 0x0A)}),
+         LINE_640X350 + LINE_320X200 + LINE_640X480},
+        {"a later record of no known kind",
+         fixture::capture_file({fixture::picture_record(0xC184, 3, 200),
+                                fixture::picture_record(0x1234, 0, 200),
+                                fixture::picture_record(0xC185, 0, 200)}),
+         LINE_640X350},
+        {"a later PCX picture ends the walk",
+         fixture::concat({fixture::picture_record(0xC184, 3, 200), fixture::pcx_header({}),
+                          fixture::picture_record(0xC185, 0, 200)}),
+         LINE_640X350 + "Picture is in PCX format: 640x480 256 colors mode\r\n"},
+        {"record size beyond the end", fixture::picture_record(0xC185, 0, 200), LINE_320X200},
+        {"shorter than a header", Bytes(127, 0),
+         ERROR_BANNER + "Cannot read from source file.\r\n\n"},
+        {"empty", Bytes{}, ERROR_BANNER + "Cannot read from source file.\r\n\n"},
+        {"not a picture", Bytes(128, 0), "This file is not in supported format.\r\n\n"},
+        // A size that does not move past the header would read the same
+        // record for ever; the walk ends there instead.
+        {"record size 0", size_zero, LINE_640X350},
+        {"record size below the header", size_127, LINE_640X350},
+        {"next position past 32 bits", wraps, LINE_640X350 + LINE_320X200},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimMachine machine;
+        machine.files.add_file("FILM.CAP", c.file);
+        machine.run(UtilityMode::TYPE_REPORT, " film.cap");
+        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), c.output);
+        EXPECT_EQ(machine.files.open_handles(), 0U);
+        EXPECT_EQ(*machine.files.file("FILM.CAP"), c.file);
+    }
+}
+
+TEST(RecordLoop, RecordsAboveSixtyFourKilobytesCarryIntoTheHighWord) {
+    SimMachine machine;
+    machine.files.add_file("FILM.CAP", fixture::capture_file({
+                                           fixture::picture_record(0xC186, 0, 0x1FFF0),
+                                           fixture::picture_record(0xC185, 0, 200),
+                                       }));
+    machine.run(UtilityMode::TYPE_REPORT, " film.cap");
+    EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), LINE_640X480 + LINE_320X200);
+    std::vector<std::uint32_t> seeks_from_start;
+    for (const auto& call : machine.files.calls()) {
+        if (call.call == DosCall::SEEK && call.amount != 0) {
+            seeks_from_start.push_back(call.amount);
+        }
+    }
+    EXPECT_EQ(seeks_from_start, (std::vector<std::uint32_t>{0x1FFF0, 0x1FFF0 + 200}));
+}
+
+TEST(RecordLoop, SourceThatCannotBeOpenedForWritingIsNotFound) {
+    struct OpenCase {
+        const char* what;
+        bool present;
+        bool read_only;
+    };
+    const OpenCase cases[] = {
+        {"missing", false, false},
+        {"read-only", true, true},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimMachine machine;
+        if (c.present) {
+            machine.files.add_file("FILM.CAP", fixture::picture_record(0xC185, 0, 200),
+                                   c.read_only);
+        }
+        machine.run(UtilityMode::TYPE_REPORT, " film.cap");
+        EXPECT_EQ(machine.console.transcript(), fixture::run_opening(UtilityMode::TYPE_REPORT) +
+                                                    ERROR_BANNER +
+                                                    "Cannot find the source file.\r\n\n<beep>");
+        ASSERT_EQ(machine.files.calls().size(), 1U);
+        EXPECT_EQ(machine.files.calls()[0].amount, platform::ACCESS_READ_WRITE);
+    }
+}
+
+TEST(RecordLoop, FailedHeaderReadIsAnErrorOnlyForTheFirstRecord) {
+    const Bytes two = fixture::capture_file(
+        {fixture::picture_record(0xC184, 3, 200), fixture::picture_record(0xC185, 0, 200)});
+    for (const int failing_read : {1, 2}) {
+        SCOPED_TRACE(failing_read);
+        SimMachine machine;
+        machine.files.add_file("FILM.CAP", two);
+        machine.files.fail_call(DosCall::READ, failing_read, 5);
+        machine.run(UtilityMode::TYPE_REPORT, " film.cap");
+        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT),
+                  failing_read == 1 ? ERROR_BANNER + "Cannot read from source file.\r\n\n"
+                                    : LINE_640X350);
+        EXPECT_EQ(machine.files.open_handles(), 0U);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/host/code_page.hpp"
+
+namespace {
+
+using platform::host::cp850_to_utf8;
+using platform::host::UNMAPPABLE;
+using platform::host::utf8_to_cp850;
+
+TEST(CodePage, CharactersGoBothWays) {
+    struct Pair {
+        std::string cp850;
+        std::string utf8;
+    };
+    const Pair pairs[] = {
+        {"film.cap", "film.cap"},
+        {"\x82t\x82", "\xC3\xA9t\xC3\xA9"},                        // été
+        {"\x9A", "\xC3\x9C"},                                      // Ü
+        {"\xE1", "\xC3\x9F"},                                      // ß
+        {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // box corners
+        {"\xF4", "\xC2\xB6"},                                      // the message terminator's glyph
+        {"\xFF", "\xC2\xA0"},                                      // no-break space
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.utf8);
+        EXPECT_EQ(cp850_to_utf8(pair.cp850), pair.utf8);
+        EXPECT_EQ(utf8_to_cp850(pair.utf8), pair.cp850);
+    }
+}
+
+TEST(CodePage, WhatCodePage850LacksBecomesTheUnmappableByte) {
+    const std::string unmappable(1, UNMAPPABLE);
+    EXPECT_EQ(utf8_to_cp850("\xE2\x82\xAC"), unmappable);                    // €
+    EXPECT_EQ(utf8_to_cp850("a\xF0\x9F\x98\x80z"), "a" + unmappable + "z");  // emoji
+    EXPECT_EQ(utf8_to_cp850("\xC3"), unmappable);                            // cut short
+    EXPECT_EQ(utf8_to_cp850("\xFF"
+                            "a"),
+              unmappable + "a");  // not UTF-8
+}
+
+TEST(CodePage, LocaleIsTheFirstVariableSet) {
+    struct LocaleCase {
+        const char* all;
+        const char* ctype;
+        const char* lang;
+        bool utf8;
+    };
+    const LocaleCase cases[] = {
+        {nullptr, nullptr, nullptr, false},     {nullptr, nullptr, "en_US.UTF-8", true},
+        {nullptr, nullptr, "de_DE.utf8", true}, {nullptr, "C", "en_US.UTF-8", false},
+        {"C.UTF-8", "C", nullptr, true},        {"POSIX", nullptr, "en_US.UTF-8", false},
+    };
+    for (const LocaleCase& c : cases) {
+        const auto set = [](const char* name, const char* value) {
+            if (value != nullptr) {
+                setenv(name, value, 1);
+            } else {
+                unsetenv(name);
+            }
+        };
+        set("LC_ALL", c.all);
+        set("LC_CTYPE", c.ctype);
+        set("LANG", c.lang);
+        EXPECT_EQ(platform::host::locale_is_utf8(), c.utf8)
+            << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+}
+
+}  // namespace

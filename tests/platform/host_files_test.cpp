@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/host/dos_names.hpp"
+#include "platform/host/host_files.hpp"
+#include "tests/support/host_process.hpp"
+
+namespace {
+
+using fixture::TempFolder;
+using platform::ACCESS_READ;
+using platform::ACCESS_READ_WRITE;
+using platform::host::HostFiles;
+using platform::host::NameUse;
+using platform::host::resolve_dos_name;
+
+// Runs each case with the folder as the working directory.
+class InFolder {
+  public:
+    explicit InFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+TEST(HostFiles, OpenAnswersAsDosDoes) {
+    TempFolder folder;
+    folder.write("film.cap", {1, 2, 3});
+    folder.write("locked.cap", {1});
+    ::chmod((folder.path() / "locked.cap").c_str(), 0444);
+    std::filesystem::create_directory(folder.path() / "Pics");
+    folder.write("Pics/Holida01.pic", {4});
+    const InFolder in(folder.path());
+    struct OpenCase {
+        const char* name;
+        std::uint8_t access;
+        std::uint8_t error;
+    };
+    const OpenCase cases[] = {
+        {"film.cap", ACCESS_READ_WRITE, 0},
+        {"FILM.CAP", ACCESS_READ_WRITE, 0},
+        {"pics\\HOLIDA01.PIC", ACCESS_READ_WRITE, 0},
+        {"PICS/holida01.pic", ACCESS_READ, 0},
+        {"missing.cap", ACCESS_READ_WRITE, 2},
+        {"nowhere\\film.cap", ACCESS_READ_WRITE, 3},
+        {"C:film.cap", ACCESS_READ_WRITE, 3},
+        {"pics\\\\holida01.pic", ACCESS_READ_WRITE, 3},
+        // Read-only is the owner-write bit, for root as well.
+        {"locked.cap", ACCESS_READ_WRITE, 5},
+        {"locked.cap", ACCESS_READ, 0},
+        {"pics", ACCESS_READ_WRITE, 5},
+        {"pics", ACCESS_READ, 5},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFiles files(false);
+        EXPECT_EQ(files.open_file(c.name, c.access).error, c.error);
+    }
+}
+
+TEST(HostFiles, OnlyCreatedFilesAreWrittenAndAnOpenFileIsNeverEmptied) {
+    TempFolder folder;
+    folder.write("film.cap", {1, 2, 3});
+    const InFolder in(folder.path());
+    HostFiles files(false);
+    const platform::DosResult source = files.open_file("FILM.CAP", ACCESS_READ_WRITE);
+    ASSERT_TRUE(source.ok());
+    const std::uint8_t bytes[2] = {7, 8};
+    EXPECT_EQ(files.write_file(source.value, bytes, 2).error, platform::DOS_ACCESS_DENIED);
+    EXPECT_EQ(files.create_file("film.cap", 0).error, platform::DOS_ACCESS_DENIED);
+    EXPECT_EQ(folder.read("film.cap"), (fixture::Bytes{1, 2, 3}));
+
+    const platform::DosResult target = files.create_file("OUT01.PIC", 0);
+    ASSERT_TRUE(target.ok());
+    EXPECT_EQ(files.write_file(target.value, bytes, 2).value, 2);
+    files.close_file(target.value);
+    EXPECT_EQ(folder.read("OUT01.PIC"), (fixture::Bytes{7, 8}));
+    // An existing file is found case-blind and emptied under its own name.
+    ASSERT_TRUE(files.create_file("out01.pic", 0).ok());
+    EXPECT_EQ(folder.read("OUT01.PIC"), fixture::Bytes{});
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out01.pic"));
+    EXPECT_EQ(files.dos_major_version(), 5);
+}
+
+TEST(HostFiles, SeeksAndReadsUseThirtyTwoBitPositions) {
+    TempFolder folder;
+    folder.write("film.cap", {1, 2, 3, 4});
+    const InFolder in(folder.path());
+    HostFiles files(false);
+    const std::uint16_t handle = files.open_file("film.cap", ACCESS_READ).value;
+    EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_START, 2), 2U);
+    EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_CURRENT, 1), 3U);
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(files.read_file(handle, buffer, 8).value, 1);
+    EXPECT_EQ(buffer[0], 4);
+    EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_START, 0x80000000U), 0x80000000U);
+    EXPECT_EQ(files.read_file(handle, buffer, 8).value, 0);
+}
+
+TEST(DosNames, SeparatorsRootsAndCodePage) {
+    TempFolder folder;
+    const InFolder in(folder.path());
+    EXPECT_EQ(resolve_dos_name("\\tmp", false, NameUse::OPEN).path, "/tmp");
+    EXPECT_EQ(resolve_dos_name("/tmp", false, NameUse::OPEN).path, "/tmp");
+    EXPECT_EQ(resolve_dos_name("NEW.PIC", false, NameUse::CREATE).path, "NEW.PIC");
+    // Code page 850 names go to the host as UTF-8 when the locale is UTF-8.
+    EXPECT_EQ(resolve_dos_name("\x82t\x82.PIC", true, NameUse::CREATE).path,
+              "\xC3\xA9t\xC3\xA9.PIC");
+}
+
+}  // namespace
