@@ -6,6 +6,8 @@
 #include "platform/host/code_page.hpp"
 #include "platform/host/host_console.hpp"
 #include "platform/host/host_files.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "platform/sim/pc/sim_pc.hpp"
 
 namespace host = platform::host;
 
@@ -22,8 +24,10 @@ int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
     host::HostFiles files(utf8);
     host::HostConsole console(utf8);
     host::HostKeyboard keyboard(console, utf8);
+    // The host has no VGA: the display path runs on a simulated one.
+    platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA));
     {
-        UtilityRun run(deliverable, {files, console, keyboard}, tail);
+        UtilityRun run(deliverable, {files, console, keyboard, pc}, tail);
         run_utility(run);
     }
     console.flush();

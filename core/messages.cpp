@@ -24,8 +24,8 @@ void report_error(UtilityRun& run, MessageText text) {
 
 void beep(UtilityRun& run) {
     // The timer's input clock of about 1.19 MHz divided by the frequency.
-    constexpr std::uint16_t timer_divisor = (12000 / BEEP_FREQUENCY) * 100;
-    run.platform.console.sound_beep(timer_divisor, BEEP_WAIT_LOOPS);
+    constexpr std::uint16_t TIMER_DIVISOR = (12000 / BEEP_FREQUENCY) * 100;
+    run.platform.console.sound_beep(TIMER_DIVISOR, BEEP_WAIT_LOOPS);
 }
 
 std::uint8_t read_key(UtilityRun& run) {

@@ -93,8 +93,8 @@ void report_pcx(const HeaderBytes& header, TypeReport& report) {
 }
 
 void report_bmp(const HeaderBytes& header, TypeReport& report) {
-    constexpr std::uint16_t core_header_size = 12;
-    const bool core_header = load_word(header, 0x0E) == core_header_size;
+    constexpr std::uint16_t CORE_HEADER_SIZE = 12;
+    const bool core_header = load_word(header, 0x0E) == CORE_HEADER_SIZE;
     const std::uint16_t width = load_word(header, 0x12);
     const std::uint16_t height = load_word(header, core_header ? 0x14 : 0x16);
     const std::uint16_t bits = load_word(header, core_header ? 0x18 : 0x1C);
@@ -169,13 +169,13 @@ bool TypeReport::match_resolution(std::uint16_t width, std::uint16_t height) {
         std::uint16_t height;
         MessageText text;
     };
-    static constexpr std::array<Pair, 4> pairs{{
+    static constexpr std::array<Pair, 4> PAIRS{{
         {320, 200, RESOLUTION_320X200},
         {640, 200, RESOLUTION_640X200},
         {640, 350, RESOLUTION_640X350},
         {640, 480, RESOLUTION_640X480},
     }};
-    for (const Pair& pair : pairs) {
+    for (const Pair& pair : PAIRS) {
         if (pair.width == width && pair.height == height) {
             resolution_text_ = pair.text;
             return true;

@@ -106,11 +106,11 @@ void skip_escape_sequence(std::uint8_t introducer) {
 }
 
 std::uint8_t decode_key(std::uint8_t lead, bool utf8) {
-    constexpr std::uint8_t escape = 0x1B;
-    if (lead == escape) {
+    constexpr std::uint8_t ESCAPE = 0x1B;
+    if (lead == ESCAPE) {
         const std::optional<std::uint8_t> introducer = next_byte(false);
         if (!introducer) {
-            return escape;
+            return ESCAPE;
         }
         skip_escape_sequence(*introducer);
         return 0;

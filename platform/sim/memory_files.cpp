@@ -118,7 +118,7 @@ std::optional<std::uint8_t> MemoryFiles::injected_fault(DosCall call) {
     return std::nullopt;
 }
 
-DosResult MemoryFiles::log(DosCallRecord record) {
+DosResult MemoryFiles::log(const DosCallRecord& record) {
     calls_.push_back(record);
     return record.result;
 }
@@ -139,11 +139,10 @@ DosResult MemoryFiles::open_file(const char* name, std::uint8_t access) {
         record.result = {0, *fault};
     } else if (resolved.error != 0) {
         record.result = {0, resolved.error};
-    } else if (directories_.count(resolved.path + "\\") != 0) {
-        record.result = {0, DOS_ACCESS_DENIED};
-    } else if (files_.count(resolved.path) == 0) {
+    } else if (files_.count(resolved.path) == 0 && directories_.count(resolved.path + "\\") == 0) {
         record.result = {0, DOS_FILE_NOT_FOUND};
-    } else if (access != ACCESS_READ && files_[resolved.path].read_only) {
+    } else if (directories_.count(resolved.path + "\\") != 0 ||
+               (access != ACCESS_READ && files_[resolved.path].read_only)) {
         record.result = {0, DOS_ACCESS_DENIED};
     } else if (handles_.size() >= handle_limit_) {
         record.result = {0, DOS_TOO_MANY_OPEN_FILES};
@@ -164,10 +163,9 @@ DosResult MemoryFiles::create_file(const char* name, std::uint8_t attribute) {
         record.result = {0, *fault};
     } else if (resolved.error != 0) {
         record.result = {0, resolved.error};
-    } else if (directories_.count(resolved.path + "\\") != 0) {
-        record.result = {0, DOS_ACCESS_DENIED};
-    } else if (files_.count(resolved.path) != 0 &&
-               (files_[resolved.path].read_only || held_open())) {
+    } else if (directories_.count(resolved.path + "\\") != 0 ||
+               (files_.count(resolved.path) != 0 &&
+                (files_[resolved.path].read_only || held_open()))) {
         record.result = {0, DOS_ACCESS_DENIED};
     } else if (handles_.size() >= handle_limit_) {
         record.result = {0, DOS_TOO_MANY_OPEN_FILES};

@@ -82,7 +82,7 @@ class MemoryFiles final : public DosFiles {
     };
     [[nodiscard]] Resolved resolve(const std::string& name) const;
     std::optional<std::uint8_t> injected_fault(DosCall call);
-    DosResult log(DosCallRecord record);
+    DosResult log(const DosCallRecord& record);
     std::uint16_t new_handle(const std::string& path, bool writable);
 
     std::map<std::string, File> files_;

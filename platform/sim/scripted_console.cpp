@@ -23,8 +23,8 @@ void ScriptedConsole::sound_beep(std::uint16_t timer_divisor, std::uint16_t wait
 }
 
 std::uint16_t ScriptedConsole::read_key() {
-    constexpr std::uint8_t escape = 0x1B;
-    std::uint8_t key = escape;
+    constexpr std::uint8_t ESCAPE = 0x1B;
+    std::uint8_t key = ESCAPE;
     if (!keys_.empty()) {
         key = keys_.front();
         keys_.pop_front();

@@ -11,31 +11,31 @@ namespace {
 using fixture::SimMachine;
 
 struct TailCase {
-    UtilityMode mode;
     std::string tail;
-    bool parsed;
     std::string source;
     std::string target;
+    UtilityMode mode;
+    bool parsed;
 };
 
 TEST(CommandTail, TakesTheNamesByTheBlankRules) {
-    const std::string NAME_89(89, 'a');
-    const std::string NAME_90(90, 'a');
+    const std::string name_89(89, 'a');
+    const std::string name_90(90, 'a');
     const TailCase cases[] = {
-        {UtilityMode::TYPE_REPORT, "", false, "", ""},
-        {UtilityMode::TYPE_REPORT, "film.cap", false, "", ""},
-        {UtilityMode::TYPE_REPORT, "    ", false, "", ""},
-        {UtilityMode::TYPE_REPORT, " film.cap", true, "film.cap", ""},
-        {UtilityMode::TYPE_REPORT, "   film.cap   more", true, "film.cap", ""},
-        {UtilityMode::DISPLAY, " film.cap other", true, "film.cap", ""},
-        {UtilityMode::TYPE_REPORT, " a\tb", true, "a\tb", ""},
-        {UtilityMode::SPLIT, " film.cap", false, "", ""},
-        {UtilityMode::SPLIT, " film.cap   ", false, "", ""},
-        {UtilityMode::SPLIT, " film.cap  pics\\holiday third", true, "film.cap", "pics\\holiday"},
-        {UtilityMode::TYPE_REPORT, " " + NAME_89, true, NAME_89, ""},
+        {"", "", "", UtilityMode::TYPE_REPORT, false},
+        {"film.cap", "", "", UtilityMode::TYPE_REPORT, false},
+        {"    ", "", "", UtilityMode::TYPE_REPORT, false},
+        {" film.cap", "film.cap", "", UtilityMode::TYPE_REPORT, true},
+        {"   film.cap   more", "film.cap", "", UtilityMode::TYPE_REPORT, true},
+        {" film.cap other", "film.cap", "", UtilityMode::DISPLAY, true},
+        {" a\tb", "a\tb", "", UtilityMode::TYPE_REPORT, true},
+        {" film.cap", "", "", UtilityMode::SPLIT, false},
+        {" film.cap   ", "", "", UtilityMode::SPLIT, false},
+        {" film.cap  pics\\holiday third", "film.cap", "pics\\holiday", UtilityMode::SPLIT, true},
+        {" " + name_89, name_89, "", UtilityMode::TYPE_REPORT, true},
         // Too long for its field: never shortened, so it can name no file.
-        {UtilityMode::TYPE_REPORT, " " + NAME_90, true, "", ""},
-        {UtilityMode::SPLIT, " film.cap " + NAME_90, true, "film.cap", ""},
+        {" " + name_90, "", "", UtilityMode::TYPE_REPORT, true},
+        {" film.cap " + name_90, "film.cap", "", UtilityMode::SPLIT, true},
     };
     for (const TailCase& c : cases) {
         SCOPED_TRACE("tail \"" + c.tail + "\"");

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 #include "tests/support/fixtures.hpp"
 #include "tests/support/host_process.hpp"
@@ -11,6 +15,12 @@ using fixture::TempFolder;
 const std::string OPENING =
     "\rVistaloom Live! Get Picture Type Utility\r\n"
     "Linux host edition, built from the DOS code of the utilities.\r\n\n";
+const std::string USAGE =
+    "     The required format is:\r\n\n"
+    "          IMGKIND filename\r\n\n";
+const std::string CANNOT_FIND =
+    "********************* ERROR *********************\r\n"
+    "Cannot find the source file.\r\n\n";
 
 TEST(ImgkindProgram, ReportsEveryRecordOfACaptureFile) {
     TempFolder folder;
@@ -25,4 +35,56 @@ TEST(ImgkindProgram, ReportsEveryRecordOfACaptureFile) {
                               "Picture is in Vistaloom Live! format: 640x480 256 color mode.\r\n");
     EXPECT_EQ(result.err, "");
 }
+
+TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndExitZero) {
+    TempFolder folder;
+    folder.write("locked.pcx", fixture::pcx_header({}));
+    ::chmod((folder.path() / "locked.pcx").c_str(), 0444);
+    std::filesystem::create_directory(folder.path() / "pics");
+    folder.write("empty.cap", {});
+    struct RefusalCase {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const RefusalCase cases[] = {
+        {"no argument", {}, USAGE},
+        {"missing file", {"missing.cap"}, CANNOT_FIND},
+        {"read-only file", {"locked.pcx"}, CANNOT_FIND},
+        {"directory", {"pics"}, CANNOT_FIND},
+        {"name longer than 89 characters", {std::string(90, 'a')}, CANNOT_FIND},
+        {"empty file",
+         {"empty.cap"},
+         "********************* ERROR *********************\r\n"
+         "Cannot read from source file.\r\n\n"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = fixture::run_program("imgkind", c.arguments, {folder.path()});
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, OPENING + c.out);
+        EXPECT_EQ(result.err, "\a");
+    }
+}
+
+TEST(ImgkindProgram, TakesNamesAsTheLocaleWritesThem) {
+    TempFolder folder;
+    folder.write("\xC3\xA9t\xC3\xA9.bmp", fixture::bmp_header(640, 480, 4));
+    folder.write("sub dir.tif", fixture::tiff_header());
+    const std::string bmp_line = "Picture is in Nimbix BMP format: 640x480 16 colors mode\r\n";
+    for (const char* locale : {"LANG=C.UTF-8", "LANG=C"}) {
+        SCOPED_TRACE(locale);
+        ProcessOptions options{folder.path()};
+        options.environment = {locale};
+        EXPECT_EQ(fixture::run_program("imgkind", {"\xC3\xA9T\xC3\xA9.BMP"}, options).out,
+                  OPENING + bmp_line);
+        EXPECT_EQ(fixture::run_program("imgkind", {"\xC3\xA9t\xC3\xA9.bmp"}, options).out,
+                  OPENING + bmp_line);
+    }
+    // Arguments are joined by blanks and only the first name counts.
+    const std::string absolute = (folder.path() / "sub dir.tif").string();
+    EXPECT_EQ(fixture::run_program("imgkind", {absolute}, {folder.path()}).out,
+              OPENING + CANNOT_FIND);
+}
+
 }  // namespace

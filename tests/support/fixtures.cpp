@@ -102,18 +102,18 @@ Bytes pc_vistaloom_header(std::uint8_t mode) {
 }
 
 Bytes halvex_file(const std::vector<HalvexEntry>& entries, std::uint16_t directory_count) {
-    constexpr std::size_t directory = 0xA0;
-    constexpr std::size_t entry_bytes = 32;
-    constexpr std::size_t descriptor_bytes = 18;
+    constexpr std::size_t DIRECTORY = 0xA0;
+    constexpr std::size_t ENTRY_BYTES = 32;
+    constexpr std::size_t DESCRIPTOR_BYTES = 18;
     const std::size_t descriptors =
-        directory + std::max<std::size_t>(entries.size(), 20) * entry_bytes;
-    Bytes file(descriptors + entries.size() * descriptor_bytes, 0);
+        DIRECTORY + std::max<std::size_t>(entries.size(), 20) * ENTRY_BYTES;
+    Bytes file(descriptors + entries.size() * DESCRIPTOR_BYTES, 0);
     put_text(file, 0, "+Q+Z");
     put_word(file, 0x0A, 0x0200);
     put_word(file, 0x16, directory_count);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::size_t entry = directory + i * entry_bytes;
-        const std::size_t descriptor = descriptors + i * descriptor_bytes;
+        const std::size_t entry = DIRECTORY + i * ENTRY_BYTES;
+        const std::size_t descriptor = descriptors + i * DESCRIPTOR_BYTES;
         put_word(file, entry, entries[i].tag);
         put_dword(file, entry + 0x14, static_cast<std::uint32_t>(descriptor));
         put_word(file, descriptor + 0x10, entries[i].video_mode);

@@ -48,6 +48,7 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     }
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     std::vector<char*> env_pointers;
+    env_pointers.reserve(environment.size() + 1);
     for (std::string& entry : environment) {
         env_pointers.push_back(entry.data());
     }
@@ -55,6 +56,7 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     std::vector<std::string> argv_strings{path};
     argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv_pointers;
+    argv_pointers.reserve(argv_strings.size() + 1);
     for (std::string& entry : argv_strings) {
         argv_pointers.push_back(entry.data());
     }

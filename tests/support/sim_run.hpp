@@ -6,6 +6,8 @@
 #include "core/deliverable.hpp"
 #include "core/utility_run.hpp"
 #include "platform/sim/memory_files.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "platform/sim/pc/sim_pc.hpp"
 #include "platform/sim/scripted_console.hpp"
 
 namespace fixture {
@@ -18,8 +20,9 @@ std::string run_opening(UtilityMode mode);
 struct SimMachine {
     platform::sim::MemoryFiles files;
     platform::sim::ScriptedConsole console;
+    platform::sim::SimPc pc{platform::sim::describe(platform::sim::PcProfile::VGA)};
 
-    platform::Platform platform() { return {files, console, console}; }
+    platform::Platform platform() { return {files, console, console, pc}; }
     // Runs the utility of `mode` with the command tail `tail`.
     void run(UtilityMode mode, const std::string& tail);
     // The console output after the banner and notice line.

@@ -1,0 +1,76 @@
+// Writes the seed corpus of every fuzz target, made by the fixture builders:
+// make_fuzz_seeds FOLDER makes FOLDER/<target>/<seed>.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixtures.hpp"
+
+namespace {
+
+using fixture::Bytes;
+
+struct Seed {
+    std::string name;
+    Bytes bytes;
+};
+
+std::vector<Seed> type_report_seeds() {
+    fixture::PcxFields pcx;
+    pcx.bits_per_pixel = 1;
+    pcx.planes = 4;
+    pcx.x_max = 639;
+    pcx.y_max = 349;
+    return {
+        {"capture", fixture::capture_file({fixture::picture_record(0xC184, 3, 300),
+                                           fixture::picture_record(0xC185, 0, 200),
+                                           fixture::picture_record(0xC186, 0, 200)})},
+        {"halvex", fixture::halvex_file({{0x0100, 0x0013}, {0x0200, 0x0411}}, 2)},
+        {"pcx", fixture::pcx_header(pcx)},
+        {"bmp", fixture::bmp_header(320, 200, 8)},
+        {"bmp_core", fixture::bmp_header(640, 350, 4, true)},
+        {"tiff", fixture::tiff_header(true)},
+        {"pc_vistaloom", fixture::pc_vistaloom_header(4)},
+    };
+}
+
+// Five bytes per record: signature choice, mode, 24-bit size.
+std::vector<Seed> record_loop_seeds() {
+    return {
+        {"three", {0, 3, 0x2C, 0x01, 0, 1, 0, 0, 2, 0, 2, 0, 0x10, 0x01, 0}},
+        {"zero_size", {0, 7, 0, 0, 0, 1, 0, 0x80, 0, 0}},
+        {"pcx_after", {0, 1, 0, 1, 0, 3, 0, 0x80, 0, 0, 1, 0, 0, 1, 0}},
+    };
+}
+
+bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
+    std::filesystem::create_directories(folder);
+    for (const Seed& seed : seeds) {
+        std::ofstream out(folder / seed.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.bytes.data()),
+                  static_cast<std::streamsize>(seed.bytes.size()));
+        if (!out) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    const bool written = write_seeds(folder / "type_report", type_report_seeds()) &&
+                         write_seeds(folder / "record_loop", record_loop_seeds());
+    if (!written) {
+        std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The type report over arbitrary file bytes: the first 128 bytes and
+// whatever a Halvex directory or descriptor offset points at.
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/support/sim_run.hpp"
+
+// NOLINTNEXTLINE(readability-identifier-naming): the entry libFuzzer calls
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fixture::SimMachine machine;
+    machine.files.add_file("PICTURE", {data, data + size});
+    machine.run(UtilityMode::TYPE_REPORT, " picture");
+    return 0;
+}
