@@ -1,5 +1,6 @@
 #include "apps/host_main.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "core/utility_run.hpp"
@@ -11,16 +12,19 @@
 
 namespace host = platform::host;
 
+std::string host_command_tail(const std::vector<std::string>& arguments, bool utf8) {
+    std::string tail;
+    for (const std::string& argument : arguments) {
+        tail += ' ';
+        tail += argument;
+    }
+    return utf8 ? host::utf8_to_cp850(tail) : tail;
+}
+
 int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
     const bool utf8 = host::locale_is_utf8();
-    std::string tail;
-    for (int index = 1; index < argc; ++index) {
-        tail += ' ';
-        tail += argv[index];  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-    }
-    if (utf8) {
-        tail = host::utf8_to_cp850(tail);
-    }
+    // argv[0] is the program's name, when there is one.
+    const std::string tail = host_command_tail({argv + std::min(argc, 1), argv + argc}, utf8);
     host::HostFiles files(utf8);
     host::HostConsole console(utf8);
     host::HostKeyboard keyboard(console, utf8);

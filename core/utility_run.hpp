@@ -8,6 +8,7 @@
 #include "core/deliverable.hpp"
 #include "core/program_state.hpp"
 #include "platform/platform.hpp"
+#include "split/split_state.hpp"
 
 class UtilityRun {
   public:
@@ -20,6 +21,7 @@ class UtilityRun {
     platform::Platform platform;
     const std::string_view command_tail;
     ProgramState state;
+    SplitState split;
 };
 
 // The main routine: banner, command tail, split preparation, the record loop

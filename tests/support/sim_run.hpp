@@ -18,9 +18,13 @@ const Deliverable& test_deliverable(UtilityMode mode);
 std::string run_opening(UtilityMode mode);
 
 struct SimMachine {
+    SimMachine() : SimMachine(platform::sim::describe(platform::sim::PcProfile::VGA)) {}
+    // A machine whose PC is `hardware`, without a graphics adapter.
+    explicit SimMachine(const platform::sim::PcHardware& hardware) : pc(hardware) {}
+
     platform::sim::MemoryFiles files;
     platform::sim::ScriptedConsole console;
-    platform::sim::SimPc pc{platform::sim::describe(platform::sim::PcProfile::VGA)};
+    platform::sim::SimPc pc;
 
     platform::Platform platform() { return {files, console, console, pc}; }
     // Runs the utility of `mode` with the command tail `tail`.
