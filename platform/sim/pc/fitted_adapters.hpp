@@ -8,7 +8,7 @@
 
 namespace platform::sim {
 
-// A VGA in the `vga` and `hires` machines; none in the others yet (the BIOS
+// A VGA in the `vga` and `hires` machines, its planes also for the `ega`; none in the others yet (the BIOS
 // of those machines answers, but nothing lies behind the window at 0xA000).
 std::unique_ptr<VideoAdapter> fitted_adapter(PcProfile profile);
 
