@@ -75,6 +75,11 @@ FarAddress PcMemory::map_area(std::span<std::uint8_t> area) {
     return {static_cast<std::uint16_t>(start >> 4), 0};
 }
 
+void PcMemory::unmap_areas() {
+    areas_.clear();
+    next_area_ = AREAS_START;
+}
+
 const PcMemory::MappedArea* PcMemory::area_at(std::uint32_t linear) const {
     for (const MappedArea& mapped : areas_) {
         if (linear >= mapped.start && linear - mapped.start < mapped.bytes.size()) {

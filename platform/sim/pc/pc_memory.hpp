@@ -38,6 +38,8 @@ class PcMemory {
     // laid out from segment 0x1000 up; when conventional memory is used up
     // the earlier layout is dropped and the areas are laid out anew.
     FarAddress map_area(std::span<std::uint8_t> area);
+    // Forgets the areas, for when the program whose memory they are ends.
+    void unmap_areas();
 
   private:
     struct MappedArea {
