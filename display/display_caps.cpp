@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "core/utility_run.hpp"
 #include "videoprobe/probe_video_environment.hpp"
 
 namespace {

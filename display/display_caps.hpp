@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/utility_run.hpp"
+class UtilityRun;
 
 inline constexpr std::uint8_t CAPS_MODE_04_05 = 0x01;
 inline constexpr std::uint8_t CAPS_MODE_0D = 0x02;
