@@ -30,13 +30,9 @@ int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
     host::HostConsole console(utf8);
     host::HostKeyboard keyboard(console, utf8);
     // The host has no VGA: the display path runs on a simulated one.
-<<<<<<< HEAD
-    platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA));
-    pc.log().set_recording(false);
-=======
     platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA),
                             platform::sim::fitted_adapter(platform::sim::PcProfile::VGA));
->>>>>>> main
+    pc.log().set_recording(false);
     {
         UtilityRun run(deliverable, {files, console, keyboard, pc}, tail);
         run_utility(run);
