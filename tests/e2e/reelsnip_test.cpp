@@ -302,8 +302,7 @@ class TerminalRun {
             "stty -g > after.txt\n"
             "touch done.txt\n"
             "sleep 60\n";
-        const std::string text(script);
-        folder.write("run.sh", Bytes(text.begin(), text.end()));
+        folder.write("run.sh", Bytes(script.begin(), script.end()));
         tmux("new-session -d -s t -x 120 -y 40 -c " + folder.path().string() + " 'sh run.sh'");
     }
     ~TerminalRun() { tmux("kill-server"); }

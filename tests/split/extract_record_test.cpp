@@ -244,19 +244,19 @@ TEST(ExtractRecord, OutputFileThatCannotBeOpenedOrCreatedEndsTheRun) {
         PROMPT_ANSWERED + saving(1) + ERROR_BANNER + "Cannot access target drive/path.\r\n\n";
     struct AccessCase {
         const char* what;
-        bool read_only_file;
-        DosCall failing;
         int nth;
+        DosCall failing;
         std::uint8_t code;
+        bool read_only_file;
     };
     // Opens: the test open of the source, the probe, the source for the
     // loop, then the existence test of the output file.
     const AccessCase cases[] = {
-        {"read-only output file", true, DosCall::CLOSE, 0, 0},
-        {"existence test denied", false, DosCall::OPEN, 4, platform::DOS_ACCESS_DENIED},
-        {"existence test finds no path", false, DosCall::OPEN, 4, platform::DOS_PATH_NOT_FOUND},
-        {"create denied", false, DosCall::CREATE, 1, platform::DOS_ACCESS_DENIED},
-        {"no handle left for create", false, DosCall::CREATE, 1, platform::DOS_TOO_MANY_OPEN_FILES},
+        {"read-only output file", 0, DosCall::CLOSE, 0, true},
+        {"existence test denied", 4, DosCall::OPEN, platform::DOS_ACCESS_DENIED, false},
+        {"existence test finds no path", 4, DosCall::OPEN, platform::DOS_PATH_NOT_FOUND, false},
+        {"create denied", 1, DosCall::CREATE, platform::DOS_ACCESS_DENIED, false},
+        {"no handle left for create", 1, DosCall::CREATE, platform::DOS_TOO_MANY_OPEN_FILES, false},
     };
     for (const AccessCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,8 +312,13 @@ TEST(ExtractRecord, FileErrorsKeepWhatWasWritten) {
             machine.files.set_free_bytes(*c.free_bytes);
         }
         split(machine, c.file);
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT),
-                  PROMPT_ANSWERED + saving(1) + saving(2) + ERROR_BANNER + c.message + "\r\n\n");
+        std::string expected = PROMPT_ANSWERED;
+        expected += saving(1);
+        expected += saving(2);
+        expected += ERROR_BANNER;
+        expected += c.message;
+        expected += "\r\n\n";
+        EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), expected);
         EXPECT_EQ(machine.console.beeps(), 1);
         ASSERT_NE(machine.files.file("HOLIDA01.PIC"), nullptr);
         EXPECT_EQ(*machine.files.file("HOLIDA01.PIC"), first);
