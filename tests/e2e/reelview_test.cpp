@@ -243,7 +243,9 @@ TEST(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
     EXPECT_FALSE(viewer.wait(0).has_value());
     ASSERT_TRUE(display.xdotool("search --name '^reelview' windowfocus --sync key space"));
     EXPECT_TRUE(centre_becomes(0x00AAFF));
-    ASSERT_TRUE(display.xdotool("search --name '^reelview' windowfocus --sync key Escape"));
+    // The run ends at this key, so the window may be gone before xdotool is
+    // done with it; the program's exit tells.
+    display.xdotool("search --name '^reelview' windowfocus --sync key Escape");
     EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
 }
 
