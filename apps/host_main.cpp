@@ -7,6 +7,7 @@
 #include "platform/host/code_page.hpp"
 #include "platform/host/host_console.hpp"
 #include "platform/host/host_files.hpp"
+#include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 
@@ -29,7 +30,8 @@ int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
     host::HostConsole console(utf8);
     host::HostKeyboard keyboard(console, utf8);
     // The host has no VGA: the display path runs on a simulated one.
-    platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA));
+    platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA),
+                            platform::sim::fitted_adapter(platform::sim::PcProfile::VGA));
     {
         UtilityRun run(deliverable, {files, console, keyboard, pc}, tail);
         run_utility(run);

@@ -3,6 +3,7 @@
 // the yes/no key rules of the two prompts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/message_text.hpp"
@@ -24,6 +25,11 @@ inline constexpr MessageText MSG_CONTINUE_PROMPT{
 inline constexpr MessageText MSG_NOT_DOS_FORMAT{
     "Target drive/path/filename is not in DOS format.\r\n\n\xF4"};
 inline constexpr MessageText MSG_CANNOT_ACCESS_TARGET{"Cannot access target drive/path.\r\n\n\xF4"};
+// "Saving Picture", a blank and the two-character counter, a blank and "1"
+// at the start of a run. The splitter prints its own copy of this text and
+// steps the counter inside it.
+inline constexpr char SAVING_PICTURE_TEXT[] = "\r\nSaving Picture  1\r\n\xF4";
+inline constexpr std::size_t SAVING_COUNTER_OFFSET = 17;
 inline constexpr MessageText MSG_OVERWRITE_PROMPT{
     "Target file exists already. Overwrite? (y/n) \xF4"};
 inline constexpr MessageText MSG_INCOMPLETE_PICTURE{

@@ -5,6 +5,9 @@
 #include "core/messages.hpp"
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
+#include "display/display_driver.hpp"
+#include "split/extract_record.hpp"
+#include "split/prepare_split.hpp"
 #include "typeinfo/picture_type.hpp"
 
 namespace {
@@ -16,6 +19,10 @@ bool handle_record(UtilityRun& run) {
         case UtilityMode::TYPE_REPORT:
             report_picture_type(run);
             return false;
+        case UtilityMode::SPLIT:
+            return extract_record(run);
+        case UtilityMode::DISPLAY:
+            return display_record(run);
         default:
             return true;
     }
@@ -66,6 +73,15 @@ void run_utility(UtilityRun& run) {
         print_message(run, run.deliverable.usage);
         beep(run);
         return;
+    }
+    if (run.state.utility_mode == UtilityMode::SPLIT) {
+        const PreparationResult preparation = prepare_split(run);
+        if (preparation.outcome == SplitPreparation::ERROR_EXIT) {
+            report_error(run, *preparation.message);
+        }
+        if (preparation.outcome != SplitPreparation::GO_ON) {
+            return;
+        }
     }
     const platform::DosResult source =
         run.platform.files.open_file(run.state.source_name.data(), platform::ACCESS_READ_WRITE);

@@ -7,7 +7,9 @@
 
 #include "core/deliverable.hpp"
 #include "core/program_state.hpp"
+#include "display/display_state.hpp"
 #include "platform/platform.hpp"
+#include "split/split_state.hpp"
 
 class UtilityRun {
   public:
@@ -20,6 +22,8 @@ class UtilityRun {
     platform::Platform platform;
     const std::string_view command_tail;
     ProgramState state;
+    SplitState split;
+    DisplayState display;
 };
 
 // The main routine: banner, command tail, split preparation, the record loop

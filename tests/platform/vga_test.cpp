@@ -196,28 +196,38 @@ TEST(Vga, ReadsGiveTheSelectedPlaneOrTheColourCompare) {
 }
 
 TEST(Vga, SpanWritesMatchSingleWrites) {
-    std::vector<std::uint8_t> line(80);
+    std::vector<std::uint8_t> line(83);
     for (std::size_t i = 0; i < line.size(); ++i) {
         line[i] = static_cast<std::uint8_t>(i * 37 + 11);
     }
-    const std::uint8_t masks[] = {0x0F, 0x04, 0x00};
-    for (std::uint8_t bit_mask : {std::uint8_t{0xFF}, std::uint8_t{0x3C}}) {
-        for (std::uint8_t map_mask : masks) {
-            SCOPED_TRACE(static_cast<int>(map_mask) + 256 * bit_mask);
-            Vga by_span;
-            Vga by_byte;
-            for (Vga* vga : {&by_span, &by_byte}) {
-                vga->set_mode(0x12);
-                out(*vga, 0x3C4, 0x02, map_mask);
-                out(*vga, 0x3CE, 0x08, bit_mask);
-            }
-            by_span.write_window(160, line);
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                by_byte.write_window(static_cast<std::uint16_t>(160 + i), line[i]);
-            }
-            for (std::size_t p = 0; p < 4; ++p) {
-                EXPECT_EQ(by_span.planes().plane(p), by_byte.planes().plane(p));
-            }
+    struct Case {
+        std::uint8_t mode;
+        std::uint16_t offset;
+        std::uint8_t map_mask;
+        std::uint8_t bit_mask;
+    };
+    const Case cases[] = {
+        {0x12, 160, 0x0F, 0xFF}, {0x12, 160, 0x04, 0xFF}, {0x12, 160, 0x00, 0xFF},
+        {0x12, 161, 0x0F, 0x3C}, {0x12, 160, 0x04, 0x3C}, {0x13, 160, 0x0F, 0xFF},
+        {0x13, 161, 0x0F, 0xFF}, {0x13, 162, 0x05, 0xFF}, {0x13, 163, 0x0F, 0x3C},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int{c.mode} << " offset " << c.offset << " map mask "
+                     << int{c.map_mask} << " bit mask " << int{c.bit_mask});
+        Vga by_span;
+        Vga by_byte;
+        for (Vga* vga : {&by_span, &by_byte}) {
+            vga->set_mode(c.mode);
+            out(*vga, 0x3C4, 0x02, c.map_mask);
+            out(*vga, 0x3CE, 0x08, c.bit_mask);
+        }
+        by_span.write_window(c.offset, line);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            by_byte.write_window(static_cast<std::uint16_t>(c.offset + i), line[i]);
+        }
+        for (std::size_t p = 0; p < 4; ++p) {
+            EXPECT_EQ(by_span.planes().plane(p), by_byte.planes().plane(p));
         }
     }
 }

@@ -145,12 +145,7 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
     const std::size_t count = std::min(bytes.size(), PLANE_BYTES - offset);
     const std::uint8_t map_mask = sequencer_[SEQ_MAP_MASK];
     if (plain_copy() && chain_4()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t at = offset + i;
-            if (((map_mask >> (at & 3)) & 1) != 0) {
-                planes_[at & 3][at] = bytes[i];
-            }
-        }
+        write_chained(offset, bytes.first(count), map_mask);
         return;
     }
     if (plain_copy()) {
@@ -163,6 +158,29 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
     }
     for (std::size_t i = 0; i < count; ++i) {
         write(static_cast<std::uint16_t>(offset + i), bytes[i]);
+    }
+}
+
+void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
+                              std::uint8_t map_mask) {
+    std::size_t at = offset;
+    std::size_t i = 0;
+    if ((map_mask & 0x0F) == 0x0F) {
+        // All four planes: whole groups of four bytes, one to each plane.
+        for (; i < bytes.size() && (at & 3) != 0; ++i, ++at) {
+            planes_[at & 3][at] = bytes[i];
+        }
+        for (; i + 4 <= bytes.size(); i += 4, at += 4) {
+            planes_[0][at] = bytes[i];
+            planes_[1][at + 1] = bytes[i + 1];
+            planes_[2][at + 2] = bytes[i + 2];
+            planes_[3][at + 3] = bytes[i + 3];
+        }
+    }
+    for (; i < bytes.size(); ++i, ++at) {
+        if (((map_mask >> (at & 3)) & 1) != 0) {
+            planes_[at & 3][at] = bytes[i];
+        }
     }
 }
 

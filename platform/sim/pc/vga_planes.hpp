@@ -64,6 +64,9 @@ class VgaPlanes {
     }
     [[nodiscard]] bool plain_copy() const;
     void load_latches(std::uint16_t offset);
+    // A plain copy in 256-colour addressing.
+    void write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
+                       std::uint8_t map_mask);
 
     std::array<Plane, PLANE_COUNT> planes_{};
     std::array<std::uint8_t, PLANE_COUNT> latches_{};

@@ -1,0 +1,15 @@
+// The graphics adapter fitted in each named machine.
+#pragma once
+
+#include <memory>
+
+#include "platform/sim/pc/profiles.hpp"
+#include "platform/sim/pc/video_adapter.hpp"
+
+namespace platform::sim {
+
+// A VGA in the `vga` and `hires` machines; none in the others yet (the BIOS
+// of those machines answers, but nothing lies behind the window at 0xA000).
+std::unique_ptr<VideoAdapter> fitted_adapter(PcProfile profile);
+
+}  // namespace platform::sim

@@ -1,0 +1,121 @@
+#include "split/extract_record.hpp"
+
+#include <algorithm>
+
+#include "core/file_access.hpp"
+#include "core/messages.hpp"
+#include "core/picture_record.hpp"
+#include "core/utility_run.hpp"
+#include "split/output_name.hpp"
+
+static_assert(COPY_CHUNK_BYTES <= IO_BUFFER_BYTES, "a chunk goes through the IoBuffer");
+
+namespace {
+
+enum class Overwrite : std::uint8_t { YES, NO };
+
+// The overwrite prompt: a beep, then keys until a yes or a no; every other
+// key beeps again.
+Overwrite ask_overwrite(UtilityRun& run) {
+    print_message(run, MSG_OVERWRITE_PROMPT);
+    beep(run);
+    for (;;) {
+        const std::uint8_t key = read_key(run);
+        switch (classify_yes_no_key(key)) {
+            case KeyAnswer::NO:
+                return Overwrite::NO;
+            case KeyAnswer::YES:
+                put_char(run, key);
+                put_char(run, KEY_CR);
+                put_char(run, KEY_LF);
+                return Overwrite::YES;
+            case KeyAnswer::OTHER:
+                beep(run);
+                break;
+        }
+    }
+}
+
+// The whole record from its first header byte, in chunks through the
+// IoBuffer. A record that ends early is fatal; so are read and write errors.
+void copy_record(UtilityRun& run) {
+    ProgramState& state = run.state;
+    state.seek_origin = platform::SEEK_FROM_START;
+    seek_source(run, state.record_start);
+    std::uint32_t remaining = PictureHeader(state.record_header).record_size();
+    // The first pass always runs: a record size of 0 leaves an empty file.
+    do {
+        const auto chunk =
+            static_cast<std::uint16_t>(std::min<std::uint32_t>(remaining, COPY_CHUNK_BYTES));
+        state.transfer_count = chunk;
+        if (read_source(run, state.io_buffer.data()) < chunk) {
+            fatal_file_error(MSG_INCOMPLETE_PICTURE);
+        }
+        write_target(run, state.io_buffer.data());
+        remaining -= chunk;
+    } while (remaining != 0);
+}
+
+}  // namespace
+
+bool extract_record(UtilityRun& run) {
+    ProgramState& state = run.state;
+    platform::DosFiles& files = run.platform.files;
+    state.more_records = true;
+    if (!PictureHeader(state.record_header).is_capture_record()) {
+        if (state.first_record) {
+            print_message(run, MSG_NOT_CAP_FORMAT);
+            beep(run);
+        }
+        return true;
+    }
+    print_message(run, run.split.saving_message());
+    print_output_name(run);
+    put_char(run, KEY_CR);
+    put_char(run, KEY_LF);
+
+    const platform::DosResult existing =
+        files.open_file(state.target_name.data(), platform::ACCESS_READ_WRITE);
+    if (existing.ok()) {
+        files.close_file(existing.value);
+        if (ask_overwrite(run) == Overwrite::NO) {
+            return true;
+        }
+    } else if (existing.error != platform::DOS_FILE_NOT_FOUND) {
+        report_error(run, MSG_CANNOT_ACCESS_TARGET);
+        return true;
+    }
+    const platform::DosResult created = files.create_file(state.target_name.data(), 0);
+    if (!created.ok()) {
+        report_error(run, MSG_CANNOT_ACCESS_TARGET);
+        return true;
+    }
+    state.target_handle = created.value;
+    copy_record(run);
+    files.close_file(state.target_handle);
+    return !advance_name_counter(run);
+}
+
+bool advance_name_counter(UtilityRun& run) {
+    FileName& name = run.state.target_name;
+    char& tens_digit = name.at(run.state.name_digits);
+    char& units_digit = name.at(run.state.name_digits + 1);
+    if (tens_digit == '9' && units_digit == '9') {
+        return false;
+    }
+    if (units_digit == '9') {
+        ++tens_digit;
+        units_digit = '0';
+    } else {
+        ++units_digit;
+    }
+    char& tens = run.split.counter_tens();
+    char& units = run.split.counter_units();
+    if (units == '9') {
+        units = '0';
+        tens = tens == ' ' ? '1' : static_cast<char>(tens + 1);
+    } else {
+        ++units;
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+// The record routine of the splitter: each record of the capture file, its
+// header included, copied byte for byte into a numbered file of its own.
+#pragma once
+
+#include <cstdint>
+
+class UtilityRun;
+
+// Largest amount read and written in one step of the copy.
+inline constexpr std::uint16_t COPY_CHUNK_BYTES = 32000;
+
+// Copies the record in `record_header` into the file named by `target_name`,
+// asking before it overwrites one. Gives true (stop_run) when the run is to
+// end at once.
+bool extract_record(UtilityRun& run);
+
+// Steps the file-number digits and the "Saving Picture" counter together;
+// false when the digits already read "99" and nothing was stepped.
+bool advance_name_counter(UtilityRun& run);

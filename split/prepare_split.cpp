@@ -1,0 +1,36 @@
+#include "split/prepare_split.hpp"
+
+#include "core/messages.hpp"
+#include "core/utility_run.hpp"
+#include "split/output_name.hpp"
+
+PreparationResult prepare_split(UtilityRun& run) {
+    platform::DosFiles& files = run.platform.files;
+    const platform::DosResult source =
+        files.open_file(run.state.source_name.data(), platform::ACCESS_READ_WRITE);
+    if (!source.ok()) {
+        return {SplitPreparation::ERROR_EXIT, MSG_CANNOT_FIND_SOURCE};
+    }
+    files.close_file(source.value);
+    if (const std::optional<MessageText> refusal = validate_output_name(run)) {
+        return {SplitPreparation::ERROR_EXIT, refusal};
+    }
+    print_message(run, MSG_PICTURES_SAVED_IN);
+    print_output_name(run);
+    print_message(run, MSG_CONTINUE_PROMPT);
+    for (;;) {
+        const std::uint8_t key = read_key(run);
+        switch (classify_yes_no_key(key)) {
+            case KeyAnswer::NO:
+                return {SplitPreparation::END_QUIETLY, std::nullopt};
+            case KeyAnswer::YES:
+                put_char(run, key);
+                put_char(run, KEY_CR);
+                put_char(run, KEY_LF);
+                put_char(run, KEY_LF);
+                return {SplitPreparation::GO_ON, std::nullopt};
+            case KeyAnswer::OTHER:
+                break;  // ignored without a sound
+        }
+    }
+}
