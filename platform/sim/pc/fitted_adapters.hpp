@@ -8,8 +8,9 @@
 
 namespace platform::sim {
 
-// A VGA in the `vga` and `hires` machines; none in the others yet (the BIOS
-// of those machines answers, but nothing lies behind the window at 0xA000).
+// A VGA in the `vga` and `hires` machines, ATI's and Genoa's banked VGAs in
+// `ati` and `genoa`; none in the others yet (the BIOS of those machines
+// answers, but nothing lies behind the window at 0xA000).
 std::unique_ptr<VideoAdapter> fitted_adapter(PcProfile profile);
 
 }  // namespace platform::sim
