@@ -1,5 +1,6 @@
 #include "platform/sim/pc/fitted_adapters.hpp"
 
+#include "platform/sim/pc/banked_vga.hpp"
 #include "platform/sim/pc/vga.hpp"
 
 namespace platform::sim {
@@ -14,6 +15,10 @@ std::unique_ptr<VideoAdapter> fitted_adapter(PcProfile profile) {
         // by default in those modes are the ones an EGA monitor shows.
         case PcProfile::EGA:
             return std::make_unique<Vga>();
+        case PcProfile::ATI:
+            return make_ati_vga_wonder();
+        case PcProfile::GENOA:
+            return make_genoa_super_vga();
         default:
             return nullptr;
     }

@@ -52,6 +52,18 @@ void PcMemory::write_word(FarAddress address, std::uint16_t value) {
           static_cast<std::uint8_t>(value >> 8));
 }
 
+void PcMemory::read_block(FarAddress address, std::span<std::uint8_t> out) const {
+    const std::uint32_t linear = linear_of(address);
+    const MappedArea* mapped = area_at(linear);
+    if (mapped != nullptr && linear - mapped->start + out.size() <= mapped->bytes.size()) {
+        std::copy_n(mapped->bytes.begin() + (linear - mapped->start), out.size(), out.begin());
+        return;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = read_linear(static_cast<std::uint32_t>((linear + i) & ADDRESS_MASK));
+    }
+}
+
 void PcMemory::load_bios_rom(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
     const std::size_t count = std::min<std::size_t>(bytes.size(), SEGMENT_BYTES - offset);
     std::copy_n(bytes.begin(), count, bios_rom_.begin() + offset);

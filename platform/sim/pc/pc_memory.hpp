@@ -31,6 +31,8 @@ class PcMemory {
     void write(FarAddress address, std::uint8_t value);
     [[nodiscard]] std::uint16_t read_word(FarAddress address) const;
     void write_word(FarAddress address, std::uint16_t value);
+    // `out.size()` bytes from `address` on, in increasing linear order.
+    void read_block(FarAddress address, std::span<std::uint8_t> out) const;
 
     // Puts bytes into the system BIOS ROM at 0xF000:`offset`.
     void load_bios_rom(std::uint16_t offset, std::span<const std::uint8_t> bytes);
