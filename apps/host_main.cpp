@@ -1,29 +1,40 @@
 #include "apps/host_main.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "core/utility_run.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/host/host_console.hpp"
 #include "platform/host/host_files.hpp"
+#include "platform/sim/pc/fitted_adapters.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "platform/sim/pc/sim_pc.hpp"
 
 namespace host = platform::host;
 
+std::string host_command_tail(const std::vector<std::string>& arguments, bool utf8) {
+    std::string tail;
+    for (const std::string& argument : arguments) {
+        tail += ' ';
+        tail += argument;
+    }
+    return utf8 ? host::utf8_to_cp850(tail) : tail;
+}
+
 int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
     const bool utf8 = host::locale_is_utf8();
-    std::string tail;
-    for (int index = 1; index < argc; ++index) {
-        tail += ' ';
-        tail += argv[index];  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-    }
-    if (utf8) {
-        tail = host::utf8_to_cp850(tail);
-    }
+    // argv[0] is the program's name, when there is one.
+    const std::string tail = host_command_tail({argv + std::min(argc, 1), argv + argc}, utf8);
     host::HostFiles files(utf8);
     host::HostConsole console(utf8);
     host::HostKeyboard keyboard(console, utf8);
+    // The host has no VGA: the display path runs on a simulated one.
+    platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA),
+                            platform::sim::fitted_adapter(platform::sim::PcProfile::VGA));
+    pc.log().set_recording(false);
     {
-        UtilityRun run(deliverable, {files, console, keyboard}, tail);
+        UtilityRun run(deliverable, {files, console, keyboard, pc}, tail);
         run_utility(run);
     }
     console.flush();

@@ -1,6 +1,7 @@
 #include "core/messages.hpp"
 
 #include "core/utility_run.hpp"
+#include "display/display_driver.hpp"
 
 void put_char(UtilityRun& run, std::uint8_t byte) {
     run.platform.console.put_char(byte);
@@ -9,6 +10,9 @@ void put_char(UtilityRun& run, std::uint8_t byte) {
 void print_message(UtilityRun& run, MessageText text) {
     for (const char* next = text.bytes();; ++next) {
         const auto byte = static_cast<std::uint8_t>(*next);
+        if (run.state.utility_mode == UtilityMode::DISPLAY) {
+            restore_text_mode(run);
+        }
         if (byte == MESSAGE_END) {
             return;
         }

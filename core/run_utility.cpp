@@ -5,6 +5,7 @@
 #include "core/messages.hpp"
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
+#include "display/display_driver.hpp"
 #include "split/extract_record.hpp"
 #include "split/prepare_split.hpp"
 #include "typeinfo/picture_type.hpp"
@@ -20,6 +21,8 @@ bool handle_record(UtilityRun& run) {
             return false;
         case UtilityMode::SPLIT:
             return extract_record(run);
+        case UtilityMode::DISPLAY:
+            return display_record(run);
         default:
             return true;
     }

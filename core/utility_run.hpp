@@ -7,6 +7,7 @@
 
 #include "core/deliverable.hpp"
 #include "core/program_state.hpp"
+#include "display/display_state.hpp"
 #include "platform/platform.hpp"
 #include "split/split_state.hpp"
 
@@ -22,6 +23,7 @@ class UtilityRun {
     const std::string_view command_tail;
     ProgramState state;
     SplitState split;
+    DisplayState display;
 };
 
 // The main routine: banner, command tail, split preparation, the record loop

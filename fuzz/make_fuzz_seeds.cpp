@@ -45,6 +45,15 @@ std::vector<Seed> record_loop_seeds() {
     };
 }
 
+std::vector<Seed> split_names_seeds() {
+    const auto text = [](const std::string& name) { return Bytes(name.begin(), name.end()); };
+    return {
+        {"relative", text("pics\\holiday")},    {"drive", text("c:\\pics\\old\\x")},
+        {"dots", text("..\\pics\\.\\a.b")},     {"long", text("abcdefghijkl\\mnopqrstuvw\\xyz")},
+        {"code_page", text("\x82t\x82\\\x9A")},
+    };
+}
+
 bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
@@ -67,7 +76,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     const bool written = write_seeds(folder / "type_report", type_report_seeds()) &&
-                         write_seeds(folder / "record_loop", record_loop_seeds());
+                         write_seeds(folder / "record_loop", record_loop_seeds()) &&
+                         write_seeds(folder / "split_names", split_names_seeds());
     if (!written) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
         return 1;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzz_machine.hpp"
 #include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Whatever is left over trails the last record.
     file.insert(file.end(), data + size - size % RECORD_SPEC_BYTES, data + size);
-    fixture::SimMachine machine;
+    fuzzing::FileMachine machine;
     machine.files.add_file("FILM.CAP", file);
     machine.run(UtilityMode::TYPE_REPORT, " film.cap");
     return 0;

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/support/sim_run.hpp"
+#include "fuzz/fuzz_machine.hpp"
 
 // NOLINTNEXTLINE(readability-identifier-naming): the entry libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fixture::SimMachine machine;
+    fuzzing::FileMachine machine;
     machine.files.add_file("PICTURE", {data, data + size});
     machine.run(UtilityMode::TYPE_REPORT, " picture");
     return 0;

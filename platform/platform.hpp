@@ -1,11 +1,13 @@
 // The services the shared code asks of the machine it runs on: DOS files,
-// the BIOS teletype with the PC speaker, and the BIOS keyboard. Every call
-// answers the way the DOS or BIOS service answers, error codes included, so
-// the callers read the same results on the host, on the simulated PC and in
-// tests.
+// the BIOS teletype with the PC speaker, the BIOS keyboard, and the PC
+// hardware of the display path (platform/pc.hpp). Every call answers the way
+// the DOS or BIOS service answers, error codes included, so the callers read
+// the same results on the host, on the simulated PC and in tests.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/pc.hpp"
 
 namespace platform {
 
@@ -84,6 +86,7 @@ struct Platform {
     DosFiles& files;
     Console& console;
     Keyboard& keyboard;
+    Pc& pc;
 };
 
 }  // namespace platform

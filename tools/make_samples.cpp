@@ -1,5 +1,6 @@
 // Writes a folder of sample files to try the programs on: a capture file
-// with one record of each kind, and the first bytes of the other picture
+// with one record of each kind (real pictures for the 16-colour kinds and
+// 320x200 with 256 colours), and the first bytes of the other picture
 // formats the type report knows.
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "tests/support/fixtures.hpp"
+#include "tests/support/picture_encoder.hpp"
 
 namespace {
 
@@ -15,6 +17,38 @@ bool write_file(const std::filesystem::path& path, const fixture::Bytes& bytes) 
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+// A 16-colour picture of `mode`. Modes 1 and 3 take their colours from the
+// palette registers (intensity-red-green-blue, and the 64-colour form);
+// mode 7 from the colour table, a ramp from dark blue to yellow.
+fixture::Bytes planar_sample(std::uint16_t mode, std::uint32_t seed) {
+    const fixture::Image image = fixture::sample_image(640, fixture::lines_of_mode(mode), 16, seed);
+    fixture::PlanarRecordFields fields;
+    fields.mode = mode;
+    for (std::uint8_t i = 0; i < 16; ++i) {
+        const auto bright = static_cast<std::uint8_t>((i & 0x08) != 0 ? 0x38 : 0x00);
+        fields.palette_registers[i] =
+            mode == 3 ? static_cast<std::uint8_t>(bright | (i & 0x07)) : i;
+        fields.colour_table[3 * i] = static_cast<std::uint8_t>(i * 4);
+        fields.colour_table[3 * i + 1] = static_cast<std::uint8_t>(i * 4);
+        fields.colour_table[3 * i + 2] = static_cast<std::uint8_t>(63 - i * 4);
+    }
+    fields.colour_table_present = mode == 7 ? 1 : 0;
+    return fixture::planar_record(fields,
+                                  fixture::encode_plane_runs(fixture::stored_planes(mode, image)));
+}
+
+// 320x200 with 256 colours: a palette of red, green and blue ramps.
+fixture::Bytes sample_320x200x256() {
+    const fixture::Image image = fixture::sample_image(320, 200, 256, 4);
+    fixture::Bytes palette(768);
+    for (std::size_t i = 0; i < 256; ++i) {
+        palette[i] = static_cast<std::uint8_t>(i & 0x3F);
+        palette[256 + i] = static_cast<std::uint8_t>((i >> 2) & 0x3F);
+        palette[512 + i] = static_cast<std::uint8_t>(63 - (i & 0x3F));
+    }
+    return fixture::record_320x200x256(palette, fixture::encode_plane_runs(image.pixels));
 }
 
 }  // namespace
@@ -33,10 +67,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fixture::Bytes film = fixture::capture_file({
-        fixture::picture_record(0xC184, 1, 4000, 1),
-        fixture::picture_record(0xC184, 3, 6000, 2),
-        fixture::picture_record(0xC184, 7, 9000, 3),
-        fixture::picture_record(0xC185, 0, 12000, 4),
+        planar_sample(1, 1),
+        planar_sample(3, 2),
+        planar_sample(7, 3),
+        sample_320x200x256(),
         fixture::picture_record(0xC186, 0, 30000, 5),
     });
     fixture::PcxFields pcx;

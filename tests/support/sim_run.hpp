@@ -6,6 +6,9 @@
 #include "core/deliverable.hpp"
 #include "core/utility_run.hpp"
 #include "platform/sim/memory_files.hpp"
+#include "platform/sim/pc/fitted_adapters.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "platform/sim/pc/sim_pc.hpp"
 #include "platform/sim/scripted_console.hpp"
 
 namespace fixture {
@@ -16,10 +19,18 @@ const Deliverable& test_deliverable(UtilityMode mode);
 std::string run_opening(UtilityMode mode);
 
 struct SimMachine {
+    SimMachine() : SimMachine(platform::sim::PcProfile::VGA) {}
+    // The machine of `profile` with its graphics adapter.
+    explicit SimMachine(platform::sim::PcProfile profile)
+        : pc(platform::sim::describe(profile), platform::sim::fitted_adapter(profile)) {}
+    // A machine whose PC is `hardware`, without a graphics adapter.
+    explicit SimMachine(const platform::sim::PcHardware& hardware) : pc(hardware) {}
+
     platform::sim::MemoryFiles files;
     platform::sim::ScriptedConsole console;
+    platform::sim::SimPc pc;
 
-    platform::Platform platform() { return {files, console, console}; }
+    platform::Platform platform() { return {files, console, console, pc}; }
     // Runs the utility of `mode` with the command tail `tail`.
     void run(UtilityMode mode, const std::string& tail);
     // The console output after the banner and notice line.

@@ -1,0 +1,57 @@
+#include "bench/picture_show.hpp"
+
+#include <span>
+
+#include "display/display_driver.hpp"
+#include "display/plane_decoder.hpp"
+#include "display/plane_transfer.hpp"
+#include "tests/support/picture_encoder.hpp"
+
+namespace bench {
+
+namespace {
+
+fixture::Bytes record_of(PictureKind kind) {
+    if (kind == PictureKind::PLANAR_640X480) {
+        const fixture::Image image = fixture::sample_image(640, 480, 16, 1);
+        return fixture::planar_record({.mode = 7},
+                                      fixture::encode_plane_runs(fixture::stored_planes(7, image)));
+    }
+    const fixture::Image image = fixture::sample_image(320, 200, 256, 2);
+    return fixture::record_320x200x256(fixture::Bytes(768, 0x20),
+                                       fixture::encode_plane_runs(image.pixels));
+}
+
+}  // namespace
+
+PictureShow::PictureShow(PictureKind kind) : kind_(kind) {
+    machine_.files.add_file("FILM.CAP", record_of(kind));
+    run_ = std::make_unique<UtilityRun>(fixture::test_deliverable(UtilityMode::DISPLAY),
+                                        machine_.platform(), " film.cap");
+    ProgramState& state = run_->state;
+    state.source_handle = machine_.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
+    machine_.files.read_file(state.source_handle, state.record_header.data(), 128);
+    DisplayState& display = run_->display;
+    display.display_kind = kind == PictureKind::PLANAR_640X480 ? KIND_640X480 : KIND_320X200X256;
+    display.header_palette = kind == PictureKind::PLANAR_640X480;
+    set_picture_video_mode(*run_);
+}
+
+void PictureShow::show() {
+    machine_.files.move_file_pointer(run_->state.source_handle, platform::SEEK_FROM_START, 128);
+    machine_.pc.log().clear();
+    decode_planar_picture(*run_);
+    if (kind_ == PictureKind::PLANAR_640X480) {
+        transpose_planes(*run_);
+        write_planes_to_screen(*run_);
+    } else {
+        machine_.pc.copy_to_display(
+            0, std::span<const std::uint8_t>(run_->display.plane_buffer.data(), 64000));
+    }
+}
+
+std::size_t PictureShow::pixels() const {
+    return kind_ == PictureKind::PLANAR_640X480 ? 640U * 480U : 320U * 200U;
+}
+
+}  // namespace bench

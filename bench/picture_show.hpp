@@ -1,0 +1,30 @@
+// One picture of the display path, set up on a simulated VGA so that its
+// decode, transposition and screen write can be timed on their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/utility_run.hpp"
+#include "tests/support/sim_run.hpp"
+
+namespace bench {
+
+enum class PictureKind : std::uint8_t { PLANAR_640X480, COLOURS_256_320X200 };
+
+class PictureShow {
+  public:
+    explicit PictureShow(PictureKind kind);
+
+    // Decodes the picture from the start of its body and puts it on the
+    // screen, as a show step of the display mode does after the mode set.
+    void show();
+    [[nodiscard]] std::size_t pixels() const;
+
+  private:
+    PictureKind kind_;
+    fixture::SimMachine machine_;
+    std::unique_ptr<UtilityRun> run_;
+};
+
+}  // namespace bench

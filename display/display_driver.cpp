@@ -1,0 +1,195 @@
+#include "display/display_driver.hpp"
+
+#include <span>
+
+#include "core/messages.hpp"
+#include "core/picture_record.hpp"
+#include "core/utility_run.hpp"
+#include "display/adapter_interface.hpp"
+#include "display/banked_adapter.hpp"
+#include "display/display_caps.hpp"
+#include "display/plane_decoder.hpp"
+#include "display/plane_transfer.hpp"
+#include "display/strip_decoder.hpp"
+
+namespace {
+
+constexpr std::uint8_t BIOS_MODE_TEXT = 0x03;
+constexpr std::uint8_t BIOS_MODE_640X200X16 = 0x0E;
+constexpr std::uint8_t BIOS_MODE_640X350X16 = 0x10;
+constexpr std::uint8_t BIOS_MODE_640X480X16 = 0x12;
+constexpr std::uint8_t BIOS_MODE_320X200X256 = 0x13;
+constexpr std::size_t PICTURE_320X200_BYTES = 64000;
+
+enum class ShowStep : std::uint8_t { PLANAR, COPY_256, WIDE_256, HARDWARE_MESSAGE };
+
+// Sets the kind from the header; false when the record is not displayable.
+bool classify_record(UtilityRun& run) {
+    DisplayState& display = run.display;
+    const PictureHeader header(run.state.record_header);
+    display.wide_256 = false;
+    display.header_palette = true;
+    display.display_kind = KIND_MODE_WORD_PENDING;
+    switch (header.signature()) {
+        case SIGNATURE_MODE_WORD:
+            switch (header.mode()) {
+                case MODE_640X200X16:
+                    display.display_kind = KIND_640X200X16;
+                    return true;
+                case MODE_640X350X16:
+                    display.display_kind = KIND_640X350X16;
+                    return true;
+                case MODE_640X480X16:
+                    display.display_kind = KIND_640X480;
+                    return true;
+                default:
+                    return false;
+            }
+        case SIGNATURE_320X200X256:
+            display.header_palette = false;
+            display.display_kind = KIND_320X200X256;
+            return true;
+        case SIGNATURE_640X480X256:
+            display.header_palette = false;
+            display.display_kind = KIND_640X480;
+            display.wide_256 = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
+ShowStep choose_show_step(UtilityRun& run) {
+    DisplayState& display = run.display;
+    const std::uint8_t caps = display.caps.display_caps;
+    if (display.display_kind == KIND_640X200X16) {
+        return (caps & CAPS_MODE_0D) != 0 ? ShowStep::PLANAR : ShowStep::HARDWARE_MESSAGE;
+    }
+    if (display.display_kind == KIND_640X350X16) {
+        return (caps & CAPS_MODE_10) != 0 ? ShowStep::PLANAR : ShowStep::HARDWARE_MESSAGE;
+    }
+    if (display.wide_256) {
+        if (display.wide_256_support == WIDE_256_UNTESTED) {
+            // The availability test runs once, at the first such picture.
+            display.wide_256_support = WIDE_256_SHOWABLE;
+            if (!probe_adapter_interface(run)) {
+                display.wide_256_support = WIDE_256_NOT_SHOWABLE;
+            }
+        }
+        if (display.wide_256_support == WIDE_256_SHOWABLE) {
+            return ShowStep::WIDE_256;
+        }
+        display.wide_256 = false;
+        return ShowStep::HARDWARE_MESSAGE;
+    }
+    if (display.display_kind == KIND_640X480) {
+        return (caps & CAPS_MODE_12) != 0 ? ShowStep::PLANAR : ShowStep::HARDWARE_MESSAGE;
+    }
+    return (caps & CAPS_MODE_13) != 0 ? ShowStep::COPY_256 : ShowStep::HARDWARE_MESSAGE;
+}
+
+void copy_256_colour_picture(UtilityRun& run) {
+    run.platform.pc.copy_to_display(
+        0, std::span<const std::uint8_t>(run.display.plane_buffer.data(), PICTURE_320X200_BYTES));
+}
+
+std::uint8_t bios_mode_of(std::uint16_t display_kind) {
+    switch (display_kind) {
+        case KIND_320X200X256:
+            return BIOS_MODE_320X200X256;
+        case KIND_640X200X16:
+            return BIOS_MODE_640X200X16;
+        case KIND_640X350X16:
+            return BIOS_MODE_640X350X16;
+        default:
+            return BIOS_MODE_640X480X16;
+    }
+}
+
+}  // namespace
+
+bool display_record(UtilityRun& run) {
+    run.state.more_records = true;
+    if (!classify_record(run)) {
+        if (run.state.first_record) {
+            print_message(run, MSG_CANNOT_DISPLAY_FORMAT);
+            beep(run);
+        }
+        return true;
+    }
+    DisplayState& display = run.display;
+    if (display.detection_pending) {
+        // The plane and palette buffers are members of the display state,
+        // so there is nothing to bind before the first picture.
+        display.detection_pending = false;
+        detect_display_caps(run, display.caps);
+    }
+    switch (choose_show_step(run)) {
+        case ShowStep::PLANAR:
+            set_picture_video_mode(run);
+            decode_planar_picture(run);
+            transpose_planes(run);
+            write_planes_to_screen(run);
+            break;
+        case ShowStep::COPY_256:
+            set_picture_video_mode(run);
+            decode_planar_picture(run);
+            copy_256_colour_picture(run);
+            break;
+        case ShowStep::WIDE_256:
+            display.wide_256 = true;
+            set_picture_video_mode(run);
+            decode_strip_picture(run);
+            break;
+        case ShowStep::HARDWARE_MESSAGE:
+            print_message(run, MSG_CANNOT_DISPLAY_WITH_HARDWARE);
+            return false;
+    }
+    // Any key goes on, Escape included.
+    read_key(run);
+    restore_text_mode(run);
+    return false;
+}
+
+void set_picture_video_mode(UtilityRun& run) {
+    if (run.state.utility_mode != UtilityMode::DISPLAY) {
+        return;
+    }
+    DisplayState& display = run.display;
+    if (display.wide_256) {
+        if (display.video_state == VIDEO_STATE_WIDE_256) {
+            return;
+        }
+        if (display.banked.banked_adapter == BankedAdapter::NONE) {
+            // A failed open has beeped; the picture goes on all the same.
+            open_adapter(run);
+            prepare_adapter(run);
+        } else {
+            run.platform.pc.set_video_mode(display.banked.mode_number);
+        }
+        display.video_state = VIDEO_STATE_WIDE_256;
+        return;
+    }
+    if (display.display_kind == display.video_state) {
+        return;
+    }
+    run.platform.pc.set_video_mode(bios_mode_of(display.display_kind));
+    reset_planar_registers(run);
+    display.video_state = display.display_kind;
+}
+
+void restore_text_mode(UtilityRun& run) {
+    if (run.state.utility_mode != UtilityMode::DISPLAY) {
+        return;
+    }
+    DisplayState& display = run.display;
+    if (display.video_state == VIDEO_STATE_WIDE_256 &&
+        display.banked.banked_adapter == BankedAdapter::NONE) {
+        close_adapter(run);
+    }
+    if (display.video_state == VIDEO_STATE_TEXT) {
+        return;
+    }
+    run.platform.pc.set_video_mode(BIOS_MODE_TEXT);
+    display.video_state = VIDEO_STATE_TEXT;
+}

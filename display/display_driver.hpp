@@ -1,0 +1,21 @@
+// The record routine of the display mode: which kind of picture a record
+// holds, whether the hardware can show it, the mode switch, the decode and
+// transfer, the key wait and the way back to text mode.
+#pragma once
+
+#include "core/message_text.hpp"
+
+class UtilityRun;
+
+inline constexpr MessageText MSG_CANNOT_DISPLAY_WITH_HARDWARE{
+    "Cannot display this picture with your\r\ngraphics hardware.\r\n\n\xF4"};
+inline constexpr MessageText MSG_CANNOT_DISPLAY_FORMAT{
+    "Cannot display this picture format\r\n\n\xF4"};
+
+// Shows the record in `record_header`, whose body follows in the source.
+// True when the record is not displayable and the run has to stop.
+bool display_record(UtilityRun& run);
+// Puts the screen into the mode of `display_kind` unless it is there.
+void set_picture_video_mode(UtilityRun& run);
+// Puts the screen back into text mode unless it is there.
+void restore_text_mode(UtilityRun& run);

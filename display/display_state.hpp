@@ -1,0 +1,81 @@
+// The state of the display path: what kind of picture is on its way, what
+// the screen is in, the layout of the decoded picture, the picture data
+// reader, and the two buffers the decoders fill.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "display/adapter_interface.hpp"
+#include "display/banked_adapter.hpp"
+#include "display/display_caps.hpp"
+
+inline constexpr std::size_t PLANE_BUFFER_BYTES = 153600;
+inline constexpr std::size_t PALETTE_BUFFER_BYTES = 768;
+
+// Four planes of up to 38,400 bytes, or one 64,000-byte picture.
+using PlaneBuffer = std::array<std::uint8_t, PLANE_BUFFER_BYTES>;
+// 256 red, then 256 green, then 256 blue values of 6 bits.
+using PaletteBuffer = std::array<std::uint8_t, PALETTE_BUFFER_BYTES>;
+
+// Values of `display_kind`.
+inline constexpr std::uint16_t KIND_640X200X16 = 1;
+inline constexpr std::uint16_t KIND_640X350X16 = 3;
+inline constexpr std::uint16_t KIND_640X480 = 7;
+inline constexpr std::uint16_t KIND_320X200X256 = 10;
+inline constexpr std::uint16_t KIND_MODE_WORD_PENDING = 0xFFFF;
+
+// Values of `video_state` besides the kinds themselves.
+inline constexpr std::uint16_t VIDEO_STATE_TEXT = 99;
+inline constexpr std::uint16_t VIDEO_STATE_WIDE_256 = 11;
+
+// Values of `wide_256_support`.
+inline constexpr std::uint8_t WIDE_256_SHOWABLE = 0;
+inline constexpr std::uint8_t WIDE_256_UNTESTED = 1;
+inline constexpr std::uint8_t WIDE_256_NOT_SHOWABLE = 2;
+
+inline constexpr std::size_t PLANE_SLOTS = 4;
+
+// Where the decoded picture lies in the PlaneBuffer.
+struct PlaneGeometry {
+    std::uint16_t lines = 0;
+    std::uint16_t plane_bytes = 0;
+    // Plane starts in the order the planes go to the screen.
+    std::array<std::uint32_t, PLANE_SLOTS> plane_slots{};
+};
+
+// The buffered reader of picture data: bytes of the last refill of the
+// IoBuffer not yet taken, and where the next one stands.
+struct PictureDataReader {
+    std::uint16_t remaining = 0;
+    std::uint16_t next = 0;
+};
+
+struct DisplayState {
+    std::uint16_t display_kind = 0;
+    // A 0xC184 record: palette in the header, planar registers reset after
+    // each mode switch.
+    bool header_palette = false;
+    // A 640x480 256-colour record is being shown.
+    bool wide_256 = false;
+    std::uint8_t wide_256_support = WIDE_256_UNTESTED;
+    // What the screen is in: VIDEO_STATE_TEXT, a display kind, or
+    // VIDEO_STATE_WIDE_256. A run starts in text mode.
+    std::uint16_t video_state = VIDEO_STATE_TEXT;
+    // The one-time set-up of the first displayable record is still to run.
+    bool detection_pending = true;
+
+    // What the hardware can show, found before the first picture.
+    DisplayCaps caps;
+    PlaneGeometry geometry;
+    PictureDataReader reader;
+    PlaneBuffer plane_buffer{};
+    PaletteBuffer palette_buffer{};
+    // Handed to the adapter interface for its own use; never read here.
+    alignas(16) std::array<std::uint8_t, AI_STATE_AREA_BYTES> ai_state_area{};
+
+    // The banked adapter found for 640x480 256-colour pictures, if any.
+    BankedAdapterInfo banked;
+    AdapterInterfaceState adapter_interface;
+};

@@ -1,0 +1,56 @@
+#include "display/picture_data_reader.hpp"
+
+#include <algorithm>
+
+#include "core/file_access.hpp"
+#include "core/utility_run.hpp"
+
+namespace {
+
+// Refills the IoBuffer when it is used up; false at the end of the file.
+bool ensure_data(UtilityRun& run) {
+    PictureDataReader& reader = run.display.reader;
+    if (reader.remaining > 0) {
+        return true;
+    }
+    run.state.transfer_count = DATA_REFILL_BYTES;
+    const std::uint16_t count = read_source(run, run.state.io_buffer.data());
+    if (count == 0) {
+        return false;
+    }
+    reader.remaining = count;
+    reader.next = 0;
+    return true;
+}
+
+}  // namespace
+
+void reset_data_reader(UtilityRun& run) {
+    run.display.reader.remaining = 0;
+}
+
+bool next_data_byte(UtilityRun& run, std::uint8_t& byte) {
+    if (!ensure_data(run)) {
+        return false;
+    }
+    PictureDataReader& reader = run.display.reader;
+    byte = run.state.io_buffer[reader.next];
+    ++reader.next;
+    --reader.remaining;
+    return true;
+}
+
+std::size_t take_data_bytes(UtilityRun& run, std::uint8_t* out, std::size_t count) {
+    PictureDataReader& reader = run.display.reader;
+    std::size_t taken = 0;
+    while (taken < count && ensure_data(run)) {
+        const auto chunk =
+            static_cast<std::uint16_t>(std::min<std::size_t>(count - taken, reader.remaining));
+        const auto* from = run.state.io_buffer.begin() + reader.next;
+        std::copy(from, from + chunk, out + taken);
+        reader.next = static_cast<std::uint16_t>(reader.next + chunk);
+        reader.remaining = static_cast<std::uint16_t>(reader.remaining - chunk);
+        taken += chunk;
+    }
+    return taken;
+}

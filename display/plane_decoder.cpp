@@ -1,0 +1,150 @@
+#include "display/plane_decoder.hpp"
+
+#include <algorithm>
+
+#include "core/file_access.hpp"
+#include "core/picture_record.hpp"
+#include "core/utility_run.hpp"
+#include "display/palette.hpp"
+#include "display/picture_data_reader.hpp"
+
+namespace {
+
+constexpr std::uint8_t RUN_PACKET = 0x80;
+constexpr std::uint8_t COUNT_BITS = 0x7F;
+// A packet count of 0: the 16-bit repeat counter goes round once.
+constexpr std::uint32_t FULL_COUNT = 0x10000;
+
+struct KindLayout {
+    std::uint16_t lines;
+    std::uint16_t plane_bytes;
+    std::uint16_t planes;
+};
+
+KindLayout layout_of(std::uint16_t display_kind) {
+    switch (display_kind) {
+        case KIND_640X200X16:
+            return {200, 16000, 4};
+        case KIND_640X350X16:
+            return {350, 28000, 4};
+        case KIND_640X480:
+            return {480, 38400, 4};
+        default:
+            return {0, 64000, 1};
+    }
+}
+
+// Where the expansion writes: the plane being filled and how far it is.
+class PlaneCursor {
+  public:
+    PlaneCursor(PlaneBuffer& buffer, const KindLayout& layout)
+        : buffer_(buffer),
+          plane_bytes_(layout.plane_bytes),
+          planes_left_(layout.planes),
+          bytes_left_(layout.plane_bytes) {}
+
+    // Room left in the current plane.
+    [[nodiscard]] std::uint32_t room() const { return bytes_left_; }
+    std::uint8_t* here() { return buffer_.data() + plane_start_ + position_; }
+
+    // Moves on by `count` bytes (at most `room`); true when the last byte
+    // of the last plane has been written.
+    bool advance(std::uint32_t count) {
+        position_ += count;
+        bytes_left_ -= count;
+        if (bytes_left_ > 0) {
+            return false;
+        }
+        --planes_left_;
+        if (planes_left_ == 0) {
+            return true;
+        }
+        plane_start_ += plane_bytes_;
+        position_ = 0;
+        bytes_left_ = plane_bytes_;
+        return false;
+    }
+
+  private:
+    PlaneBuffer& buffer_;
+    std::uint32_t plane_bytes_;
+    std::uint16_t planes_left_;
+    std::uint32_t plane_start_ = 0;
+    std::uint32_t position_ = 0;
+    std::uint32_t bytes_left_;
+};
+
+}  // namespace
+
+void expand_plane_runs(UtilityRun& run) {
+    reset_data_reader(run);
+    PlaneCursor cursor(run.display.plane_buffer, layout_of(run.display.display_kind));
+    for (;;) {
+        std::uint8_t control = 0;
+        if (!next_data_byte(run, control)) {
+            return;
+        }
+        std::uint32_t count = control & COUNT_BITS;
+        if (count == 0) {
+            count = FULL_COUNT;
+        }
+        if (control < RUN_PACKET) {
+            // Literal bytes, taken a plane's piece at a time.
+            while (count > 0) {
+                const std::uint32_t piece = std::min(count, cursor.room());
+                const std::size_t taken = take_data_bytes(run, cursor.here(), piece);
+                if (taken < piece) {
+                    return;
+                }
+                if (cursor.advance(piece)) {
+                    return;
+                }
+                count -= piece;
+            }
+        } else {
+            std::uint8_t value = 0;
+            if (!next_data_byte(run, value)) {
+                return;
+            }
+            while (count > 0) {
+                const std::uint32_t piece = std::min(count, cursor.room());
+                std::fill_n(cursor.here(), piece, value);
+                if (cursor.advance(piece)) {
+                    return;
+                }
+                count -= piece;
+            }
+        }
+    }
+}
+
+void decode_planar_picture(UtilityRun& run) {
+    DisplayState& display = run.display;
+    const KindLayout layout = layout_of(display.display_kind);
+    PlaneGeometry& geometry = display.geometry;
+    geometry.lines = layout.lines;
+    geometry.plane_bytes = layout.plane_bytes;
+    for (std::size_t slot = 0; slot < PLANE_SLOTS; ++slot) {
+        geometry.plane_slots[slot] = static_cast<std::uint32_t>(slot * layout.plane_bytes);
+    }
+    if (display.display_kind == KIND_640X200X16) {
+        // The 200-line planes come in display order; the transfer sends
+        // slot 1 to bit plane 2 and slot 2 to bit plane 1.
+        std::swap(geometry.plane_slots[1], geometry.plane_slots[2]);
+    }
+    ProgramState& state = run.state;
+    if (display.display_kind == KIND_320X200X256) {
+        state.transfer_count = PALETTE_BLOCK_BYTES;
+        read_source(run, state.scratch_buffer.data());
+        std::copy_n(state.scratch_buffer.begin(), PALETTE_BLOCK_BYTES,
+                    display.palette_buffer.begin());
+        load_dac_palette(run);
+    }
+    if (display.header_palette) {
+        program_16_colour_palette(run);
+    }
+    state.transfer_count = display.display_kind == KIND_320X200X256 ? RESERVED_BLOCK_256_COLOUR
+                                                                    : RESERVED_BLOCK_16_COLOUR;
+    read_source(run, state.io_buffer.data());
+    expand_plane_runs(run);
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/messages.hpp"
+#include "display/display_driver.hpp"
+#include "tests/display/display_fixture.hpp"
+
+namespace {
+
+using fixture::RecordAtHand;
+
+TEST(ModeSwitch, SetsEachModeOnceAndResetsPlanarRegistersAfterIt) {
+    struct Case {
+        std::uint16_t kind;
+        bool header_palette;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {1, true, "set_video_mode 0e"},
+        {3, true, "set_video_mode 10"},
+        {7, true, "set_video_mode 12"},
+        {10, false, "set_video_mode 13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RecordAtHand at_hand(fixture::picture_header(0xC184, 3, 128));
+        at_hand.run.display.display_kind = c.kind;
+        at_hand.run.display.header_palette = c.header_palette;
+        set_picture_video_mode(at_hand.run);
+        const std::vector<std::string>& calls = at_hand.machine.pc.log().entries();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), c.mode);
+        EXPECT_EQ(calls.size(), c.header_palette ? 9U : 1U);
+        EXPECT_EQ(at_hand.run.display.video_state, c.kind);
+        // The same state again: no BIOS call, no register reset.
+        at_hand.machine.pc.log().clear();
+        set_picture_video_mode(at_hand.run);
+        EXPECT_TRUE(at_hand.machine.pc.log().entries().empty());
+    }
+}
+
+TEST(ModeSwitch, TextModeRestoreActsOnlyOutOfTextMode) {
+    RecordAtHand at_hand(fixture::picture_header(0xC185, 0, 128));
+    restore_text_mode(at_hand.run);
+    EXPECT_TRUE(at_hand.machine.pc.log().entries().empty());
+    at_hand.run.display.display_kind = 10;
+    set_picture_video_mode(at_hand.run);
+    at_hand.machine.pc.log().clear();
+    // A message of many bytes switches back once, before its first byte.
+    print_message(at_hand.run, MSG_CANNOT_READ_SOURCE);
+    EXPECT_EQ(at_hand.machine.pc.log().entries(), std::vector<std::string>{"set_video_mode 03"});
+    EXPECT_EQ(at_hand.run.display.video_state, VIDEO_STATE_TEXT);
+    EXPECT_EQ(at_hand.machine.console.output(), "Cannot read from source file.\r\n\n");
+}
+
+TEST(ModeSwitch, OtherModesNeverTouchTheVideoMode) {
+    for (const UtilityMode mode : {UtilityMode::TYPE_REPORT, UtilityMode::SPLIT}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        RecordAtHand at_hand(fixture::picture_header(0xC184, 7, 128), mode);
+        at_hand.run.display.display_kind = 7;
+        at_hand.run.display.video_state = 7;
+        set_picture_video_mode(at_hand.run);
+        at_hand.run.display.display_kind = 1;
+        set_picture_video_mode(at_hand.run);
+        restore_text_mode(at_hand.run);
+        print_message(at_hand.run, MSG_CANNOT_READ_SOURCE);
+        EXPECT_TRUE(at_hand.machine.pc.log().entries().empty());
+        EXPECT_EQ(at_hand.run.display.video_state, 7);
+    }
+}
+
+}  // namespace

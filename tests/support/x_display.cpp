@@ -1,0 +1,178 @@
+#include "tests/support/x_display.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#ifndef REEL_BIN_DIR
+#error "REEL_BIN_DIR names the folder of the built programs"
+#endif
+
+namespace fixture {
+
+namespace {
+
+struct PipeCloser {
+    void operator()(std::FILE* pipe) const { ::pclose(pipe); }
+};
+
+std::uint32_t big_endian(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    return (static_cast<std::uint32_t>(bytes[offset]) << 24U) |
+           (static_cast<std::uint32_t>(bytes[offset + 1]) << 16U) |
+           (static_cast<std::uint32_t>(bytes[offset + 2]) << 8U) | bytes[offset + 3];
+}
+
+// An XWD file of a root window with 24 or 32 bits per pixel (xwd writes
+// either, depending on the visual the clients left it with).
+std::optional<Screenshot> parse_xwd(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::size_t FIXED_HEADER_BYTES = 100;
+    constexpr std::size_t COLOUR_BYTES = 12;
+    if (bytes.size() < FIXED_HEADER_BYTES) {
+        return std::nullopt;
+    }
+    const auto field = [&](int index) {
+        return big_endian(bytes, 4 * static_cast<std::size_t>(index));
+    };
+    const std::uint32_t header_size = field(0);
+    const std::uint32_t width = field(4);
+    const std::uint32_t height = field(5);
+    const std::uint32_t byte_order = field(7);
+    const std::uint32_t bytes_per_line = field(12);
+    const std::uint32_t colours = field(19);
+    const std::size_t data = header_size + colours * COLOUR_BYTES;
+    const std::uint32_t step = field(11) / 8;  // bytes per pixel
+    if ((step != 3 && step != 4) ||
+        data + static_cast<std::size_t>(bytes_per_line) * height > bytes.size()) {
+        return std::nullopt;
+    }
+    Screenshot shot;
+    shot.width = static_cast<int>(width);
+    shot.height = static_cast<int>(height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + step * x;
+            const std::uint32_t low_first =
+                bytes[at] | (bytes[at + 1] << 8U) | (bytes[at + 2] << 16U);
+            const std::uint32_t high_first =
+                step == 4 ? big_endian(bytes, at)
+                          : (bytes[at] << 16U) | (bytes[at + 1] << 8U) | bytes[at + 2];
+            const std::uint32_t pixel = byte_order == 0 ? low_first : high_first;
+            shot.pixels.push_back(pixel & 0xFFFFFFU);
+        }
+    }
+    return shot;
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay() {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        return;
+    }
+    server_ = ::fork();
+    if (server_ == 0) {
+        ::close(ready[0]);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        const std::string fd = std::to_string(ready[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    // Xvfb writes its display number when it is ready for clients.
+    std::string number;
+    char c = 0;
+    while (::read(ready[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    ::close(ready[0]);
+    if (!number.empty()) {
+        name_ = ":" + number;
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (server_ > 0) {
+        ::kill(server_, SIGTERM);
+        ::waitpid(server_, nullptr, 0);
+    }
+}
+
+std::optional<Screenshot> VirtualDisplay::screenshot() const {
+    const std::string command = "xwd -root -silent -display " + name_;
+    const std::unique_ptr<std::FILE, PipeCloser> pipe(::popen(command.c_str(), "r"));
+    if (!pipe) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return parse_xwd(bytes);
+}
+
+bool VirtualDisplay::xdotool(const std::string& arguments) const {
+    const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+BackgroundProgram::BackgroundProgram(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& working_directory,
+                                     const std::string& display) {
+    const std::string path = std::string(REEL_BIN_DIR) + "/" + program;
+    std::vector<std::string> strings{path};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
+    for (std::string& s : strings) {
+        argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    child_ = ::fork();
+    if (child_ == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        if (::chdir(working_directory.c_str()) != 0 ||
+            ::setenv("DISPLAY", display.c_str(), 1) != 0) {
+            ::_exit(126);
+        }
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+}
+
+std::optional<int> BackgroundProgram::wait(int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(child_, &status, WNOHANG) == child_) {
+            child_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+}  // namespace fixture

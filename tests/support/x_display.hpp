@@ -1,0 +1,64 @@
+// A virtual X display for the tests of the viewer's window: Xvfb started on
+// a free display number, screenshots of its root window, keys sent with
+// xdotool, and a program run in the background on it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, line by line
+
+    [[nodiscard]] std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+class VirtualDisplay {
+  public:
+    // Starts Xvfb; `name()` is empty when it could not be started.
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    // The root window as xwd writes it.
+    [[nodiscard]] std::optional<Screenshot> screenshot() const;
+    // Runs xdotool with these arguments on the display; true when it ran
+    // without an error.
+    bool xdotool(const std::string& arguments) const;
+
+  private:
+    pid_t server_ = -1;
+    std::string name_;
+};
+
+// A built program running in the background with DISPLAY set.
+class BackgroundProgram {
+  public:
+    BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& working_directory, const std::string& display);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    // Waits up to `seconds` for the program to end: its exit code, or
+    // nothing when it is still running.
+    std::optional<int> wait(int seconds);
+
+  private:
+    pid_t child_ = -1;
+};
+
+}  // namespace fixture

@@ -1,0 +1,28 @@
+#include "viewer/png_snapshots.hpp"
+
+#include <cstdio>
+
+#include "viewer/png_file.hpp"
+#include "viewer/viewer_stop.hpp"
+
+namespace viewer {
+
+namespace {
+
+constexpr std::uint16_t ENTER_KEY = 0x1C0D;
+
+}  // namespace
+
+std::uint16_t PngSnapshots::read_key() {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.png", written_ + 1);
+    const std::filesystem::path path = folder_ / name;
+    const std::string error = write_png(screen_(), path, overwrite_);
+    if (!error.empty()) {
+        throw ViewerStop{path.string() + ": " + error};
+    }
+    ++written_;
+    return ENTER_KEY;
+}
+
+}  // namespace viewer
