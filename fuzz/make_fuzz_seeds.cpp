@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/fixtures.hpp"
+#include "tests/support/picture_encoder.hpp"
 
 namespace {
 
@@ -54,6 +55,24 @@ std::vector<Seed> split_names_seeds() {
     };
 }
 
+// Kind choices, then picture data: small coded pictures of each kind.
+std::vector<Seed> display_seeds() {
+    const auto seed = [](std::uint8_t first, std::uint8_t second, const Bytes& data) {
+        Bytes bytes = {first, second};
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return bytes;
+    };
+    const fixture::Image small = fixture::sample_image(640, 200, 16, 1);
+    const Bytes planes = fixture::encode_plane_runs(fixture::stored_planes(1, small));
+    const fixture::Image chained = fixture::sample_image(320, 200, 256, 2);
+    return {
+        {"planar", seed(0, 2, planes)},
+        {"chained", seed(3, 3, fixture::encode_plane_runs(chained.pixels))},
+        {"full_counts", seed(2, 4, {0x80, 0x11, 0x00, 0x22, 0x33})},
+        {"short", seed(10, 0, Bytes(planes.begin(), planes.begin() + 300))},
+    };
+}
+
 bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
@@ -77,7 +96,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     const bool written = write_seeds(folder / "type_report", type_report_seeds()) &&
                          write_seeds(folder / "record_loop", record_loop_seeds()) &&
-                         write_seeds(folder / "split_names", split_names_seeds());
+                         write_seeds(folder / "split_names", split_names_seeds()) &&
+                         write_seeds(folder / "display", display_seeds());
     if (!written) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
         return 1;
