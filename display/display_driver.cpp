@@ -5,9 +5,12 @@
 #include "core/messages.hpp"
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
+#include "display/adapter_interface.hpp"
+#include "display/banked_adapter.hpp"
 #include "display/display_caps.hpp"
 #include "display/plane_decoder.hpp"
 #include "display/plane_transfer.hpp"
+#include "display/strip_decoder.hpp"
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr std::uint8_t BIOS_MODE_640X480X16 = 0x12;
 constexpr std::uint8_t BIOS_MODE_320X200X256 = 0x13;
 constexpr std::size_t PICTURE_320X200_BYTES = 64000;
 
-enum class ShowStep : std::uint8_t { PLANAR, COPY_256, HARDWARE_MESSAGE };
+enum class ShowStep : std::uint8_t { PLANAR, COPY_256, WIDE_256, HARDWARE_MESSAGE };
 
 // Sets the kind from the header; false when the record is not displayable.
 bool classify_record(UtilityRun& run) {
@@ -66,9 +69,16 @@ ShowStep choose_show_step(UtilityRun& run) {
         return (caps & CAPS_MODE_10) != 0 ? ShowStep::PLANAR : ShowStep::HARDWARE_MESSAGE;
     }
     if (display.wide_256) {
-        // This build has no way to 640x480 256-colour pictures, so their
-        // availability test fails once and for all.
-        display.wide_256_support = WIDE_256_NOT_SHOWABLE;
+        if (display.wide_256_support == WIDE_256_UNTESTED) {
+            // The availability test runs once, at the first such picture.
+            display.wide_256_support = WIDE_256_SHOWABLE;
+            if (!probe_adapter_interface(run)) {
+                display.wide_256_support = WIDE_256_NOT_SHOWABLE;
+            }
+        }
+        if (display.wide_256_support == WIDE_256_SHOWABLE) {
+            return ShowStep::WIDE_256;
+        }
         display.wide_256 = false;
         return ShowStep::HARDWARE_MESSAGE;
     }
@@ -126,6 +136,11 @@ bool display_record(UtilityRun& run) {
             decode_planar_picture(run);
             copy_256_colour_picture(run);
             break;
+        case ShowStep::WIDE_256:
+            display.wide_256 = true;
+            set_picture_video_mode(run);
+            decode_strip_picture(run);
+            break;
         case ShowStep::HARDWARE_MESSAGE:
             print_message(run, MSG_CANNOT_DISPLAY_WITH_HARDWARE);
             return false;
@@ -141,6 +156,20 @@ void set_picture_video_mode(UtilityRun& run) {
         return;
     }
     DisplayState& display = run.display;
+    if (display.wide_256) {
+        if (display.video_state == VIDEO_STATE_WIDE_256) {
+            return;
+        }
+        if (display.banked.banked_adapter == BankedAdapter::NONE) {
+            // A failed open has beeped; the picture goes on all the same.
+            open_adapter(run);
+            prepare_adapter(run);
+        } else {
+            run.platform.pc.set_video_mode(display.banked.mode_number);
+        }
+        display.video_state = VIDEO_STATE_WIDE_256;
+        return;
+    }
     if (display.display_kind == display.video_state) {
         return;
     }
@@ -154,6 +183,10 @@ void restore_text_mode(UtilityRun& run) {
         return;
     }
     DisplayState& display = run.display;
+    if (display.video_state == VIDEO_STATE_WIDE_256 &&
+        display.banked.banked_adapter == BankedAdapter::NONE) {
+        close_adapter(run);
+    }
     if (display.video_state == VIDEO_STATE_TEXT) {
         return;
     }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/adapter_interface.hpp"
+#include "display/banked_adapter.hpp"
 #include "display/display_caps.hpp"
 
 inline constexpr std::size_t PLANE_BUFFER_BYTES = 153600;
@@ -70,4 +72,10 @@ struct DisplayState {
     PictureDataReader reader;
     PlaneBuffer plane_buffer{};
     PaletteBuffer palette_buffer{};
+    // Handed to the adapter interface for its own use; never read here.
+    alignas(16) std::array<std::uint8_t, AI_STATE_AREA_BYTES> ai_state_area{};
+
+    // The banked adapter found for 640x480 256-colour pictures, if any.
+    BankedAdapterInfo banked;
+    AdapterInterfaceState adapter_interface;
 };

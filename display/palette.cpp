@@ -4,6 +4,7 @@
 
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
+#include "display/adapter_interface.hpp"
 #include "display/plane_transfer.hpp"
 
 namespace {
@@ -63,9 +64,29 @@ void program_16_colour_palette(UtilityRun& run) {
     reset_planar_registers(run);
 }
 
+void send_interface_palette_pair(UtilityRun& run, std::uint16_t first) {
+    const PaletteBuffer& palette = run.display.palette_buffer;
+    std::array<std::uint8_t, 8>& pair = run.display.adapter_interface.palette_pair;
+    for (std::uint16_t k = 0; k < 2; ++k) {
+        const std::uint16_t reg = first + k;
+        // 6-bit values to the interface's 8 bits; red, blue, green, filler.
+        pair[4 * k] = static_cast<std::uint8_t>(palette[reg] * 4);
+        pair[4 * k + 1] = static_cast<std::uint8_t>(palette[2 * COLOUR_REGISTERS + reg] * 4);
+        pair[4 * k + 2] = static_cast<std::uint8_t>(palette[COLOUR_REGISTERS + reg] * 4);
+        pair[4 * k + 3] = 0;
+    }
+    load_adapter_palette(run, first, pair);
+}
+
 void load_dac_palette(UtilityRun& run) {
     const PaletteBuffer& palette = run.display.palette_buffer;
+    const bool through_interface =
+        run.display.wide_256 && run.display.banked.banked_adapter == BankedAdapter::NONE;
     for (std::uint16_t first = 0; first < COLOUR_REGISTERS; first += 2) {
+        if (through_interface) {
+            send_interface_palette_pair(run, first);
+            continue;
+        }
         const std::array<std::uint8_t, 6> pair = {
             palette[first],
             palette[COLOUR_REGISTERS + first],

@@ -1,7 +1,7 @@
 // The colours of a picture on their way to the adapter: the 16 palette
 // registers (or 16 colour registers) of a 16-colour picture from its header,
 // and the 256 colour registers of a 256-colour picture from the
-// PaletteBuffer, through the BIOS.
+// PaletteBuffer, through the BIOS or the adapter interface.
 #pragma once
 
 #include <array>
@@ -25,5 +25,9 @@ PaletteRegisterSet palette_register_set(std::uint16_t display_kind,
 // Sets the 16 colours of the 0xC184 record in `record_header`, then resets
 // the planar registers.
 void program_16_colour_palette(UtilityRun& run);
-// Loads colour registers 0 to 255 from the PaletteBuffer, two per call.
+// Loads colour registers 0 to 255 from the PaletteBuffer, two per call:
+// through the BIOS, or through the adapter interface while a 640x480
+// 256-colour picture goes there.
 void load_dac_palette(UtilityRun& run);
+// Colour registers `first` and `first` + 1 to the adapter interface.
+void send_interface_palette_pair(UtilityRun& run, std::uint16_t first);

@@ -20,8 +20,8 @@ class ScreenKeeper final : public platform::Keyboard {
     ScreenKeeper(platform::sim::SimPc& pc, platform::Keyboard& keys) : pc_(pc), keys_(keys) {}
 
     std::uint16_t read_key() override {
-        if (pc_.adapter() != nullptr) {
-            screens.push_back(pc_.adapter()->screen());
+        if (pc_.adapter() != nullptr || pc_.resident_interface() != nullptr) {
+            screens.push_back(pc_.screen());
         }
         return keys_.read_key();
     }

@@ -48,6 +48,14 @@ struct BoardC600 {
     bool mirrors_crtc = false;
 };
 
+// The resident interface of a high-resolution adapter, loaded behind
+// interrupt 0x7F: what its entry query, its open and its depth query answer.
+struct AdapterInterfaceHardware {
+    bool answers_entry_query = true;  // false: the query returns with carry set
+    std::uint8_t open_status = 0;     // 0: opened
+    std::uint8_t depth = 8;           // bits per pixel
+};
+
 struct CursorPosition {
     std::uint8_t row = 0;
     std::uint8_t column = 0;
@@ -82,6 +90,7 @@ struct PcHardware {
     bool mono_crtc = false;    // a CRT controller at 0x3B4
     bool colour_crtc = false;  // a CRT controller at 0x3D4
     std::optional<BoardC600> board_c600;
+    std::optional<AdapterInterfaceHardware> adapter_interface;
 
     // --- The video state the machine starts in ---
     std::uint8_t video_mode = 3;

@@ -126,6 +126,14 @@ PcHardware genoa() {
     return pc;
 }
 
+// A VGA machine with a high-resolution adapter beside it, whose resident
+// driver offers 8 bits per pixel and opens.
+PcHardware hires() {
+    PcHardware pc = vga();
+    pc.adapter_interface = AdapterInterfaceHardware{};
+    return pc;
+}
+
 // An IBM Color Graphics Adapter on a PC XT: no adapter BIOS, no ROM.
 PcHardware cga() {
     PcHardware pc;
@@ -203,9 +211,7 @@ PcHardware describe(PcProfile profile) {
         case PcProfile::GENOA:
             return genoa();
         case PcProfile::HIRES:
-            // A VGA machine; the resident interface of its high-resolution
-            // adapter is attached to the SimPc.
-            return vga();
+            return hires();
         case PcProfile::CGA:
             return cga();
         case PcProfile::MONO:

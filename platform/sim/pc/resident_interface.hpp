@@ -8,6 +8,7 @@
 
 #include "platform/pc.hpp"
 #include "platform/sim/pc/pc_memory.hpp"
+#include "platform/sim/pc/video_adapter.hpp"
 
 namespace platform::sim {
 
@@ -15,6 +16,8 @@ class ResidentInterface {
   public:
     virtual ~ResidentInterface() = default;
 
+    // Loads the driver into `memory`: its routines and entry table.
+    virtual void install(PcMemory& memory) = 0;
     // Where the driver put its interrupt 0x7F handler.
     [[nodiscard]] virtual FarAddress handler() const = 0;
     // Interrupt 0x7F, AX = 0x0105: the far address of the entry table, or
@@ -23,6 +26,8 @@ class ResidentInterface {
     // A far call of the routine at `entry` with the block at `block`; the
     // driver reads and writes the program's memory through `memory`.
     virtual void far_call(FarAddress entry, FarAddress block, PcMemory& memory) = 0;
+    // What the adapter's own display shows, while it is in use.
+    [[nodiscard]] virtual std::optional<ScreenImage> screen() const = 0;
 };
 
 }  // namespace platform::sim

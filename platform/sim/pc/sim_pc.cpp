@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/sim/pc/bios_data_area.hpp"
+#include "platform/sim/pc/hires_interface.hpp"
 
 namespace platform::sim {
 
@@ -39,14 +40,27 @@ SimPc::SimPc(const PcHardware& hardware, std::unique_ptr<VideoAdapter> adapter)
     memory_.attach_window(adapter_.get());
     load_bios_data(hardware);
     load_bios_tables(hardware);
+    if (hardware.adapter_interface) {
+        attach_resident_interface(std::make_unique<HiresInterface>(*hardware.adapter_interface));
+    }
 }
 
 void SimPc::attach_resident_interface(std::unique_ptr<ResidentInterface> interface) {
     resident_ = std::move(interface);
+    resident_->install(memory_);
     const FarAddress handler = resident_->handler();
     constexpr std::uint16_t VECTOR_7F = 0x7F * 4;
     memory_.write_word({0, VECTOR_7F}, handler.offset);
     memory_.write_word({0, VECTOR_7F + 2}, handler.segment);
+}
+
+ScreenImage SimPc::screen() const {
+    if (resident_ != nullptr) {
+        if (std::optional<ScreenImage> shown = resident_->screen()) {
+            return *std::move(shown);
+        }
+    }
+    return adapter_ != nullptr ? adapter_->screen() : ScreenImage{};
 }
 
 void SimPc::load_bios_data(const PcHardware& hardware) {

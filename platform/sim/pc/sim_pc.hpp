@@ -31,8 +31,12 @@ class SimPc final : public Pc {
     // which has no display memory behind the window at 0xA000).
     explicit SimPc(const PcHardware& hardware, std::unique_ptr<VideoAdapter> adapter = nullptr);
 
-    // Loads the resident interface: its handler becomes interrupt 0x7F.
+    // Loads the resident interface: its handler becomes interrupt 0x7F. A
+    // hardware description with `adapter_interface` has one loaded already.
     void attach_resident_interface(std::unique_ptr<ResidentInterface> interface);
+    // What the display shows: the resident interface's adapter while it is
+    // in use, otherwise the graphics adapter's screen (nothing without one).
+    [[nodiscard]] ScreenImage screen() const;
 
     [[nodiscard]] VideoAdapter* adapter() const { return adapter_.get(); }
     [[nodiscard]] ResidentInterface* resident_interface() const { return resident_.get(); }

@@ -1,0 +1,190 @@
+#include "display/strip_decoder.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/file_access.hpp"
+#include "core/utility_run.hpp"
+#include "display/adapter_interface.hpp"
+#include "display/banked_adapter.hpp"
+#include "display/display_driver.hpp"
+#include "display/palette.hpp"
+#include "display/picture_data_reader.hpp"
+
+namespace {
+
+constexpr std::uint16_t PALETTE_BLOCK_BYTES = 768;
+constexpr std::uint16_t RESERVED_BLOCK_BYTES = 1920;
+constexpr std::uint32_t WORK_WINDOW = 0x10000;
+constexpr std::uint32_t FULL_COUNT = 0x10000;  // a literal count of 0
+
+constexpr std::uint8_t LONGEST_LITERAL = 0x7E;
+constexpr std::uint8_t LONG_LITERAL = 0x7F;
+constexpr std::uint8_t LONGEST_FILL = 0xFC;
+constexpr std::uint8_t LONG_COPY = 0xFD;
+constexpr std::uint8_t FILL = 0x80;
+constexpr std::uint8_t LONG_FILL = 0xFF;
+
+// The work area: a 65,536-byte window at the start of the PlaneBuffer, in
+// which every position wraps.
+class WorkArea {
+  public:
+    explicit WorkArea(PlaneBuffer& buffer) : bytes_(buffer.data()) {}
+
+    void fill(std::uint16_t& pos, std::uint32_t count, std::uint8_t value) {
+        while (count > 0) {
+            const std::uint32_t chunk = std::min(count, WORK_WINDOW - pos);
+            std::memset(bytes_ + pos, value, chunk);
+            advance(pos, chunk);
+            count -= chunk;
+        }
+    }
+
+    // Each byte from the one 640 positions before it, in increasing order,
+    // so that a count above 640 repeats what the same code has written.
+    void copy_from_above(std::uint16_t& pos, std::uint32_t count) {
+        while (count > 0) {
+            const auto from = static_cast<std::uint16_t>(pos - LINE_BYTES);
+            const std::uint32_t chunk =
+                std::min({count, std::uint32_t{LINE_BYTES}, WORK_WINDOW - pos, WORK_WINDOW - from});
+            std::memcpy(bytes_ + pos, bytes_ + from, chunk);
+            advance(pos, chunk);
+            count -= chunk;
+        }
+    }
+
+    // Bytes of the picture data; false when the data end first.
+    bool literal(UtilityRun& run, std::uint16_t& pos, std::uint32_t count) {
+        while (count > 0) {
+            const std::uint32_t chunk = std::min(count, WORK_WINDOW - pos);
+            const std::size_t taken = take_data_bytes(run, bytes_ + pos, chunk);
+            advance(pos, static_cast<std::uint32_t>(taken));
+            if (taken < chunk) {
+                return false;
+            }
+            count -= chunk;
+        }
+        return true;
+    }
+
+  private:
+    static void advance(std::uint16_t& pos, std::uint32_t count) {
+        pos = static_cast<std::uint16_t>(pos + count);
+    }
+
+    std::uint8_t* bytes_;
+};
+
+bool next_word(UtilityRun& run, std::uint16_t& word) {
+    std::uint8_t low = 0;
+    std::uint8_t high = 0;
+    if (!next_data_byte(run, low) || !next_data_byte(run, high)) {
+        return false;
+    }
+    word = static_cast<std::uint16_t>(low | (high << 8));
+    return true;
+}
+
+// One code: its count comes off `strip_remaining` in 16 bits. False when the
+// data end inside it.
+bool decode_code(UtilityRun& run, WorkArea& area, StripState& strip) {
+    std::uint8_t control = 0;
+    if (!next_data_byte(run, control)) {
+        return false;
+    }
+    std::uint16_t count = 0;
+    std::uint8_t value = 0;
+    if (control <= LONGEST_LITERAL || control == LONG_LITERAL) {
+        if (control == LONG_LITERAL) {
+            if (!next_word(run, count)) {
+                return false;
+            }
+        } else {
+            count = control;
+        }
+        strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
+        return area.literal(run, strip.write_pos, count == 0 ? FULL_COUNT : count);
+    }
+    if (control <= LONGEST_FILL || control == LONG_FILL) {
+        if (control == LONG_FILL) {
+            if (!next_word(run, count)) {
+                return false;
+            }
+        } else {
+            count = static_cast<std::uint16_t>(control - FILL);
+        }
+        if (!next_data_byte(run, value)) {
+            return false;
+        }
+        strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
+        area.fill(strip.write_pos, count, value);
+        return true;
+    }
+    if (control == LONG_COPY) {
+        if (!next_word(run, count)) {
+            return false;
+        }
+    } else {  // 0xFE, the short copy
+        if (!next_data_byte(run, value)) {
+            return false;
+        }
+        count = value;
+    }
+    strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
+    area.copy_from_above(strip.write_pos, count);
+    return true;
+}
+
+void show_strip(UtilityRun& run, const StripState& strip) {
+    DisplayState& display = run.display;
+    const std::span<std::uint8_t, STRIP_BYTES> pixels(display.plane_buffer.data() + STRIP_AT,
+                                                      STRIP_BYTES);
+    if (display.banked.banked_adapter != BankedAdapter::NONE) {
+        show_banked_strip(run.platform.pc, display.banked, strip.first_line, pixels);
+    } else {
+        write_adapter_strip(run, 0, strip.first_line, LINE_BYTES, STRIP_LINES, pixels);
+    }
+}
+
+}  // namespace
+
+bool decode_strip(UtilityRun& run, StripState& strip) {
+    WorkArea area(run.display.plane_buffer);
+    do {
+        if (!decode_code(run, area, strip)) {
+            return false;
+        }
+    } while (strip.strip_remaining != 0);
+    return true;
+}
+
+void decode_strip_picture(UtilityRun& run) {
+    reset_data_reader(run);
+    ProgramState& state = run.state;
+    DisplayState& display = run.display;
+    state.transfer_count = PALETTE_BLOCK_BYTES;
+    read_source(run, state.io_buffer.data());
+    std::copy_n(state.io_buffer.begin(), PALETTE_BLOCK_BYTES, display.palette_buffer.begin());
+    load_dac_palette(run);
+    state.transfer_count = RESERVED_BLOCK_BYTES;
+    read_source(run, state.io_buffer.data());
+
+    StripState strip;
+    strip.first_line = 0;
+    strip.strips_left = STRIPS_PER_PICTURE;
+    std::uint8_t* work = display.plane_buffer.data();
+    do {
+        strip.write_pos = STRIP_AT;
+        strip.strip_remaining = STRIP_BYTES;
+        if (!decode_strip(run, strip)) {
+            return;
+        }
+        show_strip(run, strip);
+        strip.first_line = static_cast<std::uint16_t>(strip.first_line + STRIP_LINES);
+        // The strip's last line is the line above the next strip.
+        std::memcpy(work + REFERENCE_LINE_AT, work + STRIP_AT + STRIP_BYTES - LINE_BYTES,
+                    LINE_BYTES);
+        --strip.strips_left;
+    } while (strip.strips_left != 0);
+    set_picture_video_mode(run);
+}
