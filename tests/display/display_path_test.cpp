@@ -243,8 +243,8 @@ TEST(DisplayPath, RefusesRecordsItCannotShow) {
     }
 }
 
-// A 640x480 picture with 256 colours has no way to the screen in this
-// build: the message for each, the test of the hardware once.
+// A 640x480 picture with 256 colours has no way to the screen of a plain
+// VGA: the message for each, the test of the hardware once.
 TEST(DisplayPath, Wide256PicturesGetTheHardwareMessage) {
     DisplayMachine display;
     display.run(fixture::capture_file(
