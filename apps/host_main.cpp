@@ -32,6 +32,7 @@ int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
     // The host has no VGA: the display path runs on a simulated one.
     platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA),
                             platform::sim::fitted_adapter(platform::sim::PcProfile::VGA));
+    pc.log().set_recording(false);
     {
         UtilityRun run(deliverable, {files, console, keyboard, pc}, tail);
         run_utility(run);

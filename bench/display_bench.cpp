@@ -8,7 +8,7 @@ namespace {
 
 void show_picture(benchmark::State& state, bench::PictureKind kind) {
     bench::PictureShow show(kind);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         show.show();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * show.pixels()));

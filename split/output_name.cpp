@@ -11,7 +11,8 @@ namespace {
 
 constexpr char BLANK = ' ';
 constexpr char BACKSLASH = '\\';
-constexpr std::uint8_t CHARACTER_0x15 = 0x15;
+// Code page 850 puts the section sign at 0x15; DOS 3 takes it in names.
+constexpr std::uint8_t SECTION_SIGN = 0x15;
 constexpr std::size_t TYPED_COPY_BYTES = 80;
 constexpr std::uint8_t NAME_PART_BUDGET = 8;
 constexpr std::uint8_t EXTENSION_BUDGET = 3;
@@ -132,7 +133,7 @@ NameChar check_name_char(UtilityRun& run, std::uint8_t character) {
     }
     const std::uint8_t major = run.platform.files.dos_major_version();
     if (major >= 3) {
-        if (upper == CHARACTER_0x15) {
+        if (upper == SECTION_SIGN) {
             return {upper, true};
         }
         return {upper, upper >= 0x80 ? in_ranges(NAME_CHAR_RANGES_HIGH, upper)

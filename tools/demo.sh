@@ -4,7 +4,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$root/build"
-cmake --build "$root/build" -j "$(nproc)" --target make_samples imgkind
+cmake --build "$root/build" -j "$(nproc)" --target make_samples imgkind reelsnip
 samples="$root/build/samples"
 rm -rf "$samples"
 "$root/build/bin/make_samples" "$samples"
@@ -13,3 +13,8 @@ for file in FILM.CAP PHOTO.PCX PHOTO.BMP SCAN.TIF; do
     echo "\$ imgkind $file"
     "$root/build/bin/imgkind" "$file"
 done
+mkdir pics
+echo "\$ printf y | reelsnip FILM.CAP pics/holiday"
+printf y | "$root/build/bin/reelsnip" FILM.CAP pics/holiday
+echo "\$ ls -l pics"
+ls -l pics

@@ -17,12 +17,20 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// libpng's own handlers would print to standard error; errors come back
+// through longjmp instead, and warnings are of no use to the user.
+[[noreturn]] void on_png_error(png_structp png, png_const_charp /*message*/) {
+    png_longjmp(png, 1);
+}
+void on_png_warning(png_structp /*png*/, png_const_charp /*message*/) {}
+
 // libpng reports errors through longjmp; this keeps the setjmp frame free
 // of objects with destructors.
 bool encode(std::FILE* file, const platform::sim::ScreenImage& screen,
             const std::vector<png_color>& palette, const std::vector<png_bytep>& rows,
             std::string& error) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
@@ -64,6 +72,9 @@ PixelAspect screen_pixel_aspect(int width, int height) {
 
 std::string write_png(const platform::sim::ScreenImage& screen, const std::filesystem::path& path,
                       bool overwrite) {
+    if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty()) {
+        return "the screen shows no picture";
+    }
     std::vector<png_color> palette;
     palette.reserve(screen.colours.size());
     for (const platform::sim::Rgb6& colour : screen.colours) {

@@ -23,10 +23,6 @@ std::string normalise(const std::string& name) {
     return out;
 }
 
-std::string parent_of(const std::string& path) {
-    return path.substr(0, path.rfind('\\') + 1);
-}
-
 }  // namespace
 
 MemoryFiles::MemoryFiles() {
@@ -68,17 +64,21 @@ MemoryFiles::Resolved MemoryFiles::resolve(const std::string& name) const {
 }
 
 void MemoryFiles::add_directory(const std::string& name) {
-    std::string path = resolve(name + "\\X").path;
-    if (path.empty()) {
-        // Parents first, so that a test can name a deep folder at once.
-        const std::string normal = normalise(name);
-        const std::size_t cut = normal.rfind('\\');
-        if (cut != std::string::npos) {
-            add_directory(normal.substr(0, cut));
-        }
-        path = resolve(name + "\\X").path;
+    // Parents first, so that a test can name a deep folder at once.
+    std::string text = normalise(name);
+    std::string path = "C:\\";
+    if (text.size() >= 2 && text[1] == ':') {
+        path = text.substr(0, 2) + "\\";
+        text.erase(0, 2);
     }
-    directories_.insert(parent_of(path));
+    directories_.insert(path);
+    std::size_t at = text.empty() || text.front() != '\\' ? 0 : 1;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\\', at), text.size());
+        path += text.substr(at, end - at) + "\\";
+        directories_.insert(path);
+        at = end + 1;
+    }
 }
 
 void MemoryFiles::add_file(const std::string& name, Bytes bytes, bool read_only) {

@@ -153,7 +153,8 @@ TEST(DisplayPath, OverscanTakesColourOneOnlyFor640x200) {
 }
 
 // Three pictures in a row: each in its own mode from text mode, a key
-// each, text mode after each.
+// each, text mode after each. No keys are scripted, so every wait gets
+// Escape, which goes on like any other key.
 TEST(DisplayPath, ShowsPicturesOneAfterAnother) {
     const fixture::Image a = fixture::sample_image(640, 350, 16, 1);
     const fixture::Image b = fixture::sample_image(320, 200, 256, 2);

@@ -268,6 +268,10 @@ TEST(SimPc, CallLogKeepsTheOrderOfCalls) {
     EXPECT_EQ(pc.log().count("query_cursor"), 1U);
     EXPECT_EQ(pc.log().only({"bus_delay", "port_out"}),
               (std::vector<std::string>{"port_out 3d4 0f", "bus_delay"}));
+
+    pc.log().set_recording(false);
+    pc.bus_delay();
+    EXPECT_EQ(pc.log().entries().size(), 8U);
 }
 
 TEST(SimPc, ProgramAreasGetFarAddressesInConventionalMemory) {
@@ -283,6 +287,11 @@ TEST(SimPc, ProgramAreasGetFarAddressesInConventionalMemory) {
     big[100000] = 0x31;
     EXPECT_EQ(pc.memory().read({static_cast<std::uint16_t>(big_at.segment + 6250), 0}), 0x31);
     EXPECT_LT(std::uint32_t{big_at.segment} * 16 + big.size(), 0xA0000U);
+
+    pc.memory().unmap_areas();
+    pc.write_memory({at.segment, static_cast<std::uint16_t>(at.offset + 3)}, 0x55);
+    EXPECT_EQ(block[3], 0x99);  // no longer the program's
+    EXPECT_EQ(pc.read_memory({at.segment, static_cast<std::uint16_t>(at.offset + 3)}), 0x55);
 }
 
 }  // namespace

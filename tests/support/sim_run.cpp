@@ -38,8 +38,11 @@ std::string run_opening(UtilityMode mode) {
 }
 
 void SimMachine::run(UtilityMode mode, const std::string& tail) {
-    UtilityRun utility(test_deliverable(mode), platform(), tail);
-    run_utility(utility);
+    {
+        UtilityRun utility(test_deliverable(mode), platform(), tail);
+        run_utility(utility);
+    }
+    pc.memory().unmap_areas();  // the run's memory is gone
 }
 
 std::string SimMachine::output_after_opening(UtilityMode mode) const {

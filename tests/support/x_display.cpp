@@ -28,7 +28,8 @@ std::uint32_t big_endian(const std::vector<std::uint8_t>& bytes, std::size_t off
            (static_cast<std::uint32_t>(bytes[offset + 2]) << 8U) | bytes[offset + 3];
 }
 
-// An XWD file of a 24- or 32-bit TrueColor root window.
+// An XWD file of a root window with 24 or 32 bits per pixel (xwd writes
+// either, depending on the visual the clients left it with).
 std::optional<Screenshot> parse_xwd(const std::vector<std::uint8_t>& bytes) {
     constexpr std::size_t FIXED_HEADER_BYTES = 100;
     constexpr std::size_t COLOUR_BYTES = 12;
@@ -42,11 +43,11 @@ std::optional<Screenshot> parse_xwd(const std::vector<std::uint8_t>& bytes) {
     const std::uint32_t width = field(4);
     const std::uint32_t height = field(5);
     const std::uint32_t byte_order = field(7);
-    const std::uint32_t bits_per_pixel = field(11);
     const std::uint32_t bytes_per_line = field(12);
     const std::uint32_t colours = field(19);
     const std::size_t data = header_size + colours * COLOUR_BYTES;
-    if (bits_per_pixel != 32 ||
+    const std::uint32_t step = field(11) / 8;  // bytes per pixel
+    if ((step != 3 && step != 4) ||
         data + static_cast<std::size_t>(bytes_per_line) * height > bytes.size()) {
         return std::nullopt;
     }
@@ -55,10 +56,13 @@ std::optional<Screenshot> parse_xwd(const std::vector<std::uint8_t>& bytes) {
     shot.height = static_cast<int>(height);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
-            const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + 4 * x;
-            const std::uint32_t pixel =
-                byte_order == 0 ? (bytes[at] | (bytes[at + 1] << 8U) | (bytes[at + 2] << 16U))
-                                : (big_endian(bytes, at) & 0xFFFFFFU);
+            const std::size_t at = data + static_cast<std::size_t>(y) * bytes_per_line + step * x;
+            const std::uint32_t low_first =
+                bytes[at] | (bytes[at + 1] << 8U) | (bytes[at + 2] << 16U);
+            const std::uint32_t high_first =
+                step == 4 ? big_endian(bytes, at)
+                          : (bytes[at] << 16U) | (bytes[at + 1] << 8U) | bytes[at + 2];
+            const std::uint32_t pixel = byte_order == 0 ? low_first : high_first;
             shot.pixels.push_back(pixel & 0xFFFFFFU);
         }
     }

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/pc.hpp"
@@ -15,8 +17,14 @@ namespace platform::sim {
 
 class CallLog {
   public:
-    void add(std::string entry) { entries_.push_back(std::move(entry)); }
+    void add(std::string entry) {
+        if (recording_) {
+            entries_.push_back(std::move(entry));
+        }
+    }
     void clear() { entries_.clear(); }
+    // A program that runs for long on the simulated PC keeps no log.
+    void set_recording(bool recording) { recording_ = recording; }
 
     [[nodiscard]] const std::vector<std::string>& entries() const { return entries_; }
     // Calls of the operation `name`, whatever their arguments.
@@ -27,6 +35,7 @@ class CallLog {
 
   private:
     std::vector<std::string> entries_;
+    bool recording_ = true;
 };
 
 // Hexadecimal with `digits` digits, lower case, as the log writes numbers.

@@ -8,9 +8,10 @@
 
 namespace platform::sim {
 
-// A VGA in the `vga` and `hires` machines, ATI's and Genoa's banked VGAs in
-// `ati` and `genoa`; none in the others yet (the BIOS of those machines
-// answers, but nothing lies behind the window at 0xA000).
+// A VGA in the `vga` and `hires` machines (its planes and palette registers
+// also serve the `ega`), ATI's and Genoa's banked VGAs in `ati` and
+// `genoa`; none in `cga` and `mono` (their BIOS answers, but nothing lies
+// behind the window at 0xA000).
 std::unique_ptr<VideoAdapter> fitted_adapter(PcProfile profile);
 
 }  // namespace platform::sim

@@ -26,8 +26,8 @@ std::uint32_t linear_of(FarAddress address) {
 }  // namespace
 
 PcMemory::PcMemory(std::vector<std::uint8_t> adapter_rom, bool board_c600)
-    : conventional_(CONVENTIONAL_END, 0),
-      text_(ROM_START - TEXT_START, 0),
+    : conventional_(CONVENTIONAL_END),
+      text_(ROM_START - TEXT_START),
       adapter_rom_(std::move(adapter_rom)),
       board_(board_c600 ? BOARD_BYTES : 0, 0),
       bios_rom_(SEGMENT_BYTES, OPEN_BUS),
@@ -87,6 +87,11 @@ FarAddress PcMemory::map_area(std::span<std::uint8_t> area) {
     return {static_cast<std::uint16_t>(start >> 4), 0};
 }
 
+void PcMemory::unmap_areas() {
+    areas_.clear();
+    next_area_ = AREAS_START;
+}
+
 const PcMemory::MappedArea* PcMemory::area_at(std::uint32_t linear) const {
     for (const MappedArea& mapped : areas_) {
         if (linear >= mapped.start && linear - mapped.start < mapped.bytes.size()) {
@@ -99,7 +104,8 @@ const PcMemory::MappedArea* PcMemory::area_at(std::uint32_t linear) const {
 std::uint8_t PcMemory::read_linear(std::uint32_t linear) const {
     if (linear < CONVENTIONAL_END) {
         const MappedArea* mapped = area_at(linear);
-        return mapped != nullptr ? mapped->bytes[linear - mapped->start] : conventional_[linear];
+        return mapped != nullptr ? mapped->bytes[linear - mapped->start]
+                                 : conventional_.read(linear);
     }
     if (linear < TEXT_START) {
         return window_ != nullptr
@@ -107,7 +113,7 @@ std::uint8_t PcMemory::read_linear(std::uint32_t linear) const {
                    : OPEN_BUS;
     }
     if (linear < ROM_START) {
-        return text_[linear - TEXT_START];
+        return text_.read(linear - TEXT_START);
     }
     if (linear - BOARD_START < board_.size()) {
         return board_[linear - BOARD_START];
@@ -125,14 +131,14 @@ void PcMemory::write_linear(std::uint32_t linear, std::uint8_t value) {
         if (mapped != nullptr) {
             mapped->bytes[linear - mapped->start] = value;
         } else {
-            conventional_[linear] = value;
+            conventional_.write(linear, value);
         }
     } else if (linear < TEXT_START) {
         if (window_ != nullptr) {
             window_->write_window(static_cast<std::uint16_t>(linear - WINDOW_START), value);
         }
     } else if (linear < ROM_START) {
-        text_[linear - TEXT_START] = value;
+        text_.write(linear - TEXT_START, value);
     } else if (linear - BOARD_START < board_.size()) {
         board_[linear - BOARD_START] = value;
     }

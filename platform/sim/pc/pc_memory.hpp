@@ -6,7 +6,9 @@
 // addresses where nothing is fitted read 0xFF, as an open bus does.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -40,8 +42,33 @@ class PcMemory {
     // laid out from segment 0x1000 up; when conventional memory is used up
     // the earlier layout is dropped and the areas are laid out anew.
     FarAddress map_area(std::span<std::uint8_t> area);
+    // Forgets the areas, for when the program whose memory they are ends.
+    void unmap_areas();
 
   private:
+    // Memory that reads 0 until written, kept in pages made on first write,
+    // so that a machine costs little until it is used.
+    class Ram {
+      public:
+        explicit Ram(std::uint32_t bytes) : pages_((bytes + PAGE_BYTES - 1) / PAGE_BYTES) {}
+        [[nodiscard]] std::uint8_t read(std::uint32_t at) const {
+            const auto& page = pages_[at / PAGE_BYTES];
+            return page ? (*page)[at % PAGE_BYTES] : 0;
+        }
+        void write(std::uint32_t at, std::uint8_t value) {
+            auto& page = pages_[at / PAGE_BYTES];
+            if (!page) {
+                page = std::make_unique<Page>();
+            }
+            (*page)[at % PAGE_BYTES] = value;
+        }
+
+      private:
+        static constexpr std::uint32_t PAGE_BYTES = 4096;
+        using Page = std::array<std::uint8_t, PAGE_BYTES>;
+        std::vector<std::unique_ptr<Page>> pages_;
+    };
+
     struct MappedArea {
         std::uint32_t start = 0;
         std::span<std::uint8_t> bytes;
@@ -51,8 +78,8 @@ class PcMemory {
     void write_linear(std::uint32_t linear, std::uint8_t value);
     [[nodiscard]] const MappedArea* area_at(std::uint32_t linear) const;
 
-    std::vector<std::uint8_t> conventional_;
-    std::vector<std::uint8_t> text_;
+    Ram conventional_;
+    Ram text_;
     std::vector<std::uint8_t> adapter_rom_;
     std::vector<std::uint8_t> board_;
     std::vector<std::uint8_t> bios_rom_;

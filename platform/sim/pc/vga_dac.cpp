@@ -55,13 +55,13 @@ constexpr VgaDac::Table make_256_colour_table() {
     for (unsigned i = 0; i < 16; ++i) {
         table[i] = standard_colour(i);
     }
-    constexpr std::array<std::uint8_t, 16> greys = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
+    constexpr std::array<std::uint8_t, 16> GREYS = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
                                                     0x1C, 0x20, 0x24, 0x28, 0x2D, 0x32, 0x38, 0x3F};
-    for (std::size_t i = 0; i < greys.size(); ++i) {
-        table[16 + i] = {greys[i], greys[i], greys[i]};
+    for (std::size_t i = 0; i < GREYS.size(); ++i) {
+        table[16 + i] = {GREYS[i], GREYS[i], GREYS[i]};
     }
     // Three intensities, each with high, moderate and low saturation.
-    constexpr std::array<std::array<std::uint8_t, 5>, 9> rings = {{
+    constexpr std::array<std::array<std::uint8_t, 5>, 9> RINGS = {{
         {0x00, 0x10, 0x1F, 0x2F, 0x3F},
         {0x1F, 0x27, 0x2F, 0x37, 0x3F},
         {0x2D, 0x31, 0x36, 0x3A, 0x3F},
@@ -72,8 +72,8 @@ constexpr VgaDac::Table make_256_colour_table() {
         {0x08, 0x0A, 0x0C, 0x0E, 0x10},
         {0x0B, 0x0C, 0x0D, 0x0F, 0x10},
     }};
-    for (std::size_t ring = 0; ring < rings.size(); ++ring) {
-        put_hue_ring(table, 32 + ring * 24, rings[ring]);
+    for (std::size_t ring = 0; ring < RINGS.size(); ++ring) {
+        put_hue_ring(table, 32 + ring * 24, RINGS[ring]);
     }
     return table;
 }

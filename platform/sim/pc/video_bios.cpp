@@ -115,7 +115,7 @@ AdapterAnswer SimPc::adapter_information(std::uint8_t bh_preset, std::uint8_t cl
 FontAnswer SimPc::font_information(std::uint8_t bh) {
     log_.add("font_information " + hex(bh, 2));
     if (!font_service_) {
-        return {};
+        return {};  // CX and DL reach the call without a preset; they read 0
     }
     return {bios_word(bios_data::CHAR_HEIGHT), bios_byte(bios_data::LAST_ROW)};
 }

@@ -1,0 +1,88 @@
+// REELVIEW: the pictures of a capture file shown again, as the display path
+// showed them, on a simulated PC: in a window, or written as PNG files.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/host_main.hpp"
+#include "core/utility_run.hpp"
+#include "platform/host/code_page.hpp"
+#include "platform/host/host_console.hpp"
+#include "platform/host/host_files.hpp"
+#include "platform/sim/pc/fitted_adapters.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "platform/sim/pc/sim_pc.hpp"
+#include "viewer/png_snapshots.hpp"
+#include "viewer/screen_window.hpp"
+#include "viewer/viewer_options.hpp"
+#include "viewer/viewer_stop.hpp"
+
+namespace {
+
+constexpr Deliverable REELVIEW{
+    UtilityMode::DISPLAY,
+    "\rVistaloom Live! Show .CAP File Utility\r\n\xF4",
+    "     The required format is:\r\n\n"
+    "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n\xF4",
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "reelview: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const viewer::ParsedOptions parsed =
+        viewer::parse_viewer_options({argv + std::min(argc, 1), argv + argc});
+    if (!parsed.error.empty()) {
+        return fail(parsed.error + "\nTry 'reelview --help'.");
+    }
+    const viewer::ViewerOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(viewer::viewer_help().c_str(), stdout);
+        return 0;
+    }
+    platform::sim::SimPc pc(platform::sim::describe(options.profile),
+                            platform::sim::fitted_adapter(options.profile));
+    const auto screen = [&pc] {
+        return pc.adapter() != nullptr ? pc.adapter()->screen() : platform::sim::ScreenImage{};
+    };
+    std::unique_ptr<platform::Keyboard> keys;
+    if (options.png_folder) {
+        std::error_code error;
+        std::filesystem::create_directories(*options.png_folder, error);
+        if (error) {
+            return fail(*options.png_folder + ": " + error.message());
+        }
+        keys = std::make_unique<viewer::PngSnapshots>(screen, *options.png_folder, options.force);
+    } else if (!options.arguments.empty()) {
+        std::string error;
+        keys = viewer::ScreenWindow::open(screen, "reelview", error);
+        if (!keys) {
+            return fail("cannot open a window (" + error +
+                        ").\nWith no display, write the pictures as PNG files: "
+                        "reelview --png DIR " +
+                        options.arguments.front());
+        }
+    }
+    const bool utf8 = platform::host::locale_is_utf8();
+    platform::host::HostFiles files(utf8);
+    platform::host::HostConsole console(utf8);
+    platform::host::HostKeyboard no_keys(console, utf8);
+    std::string stopped;
+    {
+        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc},
+                       host_command_tail(options.arguments, utf8));
+        try {
+            run_utility(run);
+        } catch (const viewer::ViewerStop& stop) {
+            stopped = stop.message;
+        }
+    }
+    console.flush();
+    return stopped.empty() ? 0 : fail(stopped);
+}

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/fixtures.hpp"
+#include "tests/support/host_process.hpp"
+
+#ifndef REEL_BIN_DIR
+#error "REEL_BIN_DIR names the folder of the built programs"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+using fixture::ProcessOptions;
+using fixture::TempFolder;
+
+const std::string OPENING =
+    "\rVistaloom Live! Break .CAP File Utility\r\n"
+    "Linux host edition, built from the DOS code of the utilities.\r\n\n";
+const std::string ERROR_BANNER = "********************* ERROR *********************\r\n";
+const std::string NOT_DOS = ERROR_BANNER + "Target drive/path/filename is not in DOS format.\r\n\n";
+const std::string NO_ACCESS = ERROR_BANNER + "Cannot access target drive/path.\r\n\n";
+const std::string OVERWRITE = "Target file exists already. Overwrite? (y/n) ";
+
+std::string saved_in(const std::string& name) {
+    return "Pictures will be saved in:\r\n" + name +
+           "\r\nwhere 01 represents picture position in the CAP file.\r\nContinue? (y/n) ";
+}
+
+std::string saving(const std::string& counter, const std::string& name) {
+    return "\r\nSaving Picture " + counter + "\r\n" + name + "\r\n";
+}
+
+// Every file under `folder`, as paths relative to it.
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        names.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const Bytes FIRST = fixture::picture_record(0xC184, 3, 5000, 1);
+const Bytes SECOND = fixture::picture_record(0xC186, 0, 70000, 2);
+const Bytes FILM = fixture::capture_file({FIRST, SECOND});
+
+TEST(ReelsnipProgram, SplitsIntoAnExistingFolderWhateverItsCase) {
+    TempFolder folder;
+    folder.write("film.cap", FILM);
+    fs::create_directory(folder.path() / "Pics");
+    ProcessOptions options{folder.path()};
+    options.standard_input = "y";
+    const auto result = fixture::run_program("reelsnip", {"film.cap", "pics/holiday"}, options);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, OPENING + saved_in("PICS\\HOLIDA01.PIC") + "y\r\n\n" +
+                              saving(" 1", "PICS\\HOLIDA01.PIC") +
+                              saving(" 2", "PICS\\HOLIDA02.PIC"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(listing(folder.path()), (std::vector<std::string>{"Pics", "Pics/HOLIDA01.PIC",
+                                                                "Pics/HOLIDA02.PIC", "film.cap"}));
+    EXPECT_EQ(folder.read("Pics/HOLIDA01.PIC"), FIRST);
+    EXPECT_EQ(folder.read("Pics/HOLIDA02.PIC"), SECOND);
+    EXPECT_EQ(folder.read("film.cap"), FILM);
+}
+
+TEST(ReelsnipProgram, OverwritesTheExistingFileOfAnyCaseAfterAsking) {
+    TempFolder folder;
+    folder.write("film.cap", FILM);
+    folder.write("holida01.pic", {9, 9, 9});
+    ProcessOptions options{folder.path()};
+    options.standard_input = "yxY";
+    const auto result = fixture::run_program("reelsnip", {"film.cap", "holiday"}, options);
+    EXPECT_EQ(result.out, OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n" +
+                              saving(" 1", "HOLIDA01.PIC") + OVERWRITE + "Y\r\n" +
+                              saving(" 2", "HOLIDA02.PIC"));
+    EXPECT_EQ(result.err, "\a\a");  // the prompt, then the 'x'
+    EXPECT_EQ(listing(folder.path()),
+              (std::vector<std::string>{"HOLIDA02.PIC", "film.cap", "holida01.pic"}));
+    EXPECT_EQ(folder.read("holida01.pic"), FIRST);
+}
+
+TEST(ReelsnipProgram, RefusalsLeaveTheDiskAsItWas) {
+    struct RefusalCase {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string out;  // after the opening
+        std::string err;
+    };
+    const std::string long_target = std::string(8, 'a') + "/" + std::string(8, 'b') + "/" +
+                                    std::string(8, 'c') + "/" + std::string(8, 'd') + "/" +
+                                    std::string(8, 'e') + "/" + std::string(8, 'f') + "/" +
+                                    std::string(8, 'g') + "/" + std::string(8, 'h') + "/xy";
+    const RefusalCase cases[] = {
+        {"no target",
+         {"film.cap"},
+         "y",
+         "     The required format is:\r\n\n"
+         "          REELSNIP source_filename target_filename(with 6 char. max.)\r\n\n",
+         "\a"},
+        {"missing source",
+         {"none.cap", "a*b"},
+         "y",
+         ERROR_BANNER + "Cannot find the source file.\r\n\n",
+         "\a"},
+        {"drive the host lacks", {"film.cap", "d:\\pics\\x"}, "y", NO_ACCESS, "\a"},
+        {"missing folder", {"film.cap", "nodir/x"}, "y", NO_ACCESS, "\a"},
+        {"folder is a file", {"film.cap", "film.cap/x"}, "y", NO_ACCESS, "\a"},
+        {"not a DOS name", {"film.cap", "a+b"}, "y", NOT_DOS, "\a"},
+        {"output name of 80 characters", {"film.cap", long_target}, "y", NOT_DOS, "\a"},
+        {"answer no", {"film.cap", "holiday"}, "xn", saved_in("HOLIDA01.PIC"), ""},
+        {"no answer at the end of the input",
+         {"film.cap", "holiday"},
+         "",
+         saved_in("HOLIDA01.PIC"),
+         ""},
+        {"existing read-only output file",
+         {"film.cap", "locked"},
+         "yy",
+         saved_in("LOCKED01.PIC") + "y\r\n\n" + saving(" 1", "LOCKED01.PIC") + NO_ACCESS,
+         "\a"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("film.cap", FILM);
+        folder.write("LOCKED01.PIC", {7});
+        ::chmod((folder.path() / "LOCKED01.PIC").c_str(), 0444);
+        const std::vector<std::string> before = listing(folder.path());
+        ProcessOptions options{folder.path()};
+        options.standard_input = c.input;
+        const auto result = fixture::run_program("reelsnip", c.arguments, options);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, OPENING + c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(listing(folder.path()), before);
+        EXPECT_EQ(folder.read("LOCKED01.PIC"), Bytes{7});
+        EXPECT_EQ(folder.read("film.cap"), FILM);
+    }
+}
+
+// A target that names the source: the source is being read, so it is not
+// emptied to take its own first record.
+TEST(ReelsnipProgram, NeverEmptiesTheSource) {
+    TempFolder folder;
+    folder.write("HOLIDA01.PIC", FILM);
+    ProcessOptions options{folder.path()};
+    options.standard_input = "yy";
+    const auto result = fixture::run_program("reelsnip", {"holida01.pic", "holiday"}, options);
+    EXPECT_EQ(result.out, OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n" +
+                              saving(" 1", "HOLIDA01.PIC") + OVERWRITE + "y\r\n" + NO_ACCESS);
+    EXPECT_EQ(folder.read("HOLIDA01.PIC"), FILM);
+    EXPECT_EQ(listing(folder.path()), std::vector<std::string>{"HOLIDA01.PIC"});
+}
+
+TEST(ReelsnipProgram, NamesFollowTheLocale) {
+    struct LocaleCase {
+        const char* locale;
+        std::string target;
+        std::string out;  // after the opening
+        std::string created;
+    };
+    const LocaleCase cases[] = {
+        // "é" is 0x82 in code page 850, which is stored as "E".
+        {"LANG=C.UTF-8", "\xC3\xA9t\xC3\xA9",
+         saved_in("ETE01.PIC") + "y\r\n\n" + saving(" 1", "ETE01.PIC") + saving(" 2", "ETE02.PIC"),
+         "ETE01.PIC"},
+        // "ü" is 0x81, stored as "Ü" (0x9A) and written out in UTF-8.
+        {"LC_ALL=en_US.UTF-8", "\xC3\xBC",
+         saved_in("\xC3\x9C"
+                  "01.PIC") +
+             "y\r\n\n" +
+             saving(" 1",
+                    "\xC3\x9C"
+                    "01.PIC") +
+             saving(" 2",
+                    "\xC3\x9C"
+                    "02.PIC"),
+         "\xC3\x9C"
+         "01.PIC"},
+        // Without UTF-8 the bytes are code page 850 as they stand: 0xC3 is
+        // no name character.
+        {"LANG=C", "\xC3\xBC", NOT_DOS, ""},
+    };
+    for (const LocaleCase& c : cases) {
+        SCOPED_TRACE(c.locale);
+        TempFolder folder;
+        folder.write("film.cap", FILM);
+        ProcessOptions options{folder.path()};
+        options.standard_input = "y";
+        options.environment = {c.locale};
+        const auto result = fixture::run_program("reelsnip", {"film.cap", c.target}, options);
+        EXPECT_EQ(result.out, OPENING + c.out);
+        if (!c.created.empty()) {
+            EXPECT_EQ(folder.read(c.created), FIRST);
+        }
+    }
+}
+
+// A small file system of its own, so that the disk really fills up.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const fs::path& where) : where_(where) {
+        fs::create_directory(where_);
+        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            ::umount(where_.c_str());
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    [[nodiscard]] bool mounted() const { return mounted_; }
+
+  private:
+    fs::path where_;
+    bool mounted_ = false;
+};
+
+TEST(ReelsnipProgram, FullDiskKeepsTheBytesWritten) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs to fill up needs root; run the tests as root "
+                        "to see a real full disk";
+    }
+    TempFolder folder;
+    SmallDisk disk(folder.path() / "disk");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this machine does not let root mount a tmpfs (a container without "
+                        "CAP_SYS_ADMIN?)";
+    }
+    const Bytes big = fixture::picture_record(0xC186, 0, 200000, 5);
+    folder.write("big.cap", big);
+    ProcessOptions options{folder.path()};
+    options.standard_input = "y";
+    const auto result = fixture::run_program("reelsnip", {"big.cap", "disk\\big"}, options);
+    EXPECT_EQ(result.out, OPENING + saved_in("DISK\\BIG01.PIC") + "y\r\n\n" +
+                              saving(" 1", "DISK\\BIG01.PIC") + ERROR_BANNER +
+                              "Target drive is full.\r\n\n");
+    EXPECT_EQ(result.err, "\a");
+    const Bytes kept = folder.read("disk/BIG01.PIC");
+    EXPECT_GT(kept.size(), 0U);
+    EXPECT_LT(kept.size(), big.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), big.begin()));
+    EXPECT_EQ(folder.read("big.cap"), big);
+}
+
+std::string shell_output(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        out.append(buffer, got);
+    }
+    ::pclose(pipe);
+    return out;
+}
+
+// Waits up to ten seconds for `ready` to hold.
+template <typename Ready>
+bool wait_for(Ready ready) {
+    for (int i = 0; i < 200; ++i) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A real terminal: a tmux server of the test's own runs the program in a
+// pane, between two looks at the terminal settings, and types keys to it.
+class TerminalRun {
+  public:
+    TerminalRun(const TempFolder& folder, const std::string& target)
+        : folder_(folder), socket_("reelsnip-test-" + std::to_string(::getpid())) {
+        // The shell waits out a Ctrl-C or SIGTERM that ends the program.
+        const std::string script =
+            "trap : INT TERM\n"
+            "stty -g > before.txt\n"
+            "sh -c 'echo $$ > pid.txt; exec \"$0\" \"$@\"' " REEL_BIN_DIR "/reelsnip film.cap " +
+            target +
+            "\n"
+            "stty -g > after.txt\n"
+            "touch done.txt\n"
+            "sleep 60\n";
+        folder.write("run.sh", Bytes(script.begin(), script.end()));
+        tmux("new-session -d -s t -x 120 -y 40 -c " + folder.path().string() + " 'sh run.sh'");
+    }
+    ~TerminalRun() { tmux("kill-server"); }
+    TerminalRun(const TerminalRun&) = delete;
+    TerminalRun& operator=(const TerminalRun&) = delete;
+
+    void tmux(const std::string& arguments) const {
+        shell_output("tmux -L " + socket_ + " " + arguments + " 2>&1");
+    }
+    [[nodiscard]] std::string pane() const {
+        return shell_output("tmux -L " + socket_ + " capture-pane -p -t t 2>/dev/null");
+    }
+    [[nodiscard]] std::string text(const std::string& name) const {
+        const Bytes bytes = folder_.read(name);
+        return {bytes.begin(), bytes.end()};
+    }
+    [[nodiscard]] bool has(const std::string& name) const {
+        return fs::exists(folder_.path() / name);
+    }
+    // Waits for the continue prompt and for the program to sit in its key
+    // read, with the terminal switched to single keys.
+    bool wait_for_prompt() const {
+        const bool shown =
+            wait_for([this] { return pane().find("Continue? (y/n)") != std::string::npos; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return shown;
+    }
+    bool wait_for_end() const {
+        return wait_for([this] { return has("done.txt"); });
+    }
+
+  private:
+    const TempFolder& folder_;
+    std::string socket_;
+};
+
+bool have_tmux() {
+    return shell_output("command -v tmux") != "";
+}
+
+TEST(ReelsnipTerminal, TakesSingleKeysWithoutEnter) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed (tools/install-deps.sh installs it)";
+    }
+    TempFolder folder;
+    folder.write("film.cap", FILM);
+    TerminalRun run(folder, "holiday");
+    ASSERT_TRUE(run.wait_for_prompt()) << run.pane();
+    run.tmux("send-keys -t t x");
+    run.tmux("send-keys -t t Up");
+    run.tmux("send-keys -t t F5");
+    run.tmux("send-keys -t t Y");
+    ASSERT_TRUE(run.wait_for_end()) << run.pane();
+    const std::string pane = run.pane();
+    // 'x' and the arrow and function keys leave nothing; 'Y' is echoed.
+    EXPECT_NE(pane.find("\nContinue? (y/n) Y\n\n\nSaving Picture  1\nHOLIDA01.PIC\n\n"
+                        "Saving Picture  2\nHOLIDA02.PIC\n"),
+              std::string::npos)
+        << pane;
+    EXPECT_EQ(run.text("after.txt"), run.text("before.txt"));
+    EXPECT_EQ(folder.read("HOLIDA01.PIC"), FIRST);
+    EXPECT_EQ(folder.read("HOLIDA02.PIC"), SECOND);
+}
+
+TEST(ReelsnipTerminal, GivesTheTerminalBackWhenStoppedAtThePrompt) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed (tools/install-deps.sh installs it)";
+    }
+    for (const char* way : {"Ctrl-C", "SIGTERM", "Escape"}) {
+        SCOPED_TRACE(way);
+        TempFolder folder;
+        folder.write("film.cap", FILM);
+        TerminalRun run(folder, "holiday");
+        ASSERT_TRUE(run.wait_for_prompt()) << run.pane();
+        if (std::string(way) == "SIGTERM") {
+            ::kill(std::stoi(run.text("pid.txt")), SIGTERM);
+        } else {
+            run.tmux(std::string("send-keys -t t ") +
+                     (std::string(way) == "Ctrl-C" ? "C-c" : "Escape"));
+        }
+        ASSERT_TRUE(run.wait_for_end()) << run.pane();
+        EXPECT_EQ(run.text("after.txt"), run.text("before.txt"));
+        EXPECT_FALSE(run.has("HOLIDA01.PIC"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/palette.hpp"
+#include "tests/support/fixtures.hpp"
+#include "tests/support/host_process.hpp"
+#include "tests/support/picture_encoder.hpp"
+#include "tests/support/png_reader.hpp"
+#include "tests/support/x_display.hpp"
+#include "viewer/png_file.hpp"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Image;
+using fixture::TempFolder;
+
+const std::string OPENING =
+    "\rVistaloom Live! Show .CAP File Utility\r\n"
+    "Linux host edition, built from the DOS code of the utilities.\r\n\n";
+const std::string HARDWARE_MESSAGE =
+    "Cannot display this picture with your\r\ngraphics hardware.\r\n\n";
+
+using Colour = std::array<std::uint8_t, 3>;
+
+Colour png_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return {viewer::dac_to_8bit(red), viewer::dac_to_8bit(green), viewer::dac_to_8bit(blue)};
+}
+
+Bytes palette_block(std::uint8_t seed) {
+    Bytes block(768);
+    for (std::size_t i = 0; i < 768; ++i) {
+        block[i] = static_cast<std::uint8_t>((i * 5 + seed) % 64);
+    }
+    return block;
+}
+
+fixture::PlanarRecordFields with_colour_table(std::uint16_t mode) {
+    fixture::PlanarRecordFields fields;
+    fields.mode = mode;
+    fields.colour_table_present = 1;
+    for (std::size_t i = 0; i < 48; ++i) {
+        fields.colour_table[i] = static_cast<std::uint8_t>((i * 11) % 64);
+    }
+    return fields;
+}
+
+Bytes planar_picture(std::uint16_t mode, const Image& image) {
+    return fixture::planar_record(with_colour_table(mode),
+                                  fixture::encode_plane_runs(fixture::stored_planes(mode, image)));
+}
+
+Bytes picture_320x200(const Image& image, std::uint8_t seed) {
+    return fixture::record_320x200x256(palette_block(seed),
+                                       fixture::encode_plane_runs(image.pixels));
+}
+
+fixture::ProcessResult reelview(const std::vector<std::string>& arguments,
+                                const TempFolder& folder) {
+    return fixture::run_program("reelview", arguments, {folder.path()});
+}
+
+TEST(ReelviewProgram, WritesEveryPictureShownAsAnIndexedPng) {
+    const Image image_200 = fixture::sample_image(640, 200, 16, 1);
+    const Image image_350 = fixture::sample_image(640, 350, 16, 2);
+    const Image image_480 = fixture::sample_image(640, 480, 16, 3);
+    const Image image_256 = fixture::sample_image(320, 200, 256, 4);
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file({
+                                 planar_picture(1, image_200),
+                                 planar_picture(3, image_350),
+                                 planar_picture(7, image_480),
+                                 picture_320x200(image_256, 9),
+                             }));
+    const auto result = reelview({"--hardware", "vga", "--png", "out", "film.cap"}, folder);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, OPENING);
+    EXPECT_EQ(result.err, "");
+
+    const Image* images[] = {&image_200, &image_350, &image_480, &image_256};
+    const char* names[] = {"01.png", "02.png", "03.png", "04.png"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(names[k]);
+        const fixture::PngPicture png = fixture::read_png(folder.path() / "out" / names[k]);
+        ASSERT_EQ(png.error, "");
+        EXPECT_EQ(png.width, images[k]->width);
+        EXPECT_EQ(png.height, images[k]->height);
+        EXPECT_TRUE(png.pixels == images[k]->pixels);
+        EXPECT_EQ(png.palette.size(), k == 3 ? 256U : 16U);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out" / "05.png"));
+
+    // A 640x480 picture takes its colours from its colour table.
+    const fixture::PngPicture planar = fixture::read_png(folder.path() / "out" / "03.png");
+    const fixture::PlanarRecordFields fields = with_colour_table(7);
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(planar.palette[PALETTE_ORDER[i]],
+                  png_colour(fields.colour_table[3 * i], fields.colour_table[3 * i + 1],
+                             fields.colour_table[3 * i + 2]))
+            << i;
+    }
+    // A 256-colour picture shows its palette block, one component after another.
+    const fixture::PngPicture chained = fixture::read_png(folder.path() / "out" / "04.png");
+    const Bytes block = palette_block(9);
+    for (std::size_t i = 0; i < 256; ++i) {
+        EXPECT_EQ(chained.palette[i], png_colour(block[i], block[256 + i], block[512 + i])) << i;
+    }
+}
+
+TEST(ReelviewProgram, RefusedPicturesWriteNoFile) {
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file({
+                                 planar_picture(7, fixture::sample_image(640, 480, 16, 5)),
+                                 planar_picture(3, fixture::sample_image(640, 350, 16, 6)),
+                                 picture_320x200(fixture::sample_image(320, 200, 256, 7), 1),
+                             }));
+    const auto result = reelview({"--hardware", "ega", "--png", "out", "film.cap"}, folder);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, OPENING + HARDWARE_MESSAGE + HARDWARE_MESSAGE);
+    EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").height, 350);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out" / "02.png"));
+}
+
+TEST(ReelviewProgram, AnExistingPngStopsTheRunUnlessForced) {
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file({
+                                 picture_320x200(fixture::sample_image(320, 200, 256, 8), 2),
+                                 picture_320x200(fixture::sample_image(320, 200, 256, 9), 3),
+                             }));
+    std::filesystem::create_directory(folder.path() / "out");
+    folder.write("out/02.png", {1, 2, 3});
+    const auto stopped = reelview({"--hardware", "vga", "--png", "out", "film.cap"}, folder);
+    EXPECT_EQ(stopped.exit_code, 2);
+    EXPECT_EQ(stopped.err, "reelview: out/02.png: exists (give --force to overwrite it)\n");
+    EXPECT_EQ(folder.read("out/02.png"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").width, 320);
+
+    const auto forced =
+        reelview({"--hardware", "vga", "--png", "out", "--force", "film.cap"}, folder);
+    EXPECT_EQ(forced.exit_code, 0);
+    EXPECT_EQ(fixture::read_png(folder.path() / "out" / "02.png").width, 320);
+}
+
+TEST(ReelviewProgram, CommandLineMistakesAreExplained) {
+    TempFolder folder;
+    struct LineCase {
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string out;
+        std::string err;
+    };
+    const LineCase cases[] = {
+        {{"--bogus", "film.cap"},
+         2,
+         "",
+         "reelview: unknown option '--bogus'\nTry 'reelview --help'.\n"},
+        {{"--hardware", "amiga", "film.cap"},
+         2,
+         "",
+         "reelview: unknown hardware 'amiga' (choose vga, ega, ati, genoa, hires, cga)\n"
+         "Try 'reelview --help'.\n"},
+        {{"--png"}, 2, "", "reelview: option --png needs a value\nTry 'reelview --help'.\n"},
+        {{"--png", "out"},
+         0,
+         OPENING + "     The required format is:\r\n\n"
+                   "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n",
+         "\a"},
+        {{"--png", "out", "missing.cap"},
+         0,
+         OPENING + "********************* ERROR *********************\r\n"
+                   "Cannot find the source file.\r\n\n",
+         "\a"},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const auto result = reelview(c.arguments, folder);
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    const auto help = reelview({"--help"}, folder);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: reelview [--hardware NAME] [--png DIR [--force]]", 0), 0U);
+}
+
+TEST(ReelviewProgram, WithoutADisplayItSuggestsPng) {
+    TempFolder folder;
+    fixture::ProcessOptions options{folder.path()};
+    options.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
+    const auto result = fixture::run_program("reelview", {"film.cap"}, options);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find("reelview: cannot open a window"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("reelview --png DIR film.cap"), std::string::npos) << result.err;
+}
+
+bool have_program(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A solid picture of one colour register, shown in that register's colour.
+Bytes solid_picture(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    Image image{320, 200, Bytes(320 * 200, 7)};
+    Bytes block(768, 0);
+    block[7] = red;
+    block[256 + 7] = green;
+    block[512 + 7] = blue;
+    return fixture::record_320x200x256(block, fixture::encode_plane_runs(image.pixels));
+}
+
+TEST(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+        if (!have_program(tool)) {
+            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+        }
+    }
+    fixture::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempFolder folder;
+    folder.write("film.cap",
+                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 0x2A, 63)}));
+    fixture::BackgroundProgram viewer("reelview", {"--hardware", "vga", "film.cap"}, folder.path(),
+                                      display.name());
+    // The middle of the screen lies inside the window's 4:3 picture area.
+    const auto centre_becomes = [&](std::uint32_t colour) {
+        std::uint32_t seen = 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::optional<fixture::Screenshot> shot = display.screenshot();
+            seen = shot ? shot->at(shot->width / 2, shot->height / 2) : 0xDEADBEEF;
+            if (seen == colour) {
+                return testing::AssertionSuccess();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return testing::AssertionFailure() << "the centre shows " << std::hex << seen;
+    };
+    EXPECT_TRUE(centre_becomes(0xFF0000));
+    EXPECT_FALSE(viewer.wait(0).has_value());
+    ASSERT_TRUE(display.xdotool("search --name '^reelview' windowfocus --sync key space"));
+    EXPECT_TRUE(centre_becomes(0x00AAFF));
+    // The run ends at this key, so the window may be gone before xdotool is
+    // done with it; the program's exit tells.
+    display.xdotool("search --name '^reelview' windowfocus --sync key Escape");
+    EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
+}
+
+}  // namespace
