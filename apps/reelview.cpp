@@ -48,9 +48,7 @@ int main(int argc, char** argv) {
     }
     platform::sim::SimPc pc(platform::sim::describe(options.profile),
                             platform::sim::fitted_adapter(options.profile));
-    const auto screen = [&pc] {
-        return pc.screen();
-    };
+    const auto screen = [&pc] { return pc.screen(); };
     std::unique_ptr<platform::Keyboard> keys;
     if (options.png_folder) {
         std::error_code error;
