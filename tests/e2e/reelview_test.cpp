@@ -289,4 +289,22 @@ TEST(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
     EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
 }
 
+TEST(ReelviewWindow, ClosingTheWindowEndsTheRun) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!have_program(tool)) {
+            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+        }
+    }
+    fixture::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempFolder folder;
+    folder.write("film.cap",
+                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 63, 0)}));
+    fixture::BackgroundProgram viewer("reelview", {"--hardware", "vga", "film.cap"}, folder.path(),
+                                      display.name());
+    ASSERT_TRUE(display.xdotool("search --sync --name '^reelview - picture 1'"));
+    ASSERT_TRUE(display.close_window("reelview"));
+    EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
+}
+
 }  // namespace
