@@ -127,7 +127,8 @@ std::optional<Screenshot> VirtualDisplay::screenshot() const {
 }
 
 bool VirtualDisplay::xdotool(const std::string& arguments) const {
-    const std::string command = "DISPLAY=" + name_ + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
+    const std::string command =
+        "DISPLAY=" + name_ + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
