@@ -48,9 +48,7 @@ int main(int argc, char** argv) {
     }
     platform::sim::SimPc pc(platform::sim::describe(options.profile),
                             platform::sim::fitted_adapter(options.profile));
-    const auto screen = [&pc] {
-        return pc.adapter() != nullptr ? pc.adapter()->screen() : platform::sim::ScreenImage{};
-    };
+    const auto screen = [&pc] { return pc.screen(); };
     std::unique_ptr<platform::Keyboard> keys;
     if (options.png_folder) {
         std::error_code error;
@@ -73,10 +71,10 @@ int main(int argc, char** argv) {
     platform::host::HostFiles files(utf8);
     platform::host::HostConsole console(utf8);
     platform::host::HostKeyboard no_keys(console, utf8);
+    const std::string tail = host_command_tail(options.arguments, utf8);
     std::string stopped;
     {
-        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc},
-                       host_command_tail(options.arguments, utf8));
+        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc}, tail);
         try {
             run_utility(run);
         } catch (const viewer::ViewerStop& stop) {
