@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/host/dos_names.hpp"
 #include "platform/host/host_files.hpp"
@@ -105,6 +107,50 @@ TEST(HostFiles, SeeksAndReadsUseThirtyTwoBitPositions) {
     EXPECT_EQ(buffer[0], 4);
     EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_START, 0x80000000U), 0x80000000U);
     EXPECT_EQ(files.read_file(handle, buffer, 8).value, 0);
+}
+
+// Every read gives the bytes at the caller's position, whatever seeks came
+// between, in the pieces the record copy and the decoders read.
+TEST(HostFiles, ReadsAndSeeksOfALargeFileGiveTheBytesWhereTheCallerStands) {
+    fixture::Bytes content(700000);
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
+    }
+    TempFolder folder;
+    folder.write("film.cap", content);
+    const InFolder in(folder.path());
+    HostFiles files(false);
+    const std::uint16_t handle = files.open_file("film.cap", ACCESS_READ).value;
+    std::uint32_t expected_position = 0;
+    std::vector<std::uint8_t> buffer(65535);
+    const auto read_and_check = [&](std::uint16_t count) {
+        const platform::DosResult got = files.read_file(handle, buffer.data(), count);
+        const std::size_t available =
+            content.size() - std::min<std::size_t>(expected_position, content.size());
+        ASSERT_EQ(got.value, std::min<std::size_t>(count, available));
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + got.value,
+                               content.begin() + expected_position));
+        expected_position += got.value;
+        EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_CURRENT, 0),
+                  expected_position);
+    };
+    read_and_check(128);
+    EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_START, 0), 0U);
+    expected_position = 0;
+    for (int piece = 0; piece < 12; ++piece) {
+        read_and_check(32000);
+    }
+    EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_CURRENT,
+                                      static_cast<std::uint32_t>(-5000)),
+              expected_position - 5000);
+    expected_position -= 5000;
+    read_and_check(65535);
+    read_and_check(65535);
+    read_and_check(65535);  // past the end
+    EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_START, 299999), 299999U);
+    expected_position = 299999;
+    read_and_check(1);
+    read_and_check(40000);
 }
 
 TEST(DosNames, SeparatorsRootsAndCodePage) {
