@@ -57,17 +57,7 @@ void HostConsole::flush() {
 std::uint16_t HostKeyboard::read_key() {
     console_.flush();
     if (::isatty(STDIN_FILENO) == 0) {
-        std::uint8_t byte = 0;
-        for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-            if (got == 1) {
-                return byte;
-            }
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            return ESCAPE_KEY;
-        }
+        return read_input_byte().value_or(ESCAPE_KEY);
     }
     const std::optional<std::uint8_t> key = read_terminal_key(utf8_);
     return key ? *key : ESCAPE_KEY;

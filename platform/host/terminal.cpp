@@ -75,17 +75,7 @@ std::optional<std::uint8_t> next_byte(bool wait) {
     settings.c_cc[VMIN] = wait ? 1 : 0;
     settings.c_cc[VTIME] = wait ? 0 : 1;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
-    std::uint8_t byte = 0;
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-        if (got == 1) {
-            return byte;
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        return std::nullopt;
-    }
+    return read_input_byte();
 }
 
 // The rest of an escape sequence, so that one key is one read.
@@ -132,6 +122,20 @@ std::uint8_t decode_key(std::uint8_t lead, bool utf8) {
 }
 
 }  // namespace
+
+std::optional<std::uint8_t> read_input_byte() {
+    std::uint8_t byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got == 1) {
+            return byte;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        return std::nullopt;
+    }
+}
 
 std::optional<std::uint8_t> read_terminal_key(bool utf8) {
     if (::tcgetattr(STDIN_FILENO, &terminal.cooked) != 0) {

@@ -13,4 +13,8 @@ namespace platform::host {
 // 0x1B for a lone Escape. Nothing at the end of the input.
 std::optional<std::uint8_t> read_terminal_key(bool utf8);
 
+// One byte of standard input as it stands (a read interrupted by a signal
+// is tried again); nothing at the end of the input or on an error.
+std::optional<std::uint8_t> read_input_byte();
+
 }  // namespace platform::host

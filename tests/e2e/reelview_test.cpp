@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -253,19 +254,31 @@ Bytes solid_picture(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return fixture::record_320x200x256(block, fixture::encode_plane_runs(image.pixels));
 }
 
-TEST(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-        if (!have_program(tool)) {
-            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+// reelview on a virtual display, showing a red and then a blue picture.
+class ReelviewWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+            if (!have_program(tool)) {
+                GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+            }
         }
+        display_.emplace();
+        ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+        folder_.write("film.cap",
+                      fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 0x2A, 63)}));
+        viewer_.emplace("reelview", std::vector<std::string>{"--hardware", "vga", "film.cap"},
+                        folder_.path(), display_->name());
     }
-    fixture::VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    TempFolder folder;
-    folder.write("film.cap",
-                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 0x2A, 63)}));
-    fixture::BackgroundProgram viewer("reelview", {"--hardware", "vga", "film.cap"}, folder.path(),
-                                      display.name());
+
+    std::optional<fixture::VirtualDisplay> display_;
+    TempFolder folder_;
+    std::optional<fixture::BackgroundProgram> viewer_;
+};
+
+TEST_F(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
+    fixture::VirtualDisplay& display = *display_;
+    fixture::BackgroundProgram& viewer = *viewer_;
     // The middle of the screen lies inside the window's 4:3 picture area.
     const auto centre_becomes = [&](std::uint32_t colour) {
         std::uint32_t seen = 0;
@@ -289,19 +302,9 @@ TEST(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
     EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
 }
 
-TEST(ReelviewWindow, ClosingTheWindowEndsTheRun) {
-    for (const char* tool : {"Xvfb", "xdotool"}) {
-        if (!have_program(tool)) {
-            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
-        }
-    }
-    fixture::VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    TempFolder folder;
-    folder.write("film.cap",
-                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 63, 0)}));
-    fixture::BackgroundProgram viewer("reelview", {"--hardware", "vga", "film.cap"}, folder.path(),
-                                      display.name());
+TEST_F(ReelviewWindow, ClosingTheWindowEndsTheRun) {
+    fixture::VirtualDisplay& display = *display_;
+    fixture::BackgroundProgram& viewer = *viewer_;
     ASSERT_TRUE(display.xdotool("search --sync --name '^reelview - picture 1'"));
     ASSERT_TRUE(display.close_window("reelview"));
     EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
