@@ -293,7 +293,7 @@ bool wait_for(Ready ready) {
 class TerminalRun {
   public:
     TerminalRun(const TempFolder& folder, const std::string& target)
-        : folder_(folder), socket_("reelsnip-test-" + std::to_string(::getpid())) {
+        : folder_(folder), socket_(socket_name()) {
         // The shell waits out a Ctrl-C or SIGTERM that ends the program.
         const std::string script =
             "trap : INT TERM\n"
@@ -337,6 +337,13 @@ class TerminalRun {
     }
 
   private:
+    // A server of its own for every run: a server told to stop may still be
+    // going away when the next run starts, and must not take its pane.
+    static std::string socket_name() {
+        static int runs = 0;
+        return "reelsnip-test-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
+    }
+
     const TempFolder& folder_;
     std::string socket_;
 };
