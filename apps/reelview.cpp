@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
     platform::host::HostFiles files(utf8);
     platform::host::HostConsole console(utf8);
     platform::host::HostKeyboard no_keys(console, utf8);
+    const std::string tail = host_command_tail(options.arguments, utf8);
     std::string stopped;
     {
-        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc},
-                       host_command_tail(options.arguments, utf8));
+        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc}, tail);
         try {
             run_utility(run);
         } catch (const viewer::ViewerStop& stop) {

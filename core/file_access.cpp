@@ -29,7 +29,15 @@ std::uint32_t seek_source(UtilityRun& run, std::uint32_t offset) {
     ProgramState& state = run.state;
     const std::uint8_t method = state.seek_origin;
     state.seek_origin = platform::SEEK_FROM_START;
-    return run.platform.files.move_file_pointer(state.source_handle, method, offset);
+    const std::uint32_t position =
+        run.platform.files.move_file_pointer(state.source_handle, method, offset);
+    // On DOS a seek of an open file cannot fail. A host source that cannot
+    // be positioned (a pipe) would otherwise be read from the wrong place
+    // and its bytes copied as another record's.
+    if (method == platform::SEEK_FROM_START && position != offset) {
+        fatal_file_error(MSG_CANNOT_READ_SOURCE);
+    }
+    return position;
 }
 
 void fatal_file_error(MessageText message) {

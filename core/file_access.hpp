@@ -22,7 +22,8 @@ std::uint16_t read_source(UtilityRun& run, std::uint8_t* buffer);
 // write (a full disk) is fatal, so it returns only when all were written.
 void write_target(UtilityRun& run, const std::uint8_t* buffer);
 // Moves the source by `seek_origin` to `offset` and gives the new position;
-// `seek_origin` is 0 again afterwards.
+// `seek_origin` is 0 again afterwards. A seek from the start that does not
+// arrive at `offset` is a fatal read error.
 std::uint32_t seek_source(UtilityRun& run, std::uint32_t offset);
 // Abandons the work in progress and takes the error exit with `message`.
 [[noreturn]] void fatal_file_error(MessageText message);

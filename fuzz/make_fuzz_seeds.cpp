@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/support/fixtures.hpp"
+#include "tests/support/picture_encoder.hpp"
+#include "tests/support/strip_encoder.hpp"
 
 namespace {
 
@@ -54,6 +56,35 @@ std::vector<Seed> split_names_seeds() {
     };
 }
 
+// Four choice bytes (machine, kind, palette seed, flags), then picture data.
+std::vector<Seed> display_seeds() {
+    const auto seed = [](std::uint8_t machine, std::uint8_t kind, const Bytes& picture_data) {
+        Bytes bytes{machine, kind, 0x13, 0x01};
+        bytes.insert(bytes.end(), picture_data.begin(), picture_data.end());
+        return bytes;
+    };
+    const auto planes = [](std::uint16_t mode) {
+        const fixture::Image image =
+            fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode);
+        return fixture::encode_plane_runs(fixture::stored_planes(mode, image));
+    };
+    const fixture::Image small = fixture::sample_image(320, 200, 256, 5);
+    const fixture::Image wide = fixture::sample_image(640, 480, 256, 6);
+    constexpr std::uint8_t VGA = 0;
+    constexpr std::uint8_t ATI = 2;
+    constexpr std::uint8_t GENOA = 3;
+    constexpr std::uint8_t HIRES = 4;
+    return {
+        {"vga_640x200", seed(VGA, 0, planes(1))},
+        {"vga_640x350", seed(VGA, 1, planes(3))},
+        {"vga_640x480", seed(VGA, 2, planes(7))},
+        {"vga_320x200", seed(VGA, 4, fixture::encode_plane_runs(small.pixels))},
+        {"ati_wide", seed(ATI, 5, fixture::encode_strips(wide))},
+        {"genoa_wide", seed(GENOA, 5, fixture::encode_strips(wide))},
+        {"hires_wide", seed(HIRES, 5, fixture::encode_strips(wide))},
+    };
+}
+
 bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
@@ -77,7 +108,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     const bool written = write_seeds(folder / "type_report", type_report_seeds()) &&
                          write_seeds(folder / "record_loop", record_loop_seeds()) &&
-                         write_seeds(folder / "split_names", split_names_seeds());
+                         write_seeds(folder / "split_names", split_names_seeds()) &&
+                         write_seeds(folder / "display", display_seeds());
     if (!written) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
         return 1;

@@ -4,7 +4,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$root/build"
-cmake --build "$root/build" -j "$(nproc)" --target make_samples imgkind reelsnip
+cmake --build "$root/build" -j "$(nproc)" --target make_samples imgkind reelsnip reelview
 samples="$root/build/samples"
 rm -rf "$samples"
 "$root/build/bin/make_samples" "$samples"
@@ -18,3 +18,8 @@ echo "\$ printf y | reelsnip FILM.CAP pics/holiday"
 printf y | "$root/build/bin/reelsnip" FILM.CAP pics/holiday
 echo "\$ ls -l pics"
 ls -l pics
+echo "\$ reelview --png pictures FILM.CAP"
+"$root/build/bin/reelview" --png pictures FILM.CAP
+echo "\$ ls -l pictures"
+ls -l pictures
+echo "The pictures are in $samples/pictures; 'build/bin/reelview $samples/FILM.CAP' shows them in a window."

@@ -1,6 +1,6 @@
 // Writes a folder of sample files to try the programs on: a capture file
-// with one real picture of each kind, and the first bytes of the other
-// picture formats the type report knows.
+// with one picture of each kind the display path shows, and the first bytes
+// of the other picture formats the type report knows.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

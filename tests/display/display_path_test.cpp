@@ -244,14 +244,16 @@ TEST(DisplayPath, RefusesRecordsItCannotShow) {
     }
 }
 
-// A 640x480 picture with 256 colours has no way to the screen of a plain
-// VGA: the message for each, the test of the hardware once.
+// A plain VGA has neither a banked adapter nor the adapter interface for
+// 640x480 pictures with 256 colours: the message for each, the test of the
+// hardware only once.
 TEST(DisplayPath, Wide256PicturesGetTheHardwareMessage) {
     DisplayMachine display;
     display.run(fixture::capture_file(
         {fixture::picture_record(0xC186, 0, 5000), fixture::picture_record(0xC186, 0, 5000)}));
     EXPECT_EQ(display.output(), HARDWARE_MESSAGE + HARDWARE_MESSAGE);
     EXPECT_EQ(display.machine.console.keys_read(), 0);
+    EXPECT_EQ(display.machine.pc.log().count("interrupt_vector"), 1U);
 }
 
 // The second picture ends early: what it did not reach shows the first.

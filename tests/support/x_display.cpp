@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -124,8 +127,43 @@ std::optional<Screenshot> VirtualDisplay::screenshot() const {
 }
 
 bool VirtualDisplay::xdotool(const std::string& arguments) const {
-    const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1";
+    const std::string command =
+        "DISPLAY=" + name_ + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+bool VirtualDisplay::close_window(const std::string& name) const {
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) {
+        return false;
+    }
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool sent = false;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && !sent; ++i) {
+            char* title = nullptr;
+            if (XFetchName(display, children[i], &title) != 0 && title != nullptr) {
+                if (std::string(title).rfind(name, 0) == 0) {
+                    XEvent event{};
+                    event.xclient.type = ClientMessage;
+                    event.xclient.window = children[i];
+                    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+                    event.xclient.format = 32;
+                    event.xclient.data.l[0] =
+                        static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+                    event.xclient.data.l[1] = CurrentTime;
+                    sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
+                }
+                XFree(title);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return sent;
 }
 
 BackgroundProgram::BackgroundProgram(const std::string& program,
@@ -146,8 +184,12 @@ BackgroundProgram::BackgroundProgram(const std::string& program,
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, STDIN_FILENO);
         ::dup2(null, STDOUT_FILENO);
+        // The X and GL libraries a window loads keep allocations until the
+        // process ends, which a sanitizer build would report as leaks; the
+        // program's own code is checked for leaks by the runs without one.
         if (::chdir(working_directory.c_str()) != 0 ||
-            ::setenv("DISPLAY", display.c_str(), 1) != 0) {
+            ::setenv("DISPLAY", display.c_str(), 1) != 0 ||
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1) != 0) {
             ::_exit(126);
         }
         ::execv(path.c_str(), argv.data());

@@ -38,6 +38,9 @@ class VirtualDisplay {
     // Runs xdotool with these arguments on the display; true when it ran
     // without an error.
     bool xdotool(const std::string& arguments) const;
+    // Asks the first window whose name starts with `name` to close, as a
+    // window manager's close button does (WM_DELETE_WINDOW).
+    bool close_window(const std::string& name) const;
 
   private:
     pid_t server_ = -1;

@@ -1,0 +1,58 @@
+// The display path over arbitrary picture data on every simulated PC: the
+// first bytes choose the machine, the kind of record and its header fields,
+// the rest is the record's picture data (planar or strip coded). A second
+// copy of the record may follow, so later records meet what the first left.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/picture_record.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "tests/support/fixtures.hpp"
+#include "tests/support/sim_run.hpp"
+
+namespace {
+
+constexpr std::size_t CHOICE_BYTES = 4;
+
+struct Kind {
+    std::uint16_t signature;
+    std::uint16_t mode;
+};
+
+constexpr std::array<Kind, 6> KINDS{{
+    {SIGNATURE_MODE_WORD, MODE_640X200X16},
+    {SIGNATURE_MODE_WORD, MODE_640X350X16},
+    {SIGNATURE_MODE_WORD, MODE_640X480X16},
+    {SIGNATURE_MODE_WORD, MODE_320X200X4},
+    {SIGNATURE_320X200X256, 0},
+    {SIGNATURE_640X480X256, 0},
+}};
+
+}  // namespace
+
+// NOLINTNEXTLINE(readability-identifier-naming): the entry libFuzzer calls
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < CHOICE_BYTES) {
+        return 0;
+    }
+    const platform::sim::PcProfile profile =
+        platform::sim::ALL_PROFILES[data[0] % platform::sim::ALL_PROFILES.size()];
+    const Kind kind = KINDS[data[1] % KINDS.size()];
+    const BodyLayout layout = body_layout(kind.signature);
+    const std::size_t before_data =
+        PICTURE_HEADER_SIZE + layout.palette_bytes + layout.reserved_bytes;
+    const auto record_size = static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES);
+    fixture::Bytes record = fixture::picture_header(kind.signature, kind.mode, record_size);
+    for (std::size_t i = 0; i < PALETTE_REGISTER_COUNT; ++i) {
+        record[HEADER_PALETTE_REGISTERS + i] = static_cast<std::uint8_t>(data[2] * (i + 1));
+    }
+    record[HEADER_COLOUR_TABLE_PRESENT] = data[3] & 0x03;
+    record.resize(before_data, data[2]);
+    record.insert(record.end(), data + CHOICE_BYTES, data + size);
+    fixture::SimMachine machine(profile);
+    machine.files.add_file(
+        "FILM.CAP", (data[3] & 0x80) != 0 ? fixture::capture_file({record, record}) : record);
+    machine.run(UtilityMode::DISPLAY, " film.cap");
+    return 0;
+}
