@@ -72,9 +72,10 @@ int main(int argc, char** argv) {
     platform::host::HostConsole console(utf8);
     platform::host::HostKeyboard no_keys(console, utf8);
     std::string stopped;
+    // The run keeps a view of the tail, so the tail outlives the run.
+    const std::string tail = host_command_tail(options.arguments, utf8);
     {
-        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc},
-                       host_command_tail(options.arguments, utf8));
+        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc}, tail);
         try {
             run_utility(run);
         } catch (const viewer::ViewerStop& stop) {
