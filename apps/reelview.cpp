@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     platform::host::HostFiles files(utf8);
     platform::host::HostConsole console(utf8);
     platform::host::HostKeyboard no_keys(console, utf8);
+    const std::string tail = host_command_tail(options.arguments, utf8);
     std::string stopped;
     // The run keeps a view of the tail, so the tail outlives the run.
     const std::string tail = host_command_tail(options.arguments, utf8);

@@ -2,16 +2,39 @@
 
 #include <span>
 
+#include "display/adapter_interface.hpp"
 #include "display/display_driver.hpp"
 #include "display/plane_decoder.hpp"
 #include "display/plane_transfer.hpp"
+#include "display/strip_decoder.hpp"
 #include "tests/support/picture_encoder.hpp"
+#include "tests/support/strip_encoder.hpp"
 
 namespace bench {
 
 namespace {
 
+bool is_wide(PictureKind kind) {
+    return kind == PictureKind::WIDE_256_ATI || kind == PictureKind::WIDE_256_HIRES;
+}
+
+platform::sim::PcProfile profile_of(PictureKind kind) {
+    switch (kind) {
+        case PictureKind::WIDE_256_ATI:
+            return platform::sim::PcProfile::ATI;
+        case PictureKind::WIDE_256_HIRES:
+            return platform::sim::PcProfile::HIRES;
+        default:
+            return platform::sim::PcProfile::VGA;
+    }
+}
+
 fixture::Bytes record_of(PictureKind kind) {
+    if (is_wide(kind)) {
+        const fixture::Image image = fixture::sample_image(640, 480, 256, 3);
+        return fixture::record_640x480x256(fixture::sample_palette_block(),
+                                           fixture::encode_strips(image));
+    }
     if (kind == PictureKind::PLANAR_640X480) {
         const fixture::Image image = fixture::sample_image(640, 480, 16, 1);
         return fixture::planar_record({.mode = 7},
@@ -24,7 +47,7 @@ fixture::Bytes record_of(PictureKind kind) {
 
 }  // namespace
 
-PictureShow::PictureShow(PictureKind kind) : kind_(kind) {
+PictureShow::PictureShow(PictureKind kind) : kind_(kind), machine_(profile_of(kind)) {
     machine_.files.add_file("FILM.CAP", record_of(kind));
     run_ = std::make_unique<UtilityRun>(fixture::test_deliverable(UtilityMode::DISPLAY),
                                         machine_.platform(), " film.cap");
@@ -32,14 +55,24 @@ PictureShow::PictureShow(PictureKind kind) : kind_(kind) {
     state.source_handle = machine_.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine_.files.read_file(state.source_handle, state.record_header.data(), 128);
     DisplayState& display = run_->display;
-    display.display_kind = kind == PictureKind::PLANAR_640X480 ? KIND_640X480 : KIND_320X200X256;
+    display.display_kind =
+        kind == PictureKind::COLOURS_256_320X200 ? KIND_320X200X256 : KIND_640X480;
     display.header_palette = kind == PictureKind::PLANAR_640X480;
+    if (is_wide(kind)) {
+        // The one-time test finds the interface or the banked adapter.
+        probe_adapter_interface(*run_);
+        display.wide_256 = true;
+    }
     set_picture_video_mode(*run_);
 }
 
 void PictureShow::show() {
     machine_.files.move_file_pointer(run_->state.source_handle, platform::SEEK_FROM_START, 128);
     machine_.pc.log().clear();
+    if (is_wide(kind_)) {
+        decode_strip_picture(*run_);
+        return;
+    }
     decode_planar_picture(*run_);
     if (kind_ == PictureKind::PLANAR_640X480) {
         transpose_planes(*run_);
@@ -51,7 +84,7 @@ void PictureShow::show() {
 }
 
 std::size_t PictureShow::pixels() const {
-    return kind_ == PictureKind::PLANAR_640X480 ? 640U * 480U : 320U * 200U;
+    return kind_ == PictureKind::COLOURS_256_320X200 ? 320U * 200U : 640U * 480U;
 }
 
 }  // namespace bench

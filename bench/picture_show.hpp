@@ -1,5 +1,7 @@
-// One picture of the display path, set up on a simulated VGA so that its
-// decode, transposition and screen write can be timed on their own.
+// One picture of the display path, set up on a simulated machine so that its
+// decode, transposition and screen write can be timed on their own: the
+// 16-colour and 320x200 kinds on a VGA, 640x480 with 256 colours on the
+// ATI banked adapter or through the hires machine's adapter interface.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,12 @@
 
 namespace bench {
 
-enum class PictureKind : std::uint8_t { PLANAR_640X480, COLOURS_256_320X200 };
+enum class PictureKind : std::uint8_t {
+    PLANAR_640X480,
+    COLOURS_256_320X200,
+    WIDE_256_ATI,
+    WIDE_256_HIRES
+};
 
 class PictureShow {
   public:

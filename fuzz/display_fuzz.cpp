@@ -1,42 +1,33 @@
-// The display mode over arbitrary picture data: byte 0 chooses the kind of
-// the first record (and byte 1 the kind of a second one behind it), the
-// rest is that record's picture data, so the decoder meets every packet,
-// short data that runs on into the next record, and the end of the file.
+// The display path over arbitrary picture data on every simulated PC: the
+// first bytes choose the machine, the kind of record and its header fields,
+// the rest is the record's picture data (planar or strip coded). A second
+// copy of the record may follow, so later records meet what the first left.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "core/utility_run.hpp"
-#include "platform/sim/memory_files.hpp"
-#include "platform/sim/pc/fitted_adapters.hpp"
-#include "platform/sim/pc/sim_pc.hpp"
-#include "platform/sim/scripted_console.hpp"
-#include "tests/support/picture_encoder.hpp"
+#include "core/picture_record.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "tests/support/fixtures.hpp"
 #include "tests/support/sim_run.hpp"
 
 namespace {
 
-constexpr std::size_t CHOICE_BYTES = 2;
+constexpr std::size_t CHOICE_BYTES = 4;
 
-fixture::Bytes record_of(std::uint8_t choice, const fixture::Bytes& data) {
-    fixture::PlanarRecordFields fields;
-    fields.colour_table_present = (choice & 0x08) != 0 ? 1 : 0;
-    switch (choice % 5) {
-        case 0:
-            fields.mode = 1;
-            break;
-        case 1:
-            fields.mode = 3;
-            break;
-        case 2:
-            fields.mode = 7;
-            break;
-        case 3:
-            return fixture::record_320x200x256(fixture::Bytes(768, choice), data);
-        default:
-            return fixture::picture_record(0xC184, choice, 200);  // refused
-    }
-    return fixture::planar_record(fields, data);
-}
+struct Kind {
+    std::uint16_t signature;
+    std::uint16_t mode;
+};
+
+constexpr std::array<Kind, 6> KINDS{{
+    {SIGNATURE_MODE_WORD, MODE_640X200X16},
+    {SIGNATURE_MODE_WORD, MODE_640X350X16},
+    {SIGNATURE_MODE_WORD, MODE_640X480X16},
+    {SIGNATURE_MODE_WORD, MODE_320X200X4},
+    {SIGNATURE_320X200X256, 0},
+    {SIGNATURE_640X480X256, 0},
+}};
 
 }  // namespace
 
@@ -45,18 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < CHOICE_BYTES) {
         return 0;
     }
-    // One VGA for the session: every run ends in text mode, and a mode set
-    // clears what a picture left.
-    static platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA),
-                                   platform::sim::fitted_adapter(platform::sim::PcProfile::VGA));
-    pc.log().clear();
-    const fixture::Bytes picture_data(data + CHOICE_BYTES, data + size);
-    platform::sim::MemoryFiles files;
-    platform::sim::ScriptedConsole console;
-    files.add_file("FILM.CAP", fixture::concat({record_of(data[0], picture_data),
-                                                record_of(data[1], fixture::Bytes(64, 0x81))}));
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), {files, console, console, pc},
-                   " film.cap");
-    run_utility(run);
+    const platform::sim::PcProfile profile =
+        platform::sim::ALL_PROFILES[data[0] % platform::sim::ALL_PROFILES.size()];
+    const Kind kind = KINDS[data[1] % KINDS.size()];
+    const BodyLayout layout = body_layout(kind.signature);
+    const std::size_t before_data =
+        PICTURE_HEADER_SIZE + layout.palette_bytes + layout.reserved_bytes;
+    const auto record_size = static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES);
+    fixture::Bytes record = fixture::picture_header(kind.signature, kind.mode, record_size);
+    for (std::size_t i = 0; i < PALETTE_REGISTER_COUNT; ++i) {
+        record[HEADER_PALETTE_REGISTERS + i] = static_cast<std::uint8_t>(data[2] * (i + 1));
+    }
+    record[HEADER_COLOUR_TABLE_PRESENT] = data[3] & 0x03;
+    record.resize(before_data, data[2]);
+    record.insert(record.end(), data + CHOICE_BYTES, data + size);
+    fixture::SimMachine machine(profile);
+    machine.files.add_file(
+        "FILM.CAP", (data[3] & 0x80) != 0 ? fixture::capture_file({record, record}) : record);
+    machine.run(UtilityMode::DISPLAY, " film.cap");
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "tests/support/fixtures.hpp"
 #include "tests/support/picture_encoder.hpp"
+#include "tests/support/strip_encoder.hpp"
 
 namespace {
 
@@ -55,21 +56,32 @@ std::vector<Seed> split_names_seeds() {
     };
 }
 
-// Kind choices, then picture data: small coded pictures of each kind.
+// Four choice bytes (machine, kind, palette seed, flags), then picture data.
 std::vector<Seed> display_seeds() {
-    const auto seed = [](std::uint8_t first, std::uint8_t second, const Bytes& data) {
-        Bytes bytes = {first, second};
-        bytes.insert(bytes.end(), data.begin(), data.end());
+    const auto seed = [](std::uint8_t machine, std::uint8_t kind, const Bytes& picture_data) {
+        Bytes bytes{machine, kind, 0x13, 0x01};
+        bytes.insert(bytes.end(), picture_data.begin(), picture_data.end());
         return bytes;
     };
-    const fixture::Image small = fixture::sample_image(640, 200, 16, 1);
-    const Bytes planes = fixture::encode_plane_runs(fixture::stored_planes(1, small));
-    const fixture::Image chained = fixture::sample_image(320, 200, 256, 2);
+    const auto planes = [](std::uint16_t mode) {
+        const fixture::Image image =
+            fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode);
+        return fixture::encode_plane_runs(fixture::stored_planes(mode, image));
+    };
+    const fixture::Image small = fixture::sample_image(320, 200, 256, 5);
+    const fixture::Image wide = fixture::sample_image(640, 480, 256, 6);
+    constexpr std::uint8_t VGA = 0;
+    constexpr std::uint8_t ATI = 2;
+    constexpr std::uint8_t GENOA = 3;
+    constexpr std::uint8_t HIRES = 4;
     return {
-        {"planar", seed(0, 2, planes)},
-        {"chained", seed(3, 3, fixture::encode_plane_runs(chained.pixels))},
-        {"full_counts", seed(2, 4, {0x80, 0x11, 0x00, 0x22, 0x33})},
-        {"short", seed(10, 0, Bytes(planes.begin(), planes.begin() + 300))},
+        {"vga_640x200", seed(VGA, 0, planes(1))},
+        {"vga_640x350", seed(VGA, 1, planes(3))},
+        {"vga_640x480", seed(VGA, 2, planes(7))},
+        {"vga_320x200", seed(VGA, 4, fixture::encode_plane_runs(small.pixels))},
+        {"ati_wide", seed(ATI, 5, fixture::encode_strips(wide))},
+        {"genoa_wide", seed(GENOA, 5, fixture::encode_strips(wide))},
+        {"hires_wide", seed(HIRES, 5, fixture::encode_strips(wide))},
     };
 }
 

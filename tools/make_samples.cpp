@@ -1,7 +1,6 @@
 // Writes a folder of sample files to try the programs on: a capture file
-// with one record of each kind (real pictures for the 16-colour kinds and
-// 320x200 with 256 colours), and the first bytes of the other picture
-// formats the type report knows.
+// with one picture of each kind the display path shows, and the first bytes
+// of the other picture formats the type report knows.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "tests/support/fixtures.hpp"
 #include "tests/support/picture_encoder.hpp"
+#include "tests/support/strip_encoder.hpp"
 
 namespace {
 
@@ -51,6 +51,13 @@ fixture::Bytes sample_320x200x256() {
     return fixture::record_320x200x256(palette, fixture::encode_plane_runs(image.pixels));
 }
 
+// 640x480 with 256 colours, in strips.
+fixture::Bytes sample_640x480x256() {
+    const fixture::Image image = fixture::sample_image(640, 480, 256, 5);
+    return fixture::record_640x480x256(fixture::sample_palette_block(),
+                                       fixture::encode_strips(image));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +78,7 @@ int main(int argc, char** argv) {
         planar_sample(3, 2),
         planar_sample(7, 3),
         sample_320x200x256(),
-        fixture::picture_record(0xC186, 0, 30000, 5),
+        sample_640x480x256(),
     });
     fixture::PcxFields pcx;
     pcx.bits_per_pixel = 1;

@@ -58,8 +58,9 @@ struct DisplayMachine {
 // A display-mode run whose source is `file`, opened and read up to the end
 // of its first header, as the record loop leaves it for display_record.
 struct RecordAtHand {
-    explicit RecordAtHand(const Bytes& file, UtilityMode mode = UtilityMode::DISPLAY)
-        : run(test_deliverable(mode), machine.platform(), " film.cap") {
+    explicit RecordAtHand(const Bytes& file, UtilityMode mode = UtilityMode::DISPLAY,
+                          platform::sim::PcProfile profile = platform::sim::PcProfile::VGA)
+        : machine(profile), run(test_deliverable(mode), machine.platform(), " film.cap") {
         machine.files.add_file("FILM.CAP", file);
         run.state.source_handle = machine.files.open_file("FILM.CAP", 0).value;
         machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);

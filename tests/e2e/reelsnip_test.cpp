@@ -122,6 +122,7 @@ TEST(ReelsnipProgram, RefusalsLeaveTheDiskAsItWas) {
         {"folder is a file", {"film.cap", "film.cap/x"}, "y", NO_ACCESS, "\a"},
         {"not a DOS name", {"film.cap", "a+b"}, "y", NOT_DOS, "\a"},
         {"output name of 80 characters", {"film.cap", long_target}, "y", NOT_DOS, "\a"},
+        {"argument of 90 characters", {"film.cap", std::string(90, 'a')}, "y", NOT_DOS, "\a"},
         {"answer no", {"film.cap", "holiday"}, "xn", saved_in("HOLIDA01.PIC"), ""},
         {"no answer at the end of the input",
          {"film.cap", "holiday"},

@@ -12,6 +12,7 @@
 #include "tests/support/host_process.hpp"
 #include "tests/support/picture_encoder.hpp"
 #include "tests/support/png_reader.hpp"
+#include "tests/support/strip_encoder.hpp"
 #include "tests/support/x_display.hpp"
 #include "viewer/png_file.hpp"
 
@@ -110,6 +111,45 @@ TEST(ReelviewProgram, WritesEveryPictureShownAsAnIndexedPng) {
     const Bytes block = palette_block(9);
     for (std::size_t i = 0; i < 256; ++i) {
         EXPECT_EQ(chained.palette[i], png_colour(block[i], block[256 + i], block[512 + i])) << i;
+    }
+}
+
+TEST(ReelviewProgram, ShowsWidePicturesOnEveryMachineThatCan) {
+    const Image image = fixture::sample_image(640, 480, 256, 11);
+    const Bytes block = palette_block(5);
+    TempFolder folder;
+    folder.write("film.cap", fixture::record_640x480x256(block, fixture::encode_strips(image)));
+    struct MachineCase {
+        std::vector<std::string> hardware;  // none: the default
+        bool shown;
+    };
+    const MachineCase cases[] = {
+        {{}, true},
+        {{"--hardware", "genoa"}, true},
+        {{"--hardware", "hires"}, true},
+        {{"--hardware", "vga"}, false},
+    };
+    for (const MachineCase& c : cases) {
+        SCOPED_TRACE(c.hardware.empty() ? "default" : c.hardware.back());
+        std::filesystem::remove_all(folder.path() / "out");
+        std::vector<std::string> arguments = c.hardware;
+        arguments.insert(arguments.end(), {"--png", "out", "film.cap"});
+        const auto result = reelview(arguments, folder);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, OPENING + (c.shown ? "" : HARDWARE_MESSAGE));
+        const fixture::PngPicture png = fixture::read_png(folder.path() / "out" / "01.png");
+        if (!c.shown) {
+            EXPECT_NE(png.error, "");
+            continue;
+        }
+        ASSERT_EQ(png.error, "");
+        EXPECT_EQ(png.width, 640);
+        EXPECT_EQ(png.height, 480);
+        EXPECT_TRUE(png.pixels == image.pixels);
+        ASSERT_EQ(png.palette.size(), 256U);
+        for (std::size_t i = 0; i < 256; ++i) {
+            EXPECT_EQ(png.palette[i], png_colour(block[i], block[256 + i], block[512 + i])) << i;
+        }
     }
 }
 

@@ -57,6 +57,9 @@ class HiresInterface final : public ResidentInterface {
     // The frame through the palette while the adapter is open.
     [[nodiscard]] std::optional<ScreenImage> screen() const override;
 
+    // What the opens from now on answer, as a board that stops opening.
+    void set_open_status(std::uint8_t status) { hardware_.open_status = status; }
+
     // The function index of every routine called, in order.
     [[nodiscard]] const std::vector<std::uint8_t>& calls() const { return calls_; }
     // The open flags byte each ai_open found in its block.

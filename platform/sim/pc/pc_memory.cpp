@@ -93,9 +93,17 @@ void PcMemory::unmap_areas() {
 }
 
 const PcMemory::MappedArea* PcMemory::area_at(std::uint32_t linear) const {
-    for (const MappedArea& mapped : areas_) {
-        if (linear >= mapped.start && linear - mapped.start < mapped.bytes.size()) {
-            return &mapped;
+    const auto holds = [linear](const MappedArea& mapped) {
+        return linear >= mapped.start && linear - mapped.start < mapped.bytes.size();
+    };
+    // Reads come in runs over one block: try the area of the last hit first.
+    if (last_area_ < areas_.size() && holds(areas_[last_area_])) {
+        return &areas_[last_area_];
+    }
+    for (std::size_t i = 0; i < areas_.size(); ++i) {
+        if (holds(areas_[i])) {
+            last_area_ = i;
+            return &areas_[i];
         }
     }
     return nullptr;

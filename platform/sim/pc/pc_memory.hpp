@@ -85,6 +85,7 @@ class PcMemory {
     std::vector<std::uint8_t> bios_rom_;
     std::vector<MappedArea> areas_;
     std::uint32_t next_area_ = 0;
+    mutable std::size_t last_area_ = 0;
     VideoAdapter* window_ = nullptr;
 };
 

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Checks the man pages, installs into a scratch prefix, builds the Debian
+# package, unpacks it into a scratch root and runs the programs from there.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-package"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for page in "$root"/man/*.1; do
+    mandoc -T lint -W warning "$page"
+done
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for program in imgkind reelsnip reelview; do
+    test -x "$scratch/prefix/bin/$program"
+    test -f "$scratch/prefix/share/man/man1/$program.1"
+done
+(cd "$build" && cpack -G DEB >/dev/null)
+package=$(ls "$build"/vistaloom-utilities_*.deb)
+echo "package: $(basename "$package")"
+dpkg-deb -f "$package" Depends
+dpkg -x "$package" "$scratch/root"
+"$build/bin/make_samples" "$scratch/samples"
+cd "$scratch/samples"
+PATH="$scratch/root/usr/bin:$PATH"
+imgkind FILM.CAP
+mkdir snip
+printf y | reelsnip FILM.CAP snip/film >/dev/null
+ls snip
+reelview --png pictures FILM.CAP >/dev/null
+ls pictures
+MANPATH="$scratch/root/usr/share/man" man -P cat reelsnip 2>/dev/null | head -5 || true
