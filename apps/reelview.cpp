@@ -73,8 +73,6 @@ int main(int argc, char** argv) {
     platform::host::HostKeyboard no_keys(console, utf8);
     const std::string tail = host_command_tail(options.arguments, utf8);
     std::string stopped;
-    // The run keeps a view of the tail, so the tail outlives the run.
-    const std::string tail = host_command_tail(options.arguments, utf8);
     {
         UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc}, tail);
         try {
