@@ -22,10 +22,9 @@ bool handle_record(UtilityRun& run) {
         case UtilityMode::SPLIT:
             return extract_record(run);
         case UtilityMode::DISPLAY:
-            return display_record(run);
-        default:
-            return true;
+            break;
     }
+    return display_record(run);
 }
 
 void close_source(UtilityRun& run) {

@@ -119,9 +119,13 @@ bool display_record(UtilityRun& run) {
     }
     DisplayState& display = run.display;
     if (display.detection_pending) {
-        // The plane and palette buffers are members of the display state,
-        // so there is nothing to bind before the first picture.
+        // The buffers are members of the display state, so there is
+        // nothing to bind; they start as zeros from the first picture on,
+        // and the programs that never show one never touch their pages.
         display.detection_pending = false;
+        display.plane_buffer.fill(0);
+        display.palette_buffer.fill(0);
+        display.ai_state_area.fill(0);
         detect_display_caps(run, display.caps);
     }
     switch (choose_show_step(run)) {

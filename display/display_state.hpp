@@ -70,10 +70,11 @@ struct DisplayState {
     DisplayCaps caps;
     PlaneGeometry geometry;
     PictureDataReader reader;
-    PlaneBuffer plane_buffer{};
-    PaletteBuffer palette_buffer{};
+    // Cleared at the first displayable record (display_record).
+    PlaneBuffer plane_buffer;
+    PaletteBuffer palette_buffer;
     // Handed to the adapter interface for its own use; never read here.
-    alignas(16) std::array<std::uint8_t, AI_STATE_AREA_BYTES> ai_state_area{};
+    alignas(16) std::array<std::uint8_t, AI_STATE_AREA_BYTES> ai_state_area;
 
     // The banked adapter found for 640x480 256-colour pictures, if any.
     BankedAdapterInfo banked;

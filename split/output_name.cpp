@@ -219,11 +219,9 @@ std::optional<MessageText> validate_output_name(UtilityRun& run) {
 }
 
 void print_output_name(UtilityRun& run) {
+    // Its end is looked for within the first 80 bytes.
     FileName& name = run.state.target_name;
     const std::size_t length = ::strnlen(name.data(), MAX_OUTPUT_NAME_LENGTH + 1);
-    if (length > MAX_OUTPUT_NAME_LENGTH) {
-        return;  // no name was built
-    }
     name[length] = static_cast<char>(MESSAGE_END);
     print_message(run, MessageText::in_place(name.data()));
     name[length] = 0;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host/code_page.hpp"
@@ -58,27 +59,54 @@ bool exists(const std::string& path) {
 // The entry of `directory` that is `component` but for case; of several,
 // the first in byte order, so the same name always finds the same file.
 std::string find_ignoring_case(const std::string& directory, const std::string& component,
-                               bool want_directory) {
-    DIR* listing = ::opendir(directory.c_str());
-    if (listing == nullptr) {
+                               bool want_directory, DirectoryListings& listings) {
+    const std::vector<std::string>* names = listings.names(directory);
+    if (names == nullptr) {
         return {};
     }
     std::string found;
-    while (const dirent* entry = ::readdir(listing)) {  // NOLINT(concurrency-mt-unsafe)
-        const std::string_view name(entry->d_name);
+    for (const std::string& name : *names) {
         if (!same_ignoring_case(name, component) || (!found.empty() && name >= found)) {
             continue;
         }
-        const std::string path = join(directory, std::string(name));
+        const std::string path = join(directory, name);
         if (want_directory ? is_directory(path) : exists(path)) {
-            found = std::string(name);
+            found = name;
         }
     }
-    ::closedir(listing);
     return found;
 }
 
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 }  // namespace
+
+const std::vector<std::string>* DirectoryListings::names(const std::string& directory) {
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0) {
+        listings_.erase(directory);
+        return nullptr;
+    }
+    const auto kept = listings_.find(directory);
+    if (kept != listings_.end() && kept->second.device == info.st_dev &&
+        kept->second.inode == info.st_ino && same_time(kept->second.modified, info.st_mtim) &&
+        same_time(kept->second.changed, info.st_ctim)) {
+        return &kept->second.names;
+    }
+    DIR* stream = ::opendir(directory.c_str());
+    if (stream == nullptr) {
+        listings_.erase(directory);
+        return nullptr;
+    }
+    Listing listing{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, {}};
+    while (const dirent* entry = ::readdir(stream)) {  // NOLINT(concurrency-mt-unsafe)
+        listing.names.emplace_back(entry->d_name);
+    }
+    ::closedir(stream);
+    return &(listings_[directory] = std::move(listing)).names;
+}
 
 std::uint8_t dos_error_from_errno(int error_number) {
     switch (error_number) {
@@ -96,7 +124,7 @@ std::uint8_t dos_error_from_errno(int error_number) {
     }
 }
 
-HostPath resolve_dos_name(const char* name, bool utf8, NameUse use) {
+HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryListings& listings) {
     const std::string_view dos_name(name);
     if (dos_name.empty() || dos_name.find(UNMAPPABLE) != std::string_view::npos) {
         return {{}, DOS_FILE_NOT_FOUND};
@@ -136,7 +164,7 @@ HostPath resolve_dos_name(const char* name, bool utf8, NameUse use) {
             directory = exact;
             continue;
         }
-        const std::string other = find_ignoring_case(directory, components[index], true);
+        const std::string other = find_ignoring_case(directory, components[index], true, listings);
         if (other.empty()) {
             return {{}, DOS_PATH_NOT_FOUND};
         }
@@ -150,7 +178,7 @@ HostPath resolve_dos_name(const char* name, bool utf8, NameUse use) {
     if (exists(exact)) {
         return {exact, 0};
     }
-    const std::string other = find_ignoring_case(directory, last, false);
+    const std::string other = find_ignoring_case(directory, last, false, listings);
     if (!other.empty()) {
         return {join(directory, other), 0};
     }

@@ -2,8 +2,12 @@
 // hold becomes a host path, and where host errors become DOS error codes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace platform::host {
 
@@ -11,6 +15,26 @@ namespace platform::host {
 std::uint8_t dos_error_from_errno(int error_number);
 
 enum class NameUse : std::uint8_t { OPEN, CREATE };
+
+// The entries of the directories a run has looked through for a name in
+// another case, kept while a directory stays as it was (the same inode and
+// the same modification and change times), so that a split into many files
+// reads a folder again only after it changed, not for every name.
+class DirectoryListings {
+  public:
+    // The entry names of `directory`, or nothing when it cannot be read.
+    const std::vector<std::string>* names(const std::string& directory);
+
+  private:
+    struct Listing {
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec modified{};
+        timespec changed{};
+        std::vector<std::string> names;
+    };
+    std::map<std::string, Listing> listings_;
+};
 
 struct HostPath {
     std::string path;
@@ -23,6 +47,6 @@ struct HostPath {
 // each existing component matches case-insensitively when there is no exact
 // match. A name to create that matches nothing keeps its own spelling.
 // `utf8` turns the code page 850 name into UTF-8 for the host.
-HostPath resolve_dos_name(const char* name, bool utf8, NameUse use);
+HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryListings& listings);
 
 }  // namespace platform::host

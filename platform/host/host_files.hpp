@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/dos_names.hpp"
 #include "platform/platform.hpp"
 
 namespace platform::host {
@@ -38,6 +39,7 @@ class HostFiles final : public DosFiles {
     [[nodiscard]] bool is_open(dev_t device, ino_t inode) const;
 
     bool utf8_names_;
+    DirectoryListings listings_;
     std::vector<OpenFile> open_;
 };
 

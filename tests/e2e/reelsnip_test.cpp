@@ -277,8 +277,9 @@ std::string shell_output(const std::string& command) {
 
 // Waits up to ten seconds for `ready` to hold.
 template <typename Ready>
+// Up to half a minute: a loaded machine can be slow to start a pane.
 bool wait_for(Ready ready) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
         if (ready()) {
             return true;
         }

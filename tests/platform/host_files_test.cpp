@@ -110,12 +110,25 @@ TEST(HostFiles, SeeksAndReadsUseThirtyTwoBitPositions) {
 TEST(DosNames, SeparatorsRootsAndCodePage) {
     TempFolder folder;
     const InFolder in(folder.path());
-    EXPECT_EQ(resolve_dos_name("\\tmp", false, NameUse::OPEN).path, "/tmp");
-    EXPECT_EQ(resolve_dos_name("/tmp", false, NameUse::OPEN).path, "/tmp");
-    EXPECT_EQ(resolve_dos_name("NEW.PIC", false, NameUse::CREATE).path, "NEW.PIC");
+    platform::host::DirectoryListings listings;
+    EXPECT_EQ(resolve_dos_name("\\tmp", false, NameUse::OPEN, listings).path, "/tmp");
+    EXPECT_EQ(resolve_dos_name("/tmp", false, NameUse::OPEN, listings).path, "/tmp");
+    EXPECT_EQ(resolve_dos_name("NEW.PIC", false, NameUse::CREATE, listings).path, "NEW.PIC");
     // Code page 850 names go to the host as UTF-8 when the locale is UTF-8.
-    EXPECT_EQ(resolve_dos_name("\x82t\x82.PIC", true, NameUse::CREATE).path,
+    EXPECT_EQ(resolve_dos_name("\x82t\x82.PIC", true, NameUse::CREATE, listings).path,
               "\xC3\xA9t\xC3\xA9.PIC");
+}
+
+TEST(DosNames, AFolderIsReadAgainOnceItChanged) {
+    TempFolder folder;
+    const InFolder in(folder.path());
+    platform::host::DirectoryListings listings;
+    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", false, NameUse::OPEN, listings).error, 2);
+    folder.write("shot01.pic", {1});
+    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", false, NameUse::OPEN, listings).path, "shot01.pic");
+    std::filesystem::remove(folder.path() / "shot01.pic");
+    folder.write("Shot01.pic", {1});
+    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", false, NameUse::CREATE, listings).path, "Shot01.pic");
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ void PcMemory::read_block(FarAddress address, std::span<std::uint8_t> out) const
 
 void PcMemory::load_bios_rom(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
     const std::size_t count = std::min<std::size_t>(bytes.size(), SEGMENT_BYTES - offset);
-    std::copy_n(bytes.begin(), count, bios_rom_.begin() + offset);
+    for (std::size_t i = 0; i < count; ++i) {
+        bios_rom_.write(static_cast<std::uint32_t>(offset + i), bytes[i]);
+    }
 }
 
 FarAddress PcMemory::map_area(std::span<std::uint8_t> area) {
@@ -130,7 +132,7 @@ std::uint8_t PcMemory::read_linear(std::uint32_t linear) const {
         return linear - ROM_START < adapter_rom_.size() ? adapter_rom_[linear - ROM_START]
                                                         : OPEN_BUS;
     }
-    return bios_rom_[linear - BIOS_ROM_START];
+    return bios_rom_.read(linear - BIOS_ROM_START);
 }
 
 void PcMemory::write_linear(std::uint32_t linear, std::uint8_t value) {

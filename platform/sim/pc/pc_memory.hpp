@@ -50,15 +50,18 @@ class PcMemory {
     // so that a machine costs little until it is used.
     class Ram {
       public:
-        explicit Ram(std::uint32_t bytes) : pages_((bytes + PAGE_BYTES - 1) / PAGE_BYTES) {}
+        // `erased`: what a byte holds before it is first written.
+        explicit Ram(std::uint32_t bytes, std::uint8_t erased = 0)
+            : pages_((bytes + PAGE_BYTES - 1) / PAGE_BYTES), erased_(erased) {}
         [[nodiscard]] std::uint8_t read(std::uint32_t at) const {
             const auto& page = pages_[at / PAGE_BYTES];
-            return page ? (*page)[at % PAGE_BYTES] : 0;
+            return page ? (*page)[at % PAGE_BYTES] : erased_;
         }
         void write(std::uint32_t at, std::uint8_t value) {
             auto& page = pages_[at / PAGE_BYTES];
             if (!page) {
                 page = std::make_unique<Page>();
+                page->fill(erased_);
             }
             (*page)[at % PAGE_BYTES] = value;
         }
@@ -67,6 +70,7 @@ class PcMemory {
         static constexpr std::uint32_t PAGE_BYTES = 4096;
         using Page = std::array<std::uint8_t, PAGE_BYTES>;
         std::vector<std::unique_ptr<Page>> pages_;
+        std::uint8_t erased_;
     };
 
     struct MappedArea {
@@ -82,7 +86,7 @@ class PcMemory {
     Ram text_;
     std::vector<std::uint8_t> adapter_rom_;
     std::vector<std::uint8_t> board_;
-    std::vector<std::uint8_t> bios_rom_;
+    Ram bios_rom_;  // only the pages the BIOS tables fill are held
     std::vector<MappedArea> areas_;
     std::uint32_t next_area_ = 0;
     mutable std::size_t last_area_ = 0;
