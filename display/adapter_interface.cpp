@@ -29,10 +29,6 @@ void put_far(std::span<std::uint8_t> block, std::size_t at, platform::FarAddress
     put_word(block, at + 2, address.segment);
 }
 
-bool interface_in_use(const DisplayState& display) {
-    return display.wide_256 && display.banked.banked_adapter == BankedAdapter::NONE;
-}
-
 std::uint16_t memory_word(platform::Pc& pc, platform::FarAddress address) {
     const std::uint8_t low = pc.read_memory(address);
     const std::uint8_t high =
@@ -63,6 +59,10 @@ std::uint8_t query_interface_depth(UtilityRun& run) {
 
 }  // namespace
 
+bool adapter_interface_in_use(const DisplayState& display) {
+    return display.wide_256 && display.banked.banked_adapter == BankedAdapter::NONE;
+}
+
 bool probe_adapter_interface(UtilityRun& run) {
     platform::Pc& pc = run.platform.pc;
     const platform::FarAddress vector = pc.interrupt_vector(INTERFACE_INTERRUPT);
@@ -78,7 +78,7 @@ bool probe_adapter_interface(UtilityRun& run) {
 }
 
 void ai_call(UtilityRun& run, std::uint8_t function, std::span<std::uint8_t> block) {
-    if (!interface_in_use(run.display)) {
+    if (!adapter_interface_in_use(run.display)) {
         return;
     }
     platform::Pc& pc = run.platform.pc;
@@ -123,7 +123,7 @@ void close_adapter(UtilityRun& run) {
 
 void load_adapter_palette(UtilityRun& run, std::uint16_t first,
                           std::span<std::uint8_t, 8> entries) {
-    if (!interface_in_use(run.display)) {
+    if (!adapter_interface_in_use(run.display)) {
         return;
     }
     AdapterInterfaceState& ai = run.display.adapter_interface;
@@ -135,7 +135,7 @@ void load_adapter_palette(UtilityRun& run, std::uint16_t first,
 
 void write_adapter_strip(UtilityRun& run, std::uint16_t x, std::uint16_t y, std::uint16_t width,
                          std::uint16_t height, std::span<std::uint8_t> pixels) {
-    if (!interface_in_use(run.display)) {
+    if (!adapter_interface_in_use(run.display)) {
         return;
     }
     AdapterInterfaceState& ai = run.display.adapter_interface;

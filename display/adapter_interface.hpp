@@ -11,6 +11,7 @@
 #include "platform/pc.hpp"
 
 class UtilityRun;
+struct DisplayState;
 
 // Function indices of the interface's entry table.
 inline constexpr std::uint8_t AI_SET_COLOUR = 7;
@@ -54,6 +55,9 @@ struct AdapterInterfaceState {
     std::array<std::uint8_t, 8> palette_pair{};
 };
 
+// True while a 640x480 256-colour picture (or the availability test) goes
+// through the interface: no banked adapter was found.
+bool adapter_interface_in_use(const DisplayState& display);
 // The one-time test: true when 640x480 256-colour pictures can be shown,
 // through the interface (no banked adapter found) or a banked adapter.
 bool probe_adapter_interface(UtilityRun& run);

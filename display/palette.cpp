@@ -80,8 +80,7 @@ void send_interface_palette_pair(UtilityRun& run, std::uint16_t first) {
 
 void load_dac_palette(UtilityRun& run) {
     const PaletteBuffer& palette = run.display.palette_buffer;
-    const bool through_interface =
-        run.display.wide_256 && run.display.banked.banked_adapter == BankedAdapter::NONE;
+    const bool through_interface = adapter_interface_in_use(run.display);
     for (std::uint16_t first = 0; first < COLOUR_REGISTERS; first += 2) {
         if (through_interface) {
             send_interface_palette_pair(run, first);

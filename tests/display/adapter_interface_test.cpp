@@ -181,6 +181,27 @@ TEST(AdapterInterface, PictureThatEndsEarlyShowsItsStripsAndIsStillCleared) {
     EXPECT_FALSE(hires.driver().is_open());
 }
 
+// A read error inside the strips ends the run; the error message first
+// clears and closes the interface, then returns to text mode.
+TEST(AdapterInterface, ReadErrorClosesTheInterfaceBeforeTheMessage) {
+    InterfaceMachine hires;
+    // Read 1 is the header, 2 the palette, 3 the reserved block, 4 the
+    // first refill of strip data.
+    hires.display.machine.files.fail_call(platform::sim::DosCall::READ, 5, 5);
+    hires.display.run(fixture::capture_file({wide_record()}));
+    EXPECT_EQ(hires.display.output(),
+              "********************* ERROR *********************\r\n"
+              "Cannot read from source file.\r\n\n");
+    EXPECT_EQ(hires.display.machine.console.beeps(), 1);
+    const Calls& calls = hires.driver().calls();
+    ASSERT_GT(calls.size(), PROBE_CALLS.size() + 5 + 128 + 3);
+    EXPECT_EQ(Calls(calls.end() - 3, calls.end()), (Calls{7, 32, 34}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), AI_CLOSE), 2);
+    EXPECT_FALSE(hires.driver().is_open());
+    EXPECT_EQ(hires.display.machine.pc.log().only({"set_video_mode"}),
+              std::vector<std::string>{"set_video_mode 03"});
+}
+
 // The calls go through only while a 640x480 256-colour picture goes
 // through the interface.
 TEST(AdapterInterface, CallsOutsideTheInterfacePathAreDropped) {

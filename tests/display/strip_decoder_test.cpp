@@ -104,13 +104,18 @@ TEST(StripPicture, ReachesTheScreenPixelAndColourExact) {
         const char* what;
         PcProfile profile;
         fixture::StripCoding coding;
+        std::vector<std::string> modes;  // the BIOS mode sets
     };
+    const std::vector<std::string> text_only = {"set_video_mode 03"};
     const Case cases[] = {
-        {"ati", PcProfile::ATI, {}},
-        {"genoa", PcProfile::GENOA, {}},
-        {"hires", PcProfile::HIRES, {}},
-        {"ati, short codes and empty ones", PcProfile::ATI, {false, true}},
-        {"hires, short codes and empty ones", PcProfile::HIRES, {false, true}},
+        {"ati", PcProfile::ATI, {}, {"set_video_mode 62", "set_video_mode 03"}},
+        {"genoa", PcProfile::GENOA, {}, {"set_video_mode 5c", "set_video_mode 03"}},
+        {"hires", PcProfile::HIRES, {}, text_only},
+        {"ati, short codes and empty ones",
+         PcProfile::ATI,
+         {false, true},
+         {"set_video_mode 62", "set_video_mode 03"}},
+        {"hires, short codes and empty ones", PcProfile::HIRES, {false, true}, text_only},
     };
     const fixture::Image image = wide_image(5);
     const Bytes palette = fixture::sample_palette_block();
@@ -130,8 +135,14 @@ TEST(StripPicture, ReachesTheScreenPixelAndColourExact) {
             ASSERT_EQ(shown.colours[i], (Rgb6{palette[i], palette[256 + i], palette[512 + i]}))
                 << "colour " << i;
         }
-        // Back in text mode after the key.
+        // Back in text mode after the key; the planar registers are left
+        // alone on this path.
+        const platform::sim::CallLog& log = display.machine.pc.log();
+        EXPECT_EQ(log.only({"set_video_mode"}), c.modes);
         EXPECT_EQ(display.machine.pc.query_video_mode().mode, 0x03);
+        EXPECT_EQ(std::count_if(log.entries().begin(), log.entries().end(),
+                                [](const std::string& e) { return e.starts_with("port_out 3ce"); }),
+                  0);
     }
 }
 

@@ -63,7 +63,7 @@ void HiresInterface::install(PcMemory& memory) {
         memory.write_word({HIRES_DRIVER_SEGMENT, slot}, routine);
         memory.write_word({HIRES_DRIVER_SEGMENT, static_cast<std::uint16_t>(slot + 2)},
                           HIRES_DRIVER_SEGMENT);
-        for (std::uint16_t i = 0; i < RETF_4.size(); ++i) {
+        for (std::size_t i = 0; i < RETF_4.size(); ++i) {
             memory.write({HIRES_DRIVER_SEGMENT, static_cast<std::uint16_t>(routine + i)},
                          RETF_4[i]);
         }
