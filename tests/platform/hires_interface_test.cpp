@@ -63,13 +63,13 @@ struct Program {
         b[2] = flags;
         b[3] = 1;
         b[4] = 0xEE;
-        call(platform::sim::AI_OPEN, std::span(b));
+        call(AI_OPEN, std::span(b));
         return b[4];
     }
     std::uint8_t depth() {
         Block b(20, 0);
         b[0] = 18;
-        call(platform::sim::AI_QUERY_DEPTH, std::span(b));
+        call(AI_QUERY_DEPTH, std::span(b));
         return b[9];
     }
     void far_block(std::uint8_t function, std::initializer_list<std::uint16_t> before,
@@ -126,7 +126,7 @@ TEST(HiresInterface, OpenStatusAndDepthComeFromTheHardware) {
         EXPECT_EQ(program.open(0xC0), c.open_status);
         EXPECT_EQ(program.driver().is_open(), c.open_status == 0);
         EXPECT_EQ(program.depth(), c.depth_answered);
-        program.call(platform::sim::AI_CLOSE, block(1));
+        program.call(AI_CLOSE, block(1));
         EXPECT_FALSE(program.driver().is_open());
         EXPECT_EQ(program.driver().open_flags(), (std::vector<std::uint8_t>{0xC0}));
         EXPECT_EQ(program.driver().calls(), (std::vector<std::uint8_t>{29, 8, 29, 34}));
@@ -139,22 +139,22 @@ TEST(HiresInterface, DrawsPaletteBlocksAndRectanglesWhileOpen) {
     std::array<std::uint16_t, 2> state_area{};
     const FarAddress state = program.pc.far_address_of(
         {reinterpret_cast<std::uint8_t*>(state_area.data()), sizeof state_area});
-    program.call(platform::sim::AI_INIT, block(2, {state.segment}));
+    program.call(AI_INIT, block(2, {state.segment}));
     EXPECT_EQ(program.driver().state_area_segment(), state.segment);
 
     // Two entries, each red, blue, green and a filler.
     std::array<std::uint8_t, 8> entries = {252, 8, 4, 0xAA, 16, 20, 24, 0xAA};
-    program.far_block(platform::sim::AI_LOAD_PALETTE, {0, 6, 2}, entries, {}, 10);
+    program.far_block(AI_LOAD_PALETTE, {0, 6, 2}, entries, {}, 10);
     EXPECT_EQ(program.driver().palette(6), (platform::sim::Rgb8{252, 4, 8}));
     EXPECT_EQ(program.driver().palette(7), (platform::sim::Rgb8{16, 24, 20}));
 
     // A block of 3 x 2 at (638, 479): only the pixels inside the frame land;
     // the data come in two pieces.
-    program.call(platform::sim::AI_BEGIN_BLOCK_WRITE, block(10, {8, 3, 2, 638, 479}));
+    program.call(AI_BEGIN_BLOCK_WRITE, block(10, {8, 3, 2, 638, 479}));
     std::array<std::uint8_t, 4> first = {1, 2, 3, 4};
     std::array<std::uint8_t, 2> second = {5, 6};
-    program.far_block(platform::sim::AI_BLOCK_DATA, {}, first, {4}, 6);
-    program.far_block(platform::sim::AI_BLOCK_DATA, {}, second, {2}, 6);
+    program.far_block(AI_BLOCK_DATA, {}, first, {4}, 6);
+    program.far_block(AI_BLOCK_DATA, {}, second, {2}, 6);
     EXPECT_EQ(program.driver().pixel(638, 479), 1);
     EXPECT_EQ(program.driver().pixel(639, 479), 2);
 
@@ -163,8 +163,8 @@ TEST(HiresInterface, DrawsPaletteBlocksAndRectanglesWhileOpen) {
     for (std::size_t i = 0; i < strip.size(); ++i) {
         strip[i] = static_cast<std::uint8_t>(i * 7);
     }
-    program.call(platform::sim::AI_BEGIN_BLOCK_WRITE, block(10, {8, 640, 10, 0, 10}));
-    program.far_block(platform::sim::AI_BLOCK_DATA, {}, strip, {6400}, 6);
+    program.call(AI_BEGIN_BLOCK_WRITE, block(10, {8, 640, 10, 0, 10}));
+    program.far_block(AI_BLOCK_DATA, {}, strip, {6400}, 6);
     const platform::sim::ScreenImage shown = program.pc.screen();
     ASSERT_EQ(shown.width, 640);
     ASSERT_EQ(shown.height, 480);
@@ -173,16 +173,16 @@ TEST(HiresInterface, DrawsPaletteBlocksAndRectanglesWhileOpen) {
     EXPECT_EQ(shown.colours[6], (platform::sim::Rgb6{63, 1, 2}));
 
     // Colour 0 over the whole picture, then closed: the screen is the VGA's.
-    program.call(platform::sim::AI_SET_COLOUR, block(4, {0, 0}));
-    program.call(platform::sim::AI_FILL_RECTANGLE, block(8, {0, 0, 640, 480}));
+    program.call(AI_SET_COLOUR, block(4, {0, 0}));
+    program.call(AI_FILL_RECTANGLE, block(8, {0, 0, 640, 480}));
     EXPECT_EQ(program.driver().pixel(1, 10), 0);
     EXPECT_EQ(program.driver().pixel(639, 479), 0);
-    program.call(platform::sim::AI_CLOSE, block(1));
+    program.call(AI_CLOSE, block(1));
     EXPECT_EQ(program.pc.screen().width, 0);  // no VGA fitted here: nothing shown
 
     // Closed, the drawing calls change nothing.
-    program.call(platform::sim::AI_SET_COLOUR, block(4, {9, 0}));
-    program.call(platform::sim::AI_FILL_RECTANGLE, block(8, {0, 0, 640, 480}));
+    program.call(AI_SET_COLOUR, block(4, {9, 0}));
+    program.call(AI_FILL_RECTANGLE, block(8, {0, 0, 640, 480}));
     EXPECT_EQ(program.driver().pixel(5, 5), 0);
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/adapter_interface_functions.hpp"
 #include "platform/sim/pc/pc_hardware.hpp"
 #include "platform/sim/pc/resident_interface.hpp"
 
@@ -21,20 +22,7 @@ inline constexpr std::uint16_t HIRES_DRIVER_SEGMENT = 0x0800;
 inline constexpr int HIRES_WIDTH = 640;
 inline constexpr int HIRES_HEIGHT = 480;
 
-// Function indices of the entry table.
-inline constexpr std::uint8_t AI_SET_COLOUR = 7;
-inline constexpr std::uint8_t AI_OPEN = 8;
-inline constexpr std::uint8_t AI_SETUP_9 = 9;
-inline constexpr std::uint8_t AI_SETUP_14 = 14;
-inline constexpr std::uint8_t AI_LOAD_PALETTE = 19;
-inline constexpr std::uint8_t AI_SETUP_20 = 20;
-inline constexpr std::uint8_t AI_BEGIN_BLOCK_WRITE = 21;
-inline constexpr std::uint8_t AI_BLOCK_DATA = 24;
-inline constexpr std::uint8_t AI_QUERY_DEPTH = 29;
-inline constexpr std::uint8_t AI_QUERY_30 = 30;
-inline constexpr std::uint8_t AI_FILL_RECTANGLE = 32;
-inline constexpr std::uint8_t AI_CLOSE = 34;
-inline constexpr std::uint8_t AI_INIT = 48;
+// Entries of the driver's table: functions 0 to 48.
 inline constexpr std::uint8_t AI_ENTRIES = 49;
 
 // An 8-bit colour of the adapter's palette.
