@@ -64,8 +64,16 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
 
     const pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(input[0], STDIN_FILENO);
-        ::dup2(output[1], STDOUT_FILENO);
+        if (options.close_input) {
+            ::close(STDIN_FILENO);
+        } else {
+            ::dup2(input[0], STDIN_FILENO);
+        }
+        if (options.close_output) {
+            ::close(STDOUT_FILENO);
+        } else {
+            ::dup2(output[1], STDOUT_FILENO);
+        }
         ::dup2(error[1], STDERR_FILENO);
         if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
             ::_exit(126);

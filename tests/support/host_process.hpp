@@ -23,6 +23,9 @@ struct ProcessOptions {
     // Extra variables, "NAME=value"; LC_ALL, LC_CTYPE and LANG are cleared
     // first so the locale is only what a test sets.
     std::vector<std::string> environment;
+    // Start the program with standard input or output closed (`<&-`, `>&-`).
+    bool close_input = false;
+    bool close_output = false;
 };
 
 // `program` is a name in the build's bin folder ("imgkind").

@@ -1,0 +1,155 @@
+// The programs on a host that misbehaves under them: standard input or
+// output closed, output read no further, a source that shrinks or vanishes
+// while the split waits at its prompt, an output folder taken away. Each
+// ends as a Unix tool does, without a hang or a core dump, and what was
+// written stays whole.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/fixtures.hpp"
+#include "tests/support/host_process.hpp"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::TempFolder;
+
+const Bytes FIRST = fixture::picture_record(0xC184, 3, 5000, 1);
+const Bytes SECOND = fixture::picture_record(0xC186, 0, 70000, 2);
+const Bytes FILM = fixture::capture_file({FIRST, SECOND});
+const std::string ERROR_BANNER = "********************* ERROR *********************\r\n";
+
+Bytes first_bytes(const Bytes& bytes, std::size_t count) {
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(HostFaults, ClosedStandardStreamsEndTheRunCleanly) {
+    struct StreamCase {
+        const char* what;
+        const char* program;
+        std::vector<std::string> arguments;
+        bool close_input;
+        bool close_output;
+        std::string input;
+        bool split_done;
+    };
+    const StreamCase cases[] = {
+        {"reelsnip, input closed: the prompt reads Escape",
+         "reelsnip",
+         {"film.cap", "snip"},
+         true,
+         false,
+         "",
+         false},
+        {"reelsnip, output closed: the split still happens",
+         "reelsnip",
+         {"film.cap", "snip"},
+         false,
+         true,
+         "y",
+         true},
+        {"imgkind, output closed", "imgkind", {"film.cap"}, false, true, "", false},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("film.cap", FILM);
+        fixture::ProcessOptions options{folder.path()};
+        options.close_input = c.close_input;
+        options.close_output = c.close_output;
+        options.standard_input = c.input;
+        const auto result = fixture::run_program(c.program, c.arguments, options);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(std::filesystem::exists(folder.path() / "SNIP01.PIC"), c.split_done);
+        if (c.split_done) {
+            EXPECT_EQ(folder.read("SNIP01.PIC"), FIRST);
+            EXPECT_EQ(folder.read("SNIP02.PIC"), SECOND);
+        }
+        EXPECT_EQ(folder.read("film.cap"), FILM);
+    }
+}
+
+// Runs `script` with bash in the folder; gives what it prints on standard
+// output.
+std::string run_script(const TempFolder& folder, const std::string& script) {
+    folder.write("run.sh", Bytes(script.begin(), script.end()));
+    const std::string command =
+        "cd '" + folder.path().string() + "' && bash run.sh > script.out 2> script.err";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status)) << script;
+    const Bytes out = folder.read("script.out");
+    return {out.begin(), out.end()};
+}
+
+// The split waits for its answer at the prompt; what the script does before
+// it sends "y" happens after the source was tested and the name checked.
+TEST(HostFaults, ChangesWhileTheSplitWaitsAtItsPrompt) {
+    struct ChangeCase {
+        const char* what;
+        std::string change;
+        std::string message;
+        std::size_t first_kept;
+        std::size_t second_kept;
+    };
+    const ChangeCase cases[] = {
+        {"the source shrinks", "truncate -s 6000 film.cap",
+         ERROR_BANNER + "Incomplete picture detected in source file.\r\n\n", 5000, 0},
+        {"the source vanishes", "rm film.cap", ERROR_BANNER + "Cannot find the source file.\r\n\n",
+         0, 0},
+        {"the output folder is taken away", "rm -r out",
+         ERROR_BANNER + "Cannot access target drive/path.\r\n\n", 0, 0},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("film.cap", FILM);
+        std::filesystem::create_directory(folder.path() / "out");
+        const std::string output =
+            run_script(folder, "(sleep 0.3; " + c.change +
+                                   "; printf y) | " REEL_BIN_DIR
+                                   "/reelsnip film.cap out/snip\necho \"exit $?\"\n");
+        EXPECT_TRUE(ends_with(output, c.message + "exit 0\n")) << output;
+        const auto kept = [&](const char* name) -> std::size_t {
+            const auto path = folder.path() / "out" / name;
+            return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
+        };
+        EXPECT_EQ(kept("SNIP01.PIC"), c.first_kept);
+        EXPECT_EQ(kept("SNIP02.PIC"), c.second_kept);
+        if (c.first_kept > 0) {
+            EXPECT_EQ(folder.read("out/SNIP01.PIC"), FIRST);
+            EXPECT_EQ(folder.read("out/SNIP02.PIC"), first_bytes(SECOND, c.second_kept));
+        }
+    }
+}
+
+// A reader that stops early: the program ends by SIGPIPE as any Unix tool
+// does, after the files, which are whole.
+TEST(HostFaults, OutputReadNoFurtherEndsTheProgramAfterWholeFiles) {
+    TempFolder folder;
+    folder.write("film.cap", FILM);
+    const std::string output =
+        run_script(folder, "printf y | " REEL_BIN_DIR
+                           "/reelsnip film.cap snip | head -c 40 >/dev/null\n"
+                           "echo \"status ${PIPESTATUS[1]}\"\n");
+    const bool by_pipe_signal = output.find("status 141") != std::string::npos;
+    const bool clean = output.find("status 0") != std::string::npos;
+    EXPECT_TRUE(by_pipe_signal || clean) << output;
+    EXPECT_EQ(folder.read("SNIP01.PIC"), FIRST);
+    EXPECT_EQ(folder.read("SNIP02.PIC"), SECOND);
+    EXPECT_EQ(folder.read("film.cap"), FILM);
+}
+
+}  // namespace
