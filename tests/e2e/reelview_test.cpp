@@ -263,22 +263,23 @@ class ReelviewWindow : public testing::Test {
                 GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
             }
         }
-        display_.emplace();
-        ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
-        folder_.write("film.cap",
-                      fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 0x2A, 63)}));
-        viewer_.emplace("reelview", std::vector<std::string>{"--hardware", "vga", "film.cap"},
-                        folder_.path(), display_->name());
+        x_display.emplace();
+        ASSERT_FALSE(x_display->name().empty()) << "Xvfb did not start";
+        work_folder.write("film.cap", fixture::capture_file(
+                                          {solid_picture(63, 0, 0), solid_picture(0, 0x2A, 63)}));
+        viewer_program.emplace("reelview",
+                               std::vector<std::string>{"--hardware", "vga", "film.cap"},
+                               work_folder.path(), x_display->name());
     }
 
-    std::optional<fixture::VirtualDisplay> display_;
-    TempFolder folder_;
-    std::optional<fixture::BackgroundProgram> viewer_;
+    std::optional<fixture::VirtualDisplay> x_display;
+    TempFolder work_folder;
+    std::optional<fixture::BackgroundProgram> viewer_program;
 };
 
 TEST_F(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
-    fixture::VirtualDisplay& display = *display_;
-    fixture::BackgroundProgram& viewer = *viewer_;
+    fixture::VirtualDisplay& display = *x_display;
+    fixture::BackgroundProgram& viewer = *viewer_program;
     // The middle of the screen lies inside the window's 4:3 picture area.
     const auto centre_becomes = [&](std::uint32_t colour) {
         std::uint32_t seen = 0;
@@ -303,8 +304,8 @@ TEST_F(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
 }
 
 TEST_F(ReelviewWindow, ClosingTheWindowEndsTheRun) {
-    fixture::VirtualDisplay& display = *display_;
-    fixture::BackgroundProgram& viewer = *viewer_;
+    fixture::VirtualDisplay& display = *x_display;
+    fixture::BackgroundProgram& viewer = *viewer_program;
     ASSERT_TRUE(display.xdotool("search --sync --name '^reelview - picture 1'"));
     ASSERT_TRUE(display.close_window("reelview"));
     EXPECT_EQ(viewer.wait(10), std::optional<int>(0));

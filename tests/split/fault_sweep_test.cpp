@@ -20,12 +20,12 @@ using fixture::SimMachine;
 using platform::sim::DosCall;
 
 const std::vector<Bytes>& records() {
-    static const std::vector<Bytes> RECORDS = {
+    static const std::vector<Bytes> all_records = {
         fixture::picture_record(0xC184, 3, 300, 1),
         fixture::picture_record(0xC186, 0, 70000, 2),  // three chunks
         fixture::picture_record(0xC185, 0, 32000, 3),  // exactly one
     };
-    return RECORDS;
+    return all_records;
 }
 
 Bytes capture() {
@@ -56,7 +56,7 @@ void check_what_is_left(const SimMachine& machine) {
     const bool ended_by_error =
         output.find("********************* ERROR *********************\r\n") != std::string::npos;
     if (ended_by_error) {
-        static const char* const FILE_ERRORS[] = {
+        static const char* const file_errors[] = {
             "Cannot read from source file.\r\n\n",
             "Cannot write to target file.\r\n\n",
             "Target drive is full.\r\n\n",
@@ -64,7 +64,7 @@ void check_what_is_left(const SimMachine& machine) {
             "Cannot find the source file.\r\n\n",
             "Cannot access target drive/path.\r\n\n"};
         bool known = false;
-        for (const char* message : FILE_ERRORS) {
+        for (const char* message : file_errors) {
             known = known || ends_with(output, message);
         }
         EXPECT_TRUE(known) << output;
