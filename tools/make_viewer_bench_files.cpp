@@ -43,10 +43,9 @@ Bytes pcx_file(const fixture::Image& image, const Bytes& palette_block) {
         }
     }
     file.push_back(0x0C);
-    for (int i = 0; i < 256; ++i) {
-        for (int component = 0; component < 3; ++component) {
-            const std::uint8_t six_bit =
-                palette_block[static_cast<std::size_t>(component * 256 + i)];
+    for (std::size_t i = 0; i < 256; ++i) {
+        for (std::size_t component = 0; component < 3; ++component) {
+            const std::uint8_t six_bit = palette_block[component * 256 + i];
             file.push_back(static_cast<std::uint8_t>((six_bit * 255 + 31) / 63));
         }
     }

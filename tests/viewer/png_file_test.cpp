@@ -92,31 +92,31 @@ TEST(ViewerOptions, ParsesTheCommandLine) {
         std::vector<std::string> arguments;
         std::string error;
         platform::sim::PcProfile profile;
-        std::string png;
         bool force;
+        std::string png;
         std::vector<std::string> rest;
     };
     using platform::sim::PcProfile;
     const OptionCase cases[] = {
-        {{"film.cap"}, "", PcProfile::ATI, "", false, {"film.cap"}},
+        {{"film.cap"}, "", PcProfile::ATI, false, "", {"film.cap"}},
         {{"--hardware", "vga", "--png", "out", "--force", "film.cap", "x"},
          "",
          PcProfile::VGA,
-         "out",
          true,
+         "out",
          {"film.cap", "x"}},
-        {{"--", "--png"}, "", PcProfile::ATI, "", false, {"--png"}},
-        {{}, "", PcProfile::ATI, "", false, {}},
+        {{"--", "--png"}, "", PcProfile::ATI, false, "", {"--png"}},
+        {{}, "", PcProfile::ATI, false, "", {}},
         {{"--hardware", "mono", "f"},
          "unknown hardware 'mono' (choose vga, ega, ati, genoa, hires, cga)",
          PcProfile::ATI,
-         "",
          false,
+         "",
          {}},
-        {{"--hardware"}, "option --hardware needs a value", PcProfile::ATI, "", false, {}},
-        {{"--png"}, "option --png needs a value", PcProfile::ATI, "", false, {}},
-        {{"--colour", "f"}, "unknown option '--colour'", PcProfile::ATI, "", false, {}},
-        {{"--force", "f"}, "--force only goes with --png", PcProfile::ATI, "", true, {"f"}},
+        {{"--hardware"}, "option --hardware needs a value", PcProfile::ATI, false, "", {}},
+        {{"--png"}, "option --png needs a value", PcProfile::ATI, false, "", {}},
+        {{"--colour", "f"}, "unknown option '--colour'", PcProfile::ATI, false, "", {}},
+        {{"--force", "f"}, "--force only goes with --png", PcProfile::ATI, true, "", {"f"}},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
