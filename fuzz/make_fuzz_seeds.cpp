@@ -85,6 +85,22 @@ std::vector<Seed> display_seeds() {
     };
 }
 
+// Entry query, open status, depth, second record; then strip data.
+std::vector<Seed> adapter_interface_seeds() {
+    const Bytes strips = fixture::encode_strips(fixture::sample_image(640, 480, 256, 7));
+    const auto seed = [&](std::uint8_t answers, std::uint8_t open, std::uint8_t depth) {
+        Bytes bytes{answers, open, depth, 1};
+        bytes.insert(bytes.end(), strips.begin(), strips.end());
+        return bytes;
+    };
+    return {
+        {"opens", seed(1, 0, 8)},
+        {"depth_4", seed(1, 0, 4)},
+        {"open_fails", seed(1, 1, 8)},
+        {"no_entry", seed(0, 0, 8)},
+    };
+}
+
 bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
@@ -109,7 +125,8 @@ int main(int argc, char** argv) {
     const bool written = write_seeds(folder / "type_report", type_report_seeds()) &&
                          write_seeds(folder / "record_loop", record_loop_seeds()) &&
                          write_seeds(folder / "split_names", split_names_seeds()) &&
-                         write_seeds(folder / "display", display_seeds());
+                         write_seeds(folder / "display", display_seeds()) &&
+                         write_seeds(folder / "adapter_interface", adapter_interface_seeds());
     if (!written) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
         return 1;
