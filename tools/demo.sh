@@ -22,4 +22,4 @@ echo "\$ reelview --png pictures FILM.CAP"
 "$root/build/bin/reelview" --png pictures FILM.CAP
 echo "\$ ls -l pictures"
 ls -l pictures
-echo "The pictures are in $samples/pictures; 'build/bin/reelview $samples/FILM.CAP' shows them in a window."
+echo "The pictures are in $samples/pictures; '$root/build/bin/reelview $samples/FILM.CAP' shows them in a window."
