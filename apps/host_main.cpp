@@ -30,11 +30,12 @@ int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
     host::HostConsole console(utf8);
     host::HostKeyboard keyboard(console, utf8);
     // The host has no VGA: the display path runs on a simulated one. Only
-    // the display mode ever reaches it, so the other programs do without
-    // its display memory and start at once.
+    // the display mode ever reaches it, so the other programs are given a
+    // bare machine, which costs nothing to build, and start at once.
     const bool displays = deliverable.mode == UtilityMode::DISPLAY;
     platform::sim::SimPc pc(
-        platform::sim::describe(platform::sim::PcProfile::VGA),
+        displays ? platform::sim::describe(platform::sim::PcProfile::VGA)
+                 : platform::sim::PcHardware{},
         displays ? platform::sim::fitted_adapter(platform::sim::PcProfile::VGA) : nullptr);
     pc.log().set_recording(false);
     {
