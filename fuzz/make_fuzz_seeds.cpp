@@ -101,6 +101,27 @@ std::vector<Seed> adapter_interface_seeds() {
     };
 }
 
+// The kind, then the body: palette and reserved blocks, PlaneRunData.
+std::vector<Seed> planar_decoder_seeds() {
+    const auto seed = [](std::uint8_t kind, std::size_t blocks, const Bytes& picture_data) {
+        Bytes bytes{kind};
+        bytes.resize(1 + blocks, 0);
+        bytes.insert(bytes.end(), picture_data.begin(), picture_data.end());
+        return bytes;
+    };
+    const auto planes = [](std::uint16_t mode) {
+        return fixture::encode_plane_runs(fixture::stored_planes(
+            mode, fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode)));
+    };
+    const fixture::Image chained = fixture::sample_image(320, 200, 256, 9);
+    return {
+        {"640x200", seed(0, 1920, planes(1))},
+        {"640x350", seed(1, 1920, planes(3))},
+        {"640x480", seed(2, 1920, planes(7))},
+        {"320x200", seed(3, 768 + 960, fixture::encode_plane_runs(chained.pixels))},
+    };
+}
+
 bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
@@ -126,7 +147,8 @@ int main(int argc, char** argv) {
                          write_seeds(folder / "record_loop", record_loop_seeds()) &&
                          write_seeds(folder / "split_names", split_names_seeds()) &&
                          write_seeds(folder / "display", display_seeds()) &&
-                         write_seeds(folder / "adapter_interface", adapter_interface_seeds());
+                         write_seeds(folder / "adapter_interface", adapter_interface_seeds()) &&
+                         write_seeds(folder / "planar_decoder", planar_decoder_seeds());
     if (!written) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
         return 1;

@@ -1,0 +1,54 @@
+// The planar decoder alone over arbitrary record bodies, for the depth the
+// whole display path is too slow to reach: byte 0 chooses the kind of
+// picture (640x200, 640x350, 640x480 with 16 colours, 320x200 with 256),
+// the rest is the body behind the header: palette and reserved blocks,
+// then PlaneRunData, decoded into the PlaneBuffer.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/file_access.hpp"
+#include "core/utility_run.hpp"
+#include "display/display_state.hpp"
+#include "display/plane_decoder.hpp"
+#include "platform/sim/memory_files.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "platform/sim/pc/sim_pc.hpp"
+#include "platform/sim/scripted_console.hpp"
+#include "tests/support/fixtures.hpp"
+#include "tests/support/sim_run.hpp"
+
+namespace {
+
+constexpr std::array<std::uint16_t, 4> KINDS{KIND_640X200X16, KIND_640X350X16, KIND_640X480,
+                                             KIND_320X200X256};
+
+}  // namespace
+
+// NOLINTNEXTLINE(readability-identifier-naming): the entry libFuzzer calls
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    // The decoder reaches the PC only for the colour registers of a
+    // 256-colour picture; one PC for the session does.
+    static platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA));
+    pc.log().set_recording(false);
+    platform::sim::MemoryFiles files;
+    platform::sim::ScriptedConsole console;
+    fixture::Bytes file(128, 0);
+    file.insert(file.end(), data + 1, data + size);
+    files.add_file("FILM.CAP", file);
+    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), {files, console, console, pc},
+                   " film.cap");
+    run.state.source_handle = files.open_file("FILM.CAP", platform::ACCESS_READ).value;
+    files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
+    run.display.display_kind = KINDS[data[0] % KINDS.size()];
+    run.display.plane_buffer.fill(0);
+    try {
+        decode_planar_picture(run);
+    } catch (const FatalFileError&) {
+        // A read error ends the run; the simulated disk injects none here.
+    }
+    return 0;
+}
