@@ -122,6 +122,20 @@ std::vector<Seed> planar_decoder_seeds() {
     };
 }
 
+// The machine (ATI, Genoa, adapter interface), then the body: palette and
+// reserved blocks, StripRunData.
+std::vector<Seed> strip_decoder_seeds() {
+    const Bytes record = fixture::record_640x480x256(
+        fixture::sample_palette_block(),
+        fixture::encode_strips(fixture::sample_image(640, 480, 256, 12)));
+    const auto seed = [&](std::uint8_t machine) {
+        Bytes bytes{machine};
+        bytes.insert(bytes.end(), record.begin() + 128, record.end());
+        return bytes;
+    };
+    return {{"ati", seed(0)}, {"genoa", seed(1)}, {"hires", seed(2)}};
+}
+
 bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
@@ -148,7 +162,8 @@ int main(int argc, char** argv) {
                          write_seeds(folder / "split_names", split_names_seeds()) &&
                          write_seeds(folder / "display", display_seeds()) &&
                          write_seeds(folder / "adapter_interface", adapter_interface_seeds()) &&
-                         write_seeds(folder / "planar_decoder", planar_decoder_seeds());
+                         write_seeds(folder / "planar_decoder", planar_decoder_seeds()) &&
+                         write_seeds(folder / "strip_decoder", strip_decoder_seeds());
     if (!written) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
         return 1;
