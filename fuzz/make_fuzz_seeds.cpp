@@ -2,7 +2,6 @@
 // make_fuzz_seeds FOLDER makes FOLDER/<target>/<seed>.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,10 +138,7 @@ std::vector<Seed> strip_decoder_seeds() {
 bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
-        std::ofstream out(folder / seed.name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seed.bytes.data()),
-                  static_cast<std::streamsize>(seed.bytes.size()));
-        if (!out) {
+        if (!fixture::write_file(folder / seed.name, seed.bytes)) {
             return false;
         }
     }

@@ -3,7 +3,6 @@
 // of the other picture formats the type report knows.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/fixtures.hpp"
@@ -11,13 +10,6 @@
 #include "tests/support/strip_encoder.hpp"
 
 namespace {
-
-bool write_file(const std::filesystem::path& path, const fixture::Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 // A 16-colour picture of `mode`. Modes 1 and 3 take their colours from the
 // palette registers (intensity-red-green-blue, and the 64-colour form);
@@ -85,10 +77,11 @@ int main(int argc, char** argv) {
     pcx.planes = 4;
     pcx.x_max = 639;
     pcx.y_max = 479;
-    const bool written = write_file(folder / "FILM.CAP", film) &&
-                         write_file(folder / "PHOTO.PCX", fixture::pcx_header(pcx)) &&
-                         write_file(folder / "PHOTO.BMP", fixture::bmp_header(320, 200, 8)) &&
-                         write_file(folder / "SCAN.TIF", fixture::tiff_header());
+    const bool written =
+        fixture::write_file(folder / "FILM.CAP", film) &&
+        fixture::write_file(folder / "PHOTO.PCX", fixture::pcx_header(pcx)) &&
+        fixture::write_file(folder / "PHOTO.BMP", fixture::bmp_header(320, 200, 8)) &&
+        fixture::write_file(folder / "SCAN.TIF", fixture::tiff_header());
     if (!written) {
         std::fprintf(stderr, "make_samples: cannot write into %s\n", argv[1]);
         return 1;

@@ -3,7 +3,6 @@
 // 01.pcx to 10.pcx, for a PNG converter to turn into PNGs.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,13 +51,6 @@ Bytes pcx_file(const fixture::Image& image, const Bytes& palette_block) {
     return file;
 }
 
-bool write_file(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,9 +70,9 @@ int main(int argc, char** argv) {
         capture.insert(capture.end(), record.begin(), record.end());
         char name[16];
         std::snprintf(name, sizeof name, "%02d.pcx", k + 1);
-        written = written && write_file(folder / name, pcx_file(image, palette));
+        written = written && fixture::write_file(folder / name, pcx_file(image, palette));
     }
-    written = written && write_file(folder / "TEN.CAP", capture);
+    written = written && fixture::write_file(folder / "TEN.CAP", capture);
     if (!written) {
         std::fprintf(stderr, "make_viewer_bench_files: cannot write into %s\n", argv[1]);
         return 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 namespace fixture {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Writes `bytes` as the whole file at `path`; false when that failed.
+bool write_file(const std::filesystem::path& path, const Bytes& bytes);
 
 void put_word(Bytes& bytes, std::size_t offset, std::uint16_t value);
 void put_dword(Bytes& bytes, std::size_t offset, std::uint32_t value);

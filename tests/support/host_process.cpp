@@ -162,9 +162,7 @@ TempFolder::~TempFolder() {
 }
 
 void TempFolder::write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream file(path_ / name, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    write_file(path_ / name, bytes);
 }
 
 Bytes TempFolder::read(const std::string& name) const {
