@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,18 @@ namespace platform::sim {
 
 class CallLog {
   public:
-    void add(std::string entry) {
+    void add(std::string_view name) {
         if (recording_) {
-            entries_.push_back(std::move(entry));
+            entries_.emplace_back(name);
+        }
+    }
+    // An entry with arguments, made only while the log records: a long run
+    // with the log off should not pay for formatting every port access.
+    template <typename MakeEntry>
+    requires std::is_invocable_r_v<std::string, MakeEntry>
+    void add(MakeEntry&& make_entry) {
+        if (recording_) {
+            entries_.push_back(std::forward<MakeEntry>(make_entry)());
         }
     }
     void clear() { entries_.clear(); }

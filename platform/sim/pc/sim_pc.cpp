@@ -131,17 +131,18 @@ const CrtController* SimPc::crt_controller(std::uint16_t index_port) const {
 }
 
 std::uint8_t SimPc::read_memory(FarAddress address) {
-    log_.add("read_memory " + hex(address));
+    log_.add([&] { return "read_memory " + hex(address); });
     return memory_.read(address);
 }
 
 void SimPc::write_memory(FarAddress address, std::uint8_t value) {
-    log_.add("write_memory " + hex(address) + " " + hex(value, 2));
+    log_.add([&] { return "write_memory " + hex(address) + " " + hex(value, 2); });
     memory_.write(address, value);
 }
 
 void SimPc::copy_to_display(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
-    log_.add("copy_to_display " + hex(offset, 4) + " " + std::to_string(bytes.size()));
+    log_.add(
+        [&] { return "copy_to_display " + hex(offset, 4) + " " + std::to_string(bytes.size()); });
     const std::size_t room = 0x10000 - std::size_t{offset};
     if (adapter_ != nullptr) {
         adapter_->write_window(offset, bytes.first(std::min(bytes.size(), room)));
@@ -177,17 +178,17 @@ void SimPc::route_out(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t SimPc::port_in(std::uint16_t port) {
-    log_.add("port_in " + hex(port, 3));
+    log_.add([&] { return "port_in " + hex(port, 3); });
     return route_in(port);
 }
 
 void SimPc::port_out(std::uint16_t port, std::uint8_t value) {
-    log_.add("port_out " + hex(port, 3) + " " + hex(value, 2));
+    log_.add([&] { return "port_out " + hex(port, 3) + " " + hex(value, 2); });
     route_out(port, value);
 }
 
 void SimPc::port_out_word(std::uint16_t port, std::uint16_t value) {
-    log_.add("port_out_word " + hex(port, 3) + " " + hex(value, 4));
+    log_.add([&] { return "port_out_word " + hex(port, 3) + " " + hex(value, 4); });
     route_out(port, static_cast<std::uint8_t>(value));
     route_out(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
 }

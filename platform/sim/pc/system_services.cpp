@@ -11,7 +11,7 @@ std::uint16_t SimPc::multitasker_version() {
 }
 
 FarAddress SimPc::interrupt_vector(std::uint8_t number) {
-    log_.add("interrupt_vector " + hex(number, 2));
+    log_.add([&] { return "interrupt_vector " + hex(number, 2); });
     const auto slot = static_cast<std::uint16_t>(number * 4);
     return {memory_.read_word({0, static_cast<std::uint16_t>(slot + 2)}),
             memory_.read_word({0, slot})};
@@ -24,12 +24,12 @@ std::optional<FarAddress> SimPc::adapter_entry_query() {
 
 FarAddress SimPc::far_address_of(std::span<std::uint8_t> area) {
     const FarAddress address = memory_.map_area(area);
-    log_.add("far_address_of " + hex(address) + " " + std::to_string(area.size()));
+    log_.add([&] { return "far_address_of " + hex(address) + " " + std::to_string(area.size()); });
     return address;
 }
 
 void SimPc::far_call(FarAddress entry, FarAddress block) {
-    log_.add("far_call " + hex(entry) + " " + hex(block));
+    log_.add([&] { return "far_call " + hex(entry) + " " + hex(block); });
     // Without a resident driver nothing lies at the entry; the program only
     // calls there after the entry query has answered.
     if (resident_ != nullptr) {

@@ -21,7 +21,7 @@ constexpr std::uint8_t TEXT_MODE_MONO = 7;
 }  // namespace
 
 void SimPc::set_video_mode(std::uint8_t mode) {
-    log_.add("set_video_mode " + hex(mode, 2));
+    log_.add([&] { return "set_video_mode " + hex(mode, 2); });
     const auto known = std::find_if(bios_modes_.begin(), bios_modes_.end(),
                                     [mode](const BiosMode& entry) { return entry.mode == mode; });
     if (known == bios_modes_.end()) {
@@ -51,7 +51,7 @@ VideoModeAnswer SimPc::query_video_mode() {
 }
 
 CursorAnswer SimPc::query_cursor(std::uint8_t page) {
-    log_.add("query_cursor " + hex(page, 1));
+    log_.add([&] { return "query_cursor " + hex(page, 1); });
     namespace bd = bios_data;
     const auto slot = static_cast<std::uint16_t>(bd::CURSORS + 2 * (page % 8));
     return {bios_byte(slot + 1), bios_byte(slot), bios_byte(bd::CURSOR_START),
@@ -67,7 +67,7 @@ void SimPc::set_palette_registers(std::span<const std::uint8_t, 17> registers) {
 
 void SimPc::set_colour_registers(std::uint16_t first, std::uint16_t count,
                                  std::span<const std::uint8_t> rgb) {
-    log_.add("set_colour_registers " + hex(first, 2) + " " + hex(count, 3));
+    log_.add([&] { return "set_colour_registers " + hex(first, 2) + " " + hex(count, 3); });
     if (adapter_ != nullptr) {
         adapter_->set_colour_registers(first, count, rgb);
     }
@@ -104,7 +104,7 @@ std::uint8_t SimPc::functionality_state(std::span<std::uint8_t, 64> answer) {
 }
 
 AdapterAnswer SimPc::adapter_information(std::uint8_t bh_preset, std::uint8_t cl_preset) {
-    log_.add("adapter_information " + hex(bh_preset, 2) + " " + hex(cl_preset, 2));
+    log_.add([&] { return "adapter_information " + hex(bh_preset, 2) + " " + hex(cl_preset, 2); });
     if (!adapter_bios_) {
         return {bh_preset, ADAPTER_INFO_BL_PRESET, cl_preset};
     }
@@ -113,7 +113,7 @@ AdapterAnswer SimPc::adapter_information(std::uint8_t bh_preset, std::uint8_t cl
 }
 
 FontAnswer SimPc::font_information(std::uint8_t bh) {
-    log_.add("font_information " + hex(bh, 2));
+    log_.add([&] { return "font_information " + hex(bh, 2); });
     if (!font_service_) {
         return {};  // CX and DL reach the call without a preset; they read 0
     }
@@ -126,13 +126,15 @@ FarAddress SimPc::display_parameters() {
 }
 
 FarAddress SimPc::video_buffer_query(FarAddress presumed) {
-    log_.add("video_buffer_query " + hex(presumed));
+    log_.add([&] { return "video_buffer_query " + hex(presumed); });
     return video_buffer_.value_or(presumed);
 }
 
 std::uint16_t SimPc::extended_mode_check(std::uint8_t al, std::uint16_t bx,
                                          std::uint16_t bp_preset) {
-    log_.add("extended_mode_check " + hex(al, 2) + " " + hex(bx, 4) + " " + hex(bp_preset, 4));
+    log_.add([&] {
+        return "extended_mode_check " + hex(al, 2) + " " + hex(bx, 4) + " " + hex(bp_preset, 4);
+    });
     for (const ExtendedModeAnswer& answer : extended_mode_answers_) {
         if (answer.mode == al && answer.bx == bx) {
             return answer.bp;
