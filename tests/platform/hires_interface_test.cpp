@@ -186,4 +186,28 @@ TEST(HiresInterface, DrawsPaletteBlocksAndRectanglesWhileOpen) {
     EXPECT_EQ(program.driver().pixel(5, 5), 0);
 }
 
+// A long fuzzing session keeps one machine and restarts its driver for
+// every input: nothing of the last input may show through.
+TEST(HiresInterface, RestartIsTheDriverAsJustLoaded) {
+    Program program(platform::sim::describe(PcProfile::HIRES));
+    program.open(0x40);
+    std::array<std::uint8_t, 4> entry = {252, 8, 4, 0};
+    program.far_block(AI_LOAD_PALETTE, {0, 6, 1}, entry, {}, 10);
+    program.call(AI_SET_COLOUR, block(4, {9, 0}));
+    program.call(AI_FILL_RECTANGLE, block(8, {0, 0, 640, 480}));
+    ASSERT_EQ(program.driver().pixel(320, 240), 9);
+
+    program.driver().restart({true, 1, 4});
+    const HiresInterface& driver = program.driver();
+    EXPECT_FALSE(driver.is_open());
+    EXPECT_TRUE(driver.calls().empty());
+    EXPECT_TRUE(driver.open_flags().empty());
+    EXPECT_EQ(driver.pixel(320, 240), 0);
+    EXPECT_EQ(driver.palette(6), platform::sim::Rgb8{});
+    EXPECT_EQ(program.open(0), 1);  // the new answers
+
+    program.driver().restart({false, 0, 8});
+    EXPECT_EQ(program.pc.adapter_entry_query(), std::nullopt);
+}
+
 }  // namespace

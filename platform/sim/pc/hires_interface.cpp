@@ -55,6 +55,18 @@ Span1d clip(int start, int length, int limit) {
 HiresInterface::HiresInterface(const AdapterInterfaceHardware& hardware)
     : hardware_(hardware), frame_(static_cast<std::size_t>(HIRES_WIDTH) * HIRES_HEIGHT, 0) {}
 
+void HiresInterface::restart(const AdapterInterfaceHardware& hardware) {
+    hardware_ = hardware;
+    std::fill(frame_.begin(), frame_.end(), std::uint8_t{0});
+    palette_ = {};
+    colour_ = 0;
+    open_ = false;
+    state_area_segment_ = 0;
+    block_write_.reset();
+    calls_.clear();
+    open_flags_.clear();
+}
+
 void HiresInterface::install(PcMemory& memory) {
     memory.write({HIRES_DRIVER_SEGMENT, HANDLER_OFFSET}, IRET);
     for (std::uint16_t k = 0; k < AI_ENTRIES; ++k) {

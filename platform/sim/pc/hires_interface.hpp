@@ -45,6 +45,9 @@ class HiresInterface final : public ResidentInterface {
     // The frame through the palette while the adapter is open.
     [[nodiscard]] std::optional<ScreenImage> screen() const override;
 
+    // The driver as just loaded, answering from now on as `hardware` says:
+    // a blank frame and palette, closed, nothing called yet.
+    void restart(const AdapterInterfaceHardware& hardware);
     // What the opens from now on answer, as a board that stops opening.
     void set_open_status(std::uint8_t status) { hardware_.open_status = status; }
 
