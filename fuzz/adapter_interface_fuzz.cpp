@@ -1,17 +1,18 @@
 // The adapter interface path over what the resident driver answers and
 // arbitrary strip data: byte 0 says whether the entry query answers, byte 1
 // the open status, byte 2 the depth, byte 3 whether a second record
-// follows; the rest is the 640x480 256-colour picture data.
+// follows; the rest is the 640x480 256-colour picture data. The session's
+// `hires` PC restarts its driver with those answers for every input.
 #include <cstddef>
 #include <cstdint>
 
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
-#include "platform/sim/memory_files.hpp"
-#include "platform/sim/pc/fitted_adapters.hpp"
+#include "fuzz/fuzz_machine.hpp"
+#include "platform/sim/pc/hires_interface.hpp"
+#include "platform/sim/pc/pc_hardware.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
-#include "platform/sim/scripted_console.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/sim_run.hpp"
 
@@ -26,11 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < CHOICE_BYTES) {
         return 0;
     }
-    platform::sim::PcHardware hardware = platform::sim::describe(platform::sim::PcProfile::HIRES);
-    hardware.adapter_interface = platform::sim::AdapterInterfaceHardware{
-        (data[0] & 0x01) != 0, static_cast<std::uint8_t>(data[1] & 0x03), data[2]};
-    platform::sim::SimPc pc(hardware,
-                            platform::sim::fitted_adapter(platform::sim::PcProfile::HIRES));
+    platform::sim::SimPc& pc = fuzzing::session_pc(platform::sim::PcProfile::HIRES);
+    dynamic_cast<platform::sim::HiresInterface&>(*pc.resident_interface())
+        .restart(platform::sim::AdapterInterfaceHardware{
+            (data[0] & 0x01) != 0, static_cast<std::uint8_t>(data[1] & 0x03), data[2]});
     const BodyLayout layout = body_layout(SIGNATURE_640X480X256);
     const std::size_t before_data =
         PICTURE_HEADER_SIZE + layout.palette_bytes + layout.reserved_bytes;
@@ -38,11 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SIGNATURE_640X480X256, 0, static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES));
     record.resize(before_data, data[1]);
     record.insert(record.end(), data + CHOICE_BYTES, data + size);
-    platform::sim::MemoryFiles files;
-    platform::sim::ScriptedConsole console;
-    files.add_file("FILM.CAP",
-                   (data[3] & 0x01) != 0 ? fixture::capture_file({record, record}) : record);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), {files, console, console, pc},
+    fuzzing::FileMachine machine;
+    machine.files.add_file(
+        "FILM.CAP", (data[3] & 0x01) != 0 ? fixture::capture_file({record, record}) : record);
+    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(pc),
                    " film.cap");
     run_utility(run);
     return 0;

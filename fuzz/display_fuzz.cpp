@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "core/picture_record.hpp"
+#include "core/utility_run.hpp"
+#include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/sim_run.hpp"
@@ -50,9 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record[HEADER_COLOUR_TABLE_PRESENT] = data[3] & 0x03;
     record.resize(before_data, data[2]);
     record.insert(record.end(), data + CHOICE_BYTES, data + size);
-    fixture::SimMachine machine(profile);
+    fuzzing::FileMachine machine;
     machine.files.add_file(
         "FILM.CAP", (data[3] & 0x80) != 0 ? fixture::capture_file({record, record}) : record);
-    machine.run(UtilityMode::DISPLAY, " film.cap");
+    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY),
+                   machine.platform(fuzzing::session_pc(profile)), " film.cap");
+    run_utility(run);
     return 0;
 }

@@ -11,10 +11,8 @@
 #include "core/utility_run.hpp"
 #include "display/display_state.hpp"
 #include "display/plane_decoder.hpp"
-#include "platform/sim/memory_files.hpp"
+#include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/profiles.hpp"
-#include "platform/sim/pc/sim_pc.hpp"
-#include "platform/sim/scripted_console.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/sim_run.hpp"
 
@@ -31,18 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // The decoder reaches the PC only for the colour registers of a
-    // 256-colour picture; one PC for the session does.
-    static platform::sim::SimPc pc(platform::sim::describe(platform::sim::PcProfile::VGA));
-    pc.log().set_recording(false);
-    platform::sim::MemoryFiles files;
-    platform::sim::ScriptedConsole console;
+    // 256-colour picture.
+    fuzzing::FileMachine machine;
     fixture::Bytes file(128, 0);
     file.insert(file.end(), data + 1, data + size);
-    files.add_file("FILM.CAP", file);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), {files, console, console, pc},
+    machine.files.add_file("FILM.CAP", file);
+    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY),
+                   machine.platform(fuzzing::session_pc(platform::sim::PcProfile::VGA)),
                    " film.cap");
-    run.state.source_handle = files.open_file("FILM.CAP", platform::ACCESS_READ).value;
-    files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
+    run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
+    machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
     run.display.display_kind = KINDS[data[0] % KINDS.size()];
     run.display.plane_buffer.fill(0);
     try {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "core/file_access.hpp"
 #include "core/utility_run.hpp"
@@ -14,11 +13,9 @@
 #include "display/display_driver.hpp"
 #include "display/display_state.hpp"
 #include "display/strip_decoder.hpp"
-#include "platform/sim/memory_files.hpp"
-#include "platform/sim/pc/fitted_adapters.hpp"
+#include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
-#include "platform/sim/scripted_console.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/sim_run.hpp"
 
@@ -35,27 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) {
         return 0;
     }
-    // One machine of each kind for the session: every run ends back in text
-    // mode with the interface closed, and the next mode set clears the
-    // display memory.
-    static std::array<std::unique_ptr<platform::sim::SimPc>, MACHINES.size()> machines;
-    const std::size_t choice = data[0] % MACHINES.size();
-    if (!machines[choice]) {
-        machines[choice] =
-            std::make_unique<platform::sim::SimPc>(platform::sim::describe(MACHINES[choice]),
-                                                   platform::sim::fitted_adapter(MACHINES[choice]));
-        machines[choice]->log().set_recording(false);
-    }
-    platform::sim::SimPc& pc = *machines[choice];
-    platform::sim::MemoryFiles files;
-    platform::sim::ScriptedConsole console;
+    fuzzing::FileMachine machine;
+    platform::sim::SimPc& pc = fuzzing::session_pc(MACHINES[data[0] % MACHINES.size()]);
     fixture::Bytes file = fixture::picture_header(0xC186, 0, 0);
     file.insert(file.end(), data + 1, data + size);
-    files.add_file("FILM.CAP", file);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), {files, console, console, pc},
+    machine.files.add_file("FILM.CAP", file);
+    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(pc),
                    " film.cap");
-    run.state.source_handle = files.open_file("FILM.CAP", platform::ACCESS_READ).value;
-    files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
+    run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
+    machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
     DisplayState& display = run.display;
     display.plane_buffer.fill(0);
     display.wide_256 = true;
