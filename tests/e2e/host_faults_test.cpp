@@ -1,6 +1,7 @@
 // The programs on a host that misbehaves under them: standard input or
 // output closed, output read no further, a source that shrinks or vanishes
-// while the split waits at its prompt, an output folder taken away. Each
+// while the split waits at its prompt, an output folder taken away or made
+// read-only. Each
 // ends as a Unix tool does, without a hang or a core dump, and what was
 // written stays whole.
 #include <gtest/gtest.h>
@@ -133,6 +134,40 @@ TEST(HostFaults, ChangesWhileTheSplitWaitsAtItsPrompt) {
             EXPECT_EQ(folder.read("out/SNIP02.PIC"), first_bytes(SECOND, c.second_kept));
         }
     }
+}
+
+// The output folder turns read-only while the split waits to overwrite the
+// second file: that file, which exists, is still written, the third cannot
+// be made. Root writes into read-only folders, so as root the program runs
+// as nobody, from a copy in the folder, which nobody can reach.
+TEST(HostFaults, OutputFolderTurningReadOnlyStopsTheSplitAfterWholeFiles) {
+    const Bytes third = fixture::picture_record(0xC185, 0, 3000, 3);
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file({FIRST, SECOND, third}));
+    namespace fs = std::filesystem;
+    fs::create_directory(folder.path() / "out");
+    folder.write("out/SNIP02.PIC", Bytes{'x'});
+    fs::copy_file(REEL_BIN_DIR "/reelsnip", folder.path() / "reelsnip");
+    for (const fs::path& path : {folder.path(), folder.path() / "out"}) {
+        fs::permissions(path, fs::perms::all);
+    }
+    fs::permissions(folder.path() / "out" / "SNIP02.PIC",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 "
+                                                 "--clear-groups "
+                                               : "";
+    const std::string output =
+        run_script(folder, "(printf y; sleep 0.3; chmod a-w out; printf y) | " + as_user +
+                               "./reelsnip film.cap out/snip\necho \"exit $?\"\n");
+    EXPECT_TRUE(
+        ends_with(output, "Overwrite? (y/n) y\r\n\r\nSaving Picture  3\r\nOUT\\SNIP03.PIC\r\n" +
+                              ERROR_BANNER + "Cannot access target drive/path.\r\n\nexit 0\n"))
+        << output;
+    EXPECT_EQ(folder.read("out/SNIP01.PIC"), FIRST);
+    EXPECT_EQ(folder.read("out/SNIP02.PIC"), SECOND);
+    EXPECT_FALSE(fs::exists(folder.path() / "out" / "SNIP03.PIC"));
+    fs::permissions(folder.path() / "out", fs::perms::owner_all);  // so the folder can go
 }
 
 // A reader that stops early: the program ends by SIGPIPE as any Unix tool
