@@ -9,7 +9,6 @@
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
-#include "platform/sim/pc/hires_interface.hpp"
 #include "platform/sim/pc/pc_hardware.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
@@ -27,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < CHOICE_BYTES) {
         return 0;
     }
-    platform::sim::SimPc& pc = fuzzing::session_pc(platform::sim::PcProfile::HIRES);
-    dynamic_cast<platform::sim::HiresInterface&>(*pc.resident_interface())
-        .restart(platform::sim::AdapterInterfaceHardware{
+    platform::sim::SimPc& pc = fuzzing::session_pc(
+        platform::sim::PcProfile::HIRES,
+        platform::sim::AdapterInterfaceHardware{
             (data[0] & 0x01) != 0, static_cast<std::uint8_t>(data[1] & 0x03), data[2]});
     const BodyLayout layout = body_layout(SIGNATURE_640X480X256);
     const std::size_t before_data =
