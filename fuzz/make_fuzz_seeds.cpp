@@ -46,6 +46,19 @@ std::vector<Seed> record_loop_seeds() {
     };
 }
 
+// The answers to the overwrite prompts, then records as above.
+std::vector<Seed> split_records_seeds() {
+    std::vector<Seed> seeds;
+    for (const int answers : {0x00, 0x01, 0xFF}) {
+        for (Seed seed : record_loop_seeds()) {
+            seed.bytes.insert(seed.bytes.begin(), static_cast<std::uint8_t>(answers));
+            seed.name += "_" + std::to_string(answers);
+            seeds.push_back(seed);
+        }
+    }
+    return seeds;
+}
+
 std::vector<Seed> split_names_seeds() {
     const auto text = [](const std::string& name) { return Bytes(name.begin(), name.end()); };
     return {
@@ -155,6 +168,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     const bool written = write_seeds(folder / "type_report", type_report_seeds()) &&
                          write_seeds(folder / "record_loop", record_loop_seeds()) &&
+                         write_seeds(folder / "split_records", split_records_seeds()) &&
                          write_seeds(folder / "split_names", split_names_seeds()) &&
                          write_seeds(folder / "display", display_seeds()) &&
                          write_seeds(folder / "adapter_interface", adapter_interface_seeds()) &&
