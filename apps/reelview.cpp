@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
-#include "viewer/viewer_stop.hpp"
 
 namespace {
 
@@ -72,15 +72,11 @@ int main(int argc, char** argv) {
     platform::host::HostConsole console(utf8);
     platform::host::HostKeyboard no_keys(console, utf8);
     const std::string tail = host_command_tail(options.arguments, utf8);
-    std::string stopped;
+    std::optional<platform::EndOfRun> ended;
     {
         UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc}, tail);
-        try {
-            run_utility(run);
-        } catch (const viewer::ViewerStop& stop) {
-            stopped = stop.message;
-        }
+        ended = run_utility(run);
     }
     console.flush();
-    return stopped.empty() ? 0 : fail(stopped);
+    return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
 }

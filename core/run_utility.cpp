@@ -1,4 +1,5 @@
 #include <optional>
+#include <utility>
 
 #include "core/command_tail.hpp"
 #include "core/file_access.hpp"
@@ -63,9 +64,9 @@ void walk_records(UtilityRun& run) {
     }
 }
 
-}  // namespace
-
-void run_utility(UtilityRun& run) {
+// Banner, command tail, preparation, then the record loop with the source
+// open; a fatal file error ends the loop through the error exit.
+void run_steps(UtilityRun& run, bool& source_open) {
     print_message(run, run.deliverable.banner);
     print_message(run, MSG_NOTICE);
     if (!parse_command_tail(run)) {
@@ -89,9 +90,27 @@ void run_utility(UtilityRun& run) {
         return;
     }
     run.state.source_handle = source.value;
+    source_open = true;
     try {
         walk_records(run);
     } catch (const FatalFileError& error) {
         report_error(run, error.message);
     }
+    source_open = false;
+}
+
+}  // namespace
+
+std::optional<platform::EndOfRun> run_utility(UtilityRun& run) {
+    bool source_open = false;
+    try {
+        run_steps(run, source_open);
+    } catch (platform::EndOfRun& end) {
+        if (source_open) {
+            close_source(run);
+        }
+        restore_text_mode(run);
+        return std::move(end);
+    }
+    return std::nullopt;
 }

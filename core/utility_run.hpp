@@ -3,6 +3,7 @@
 // one per case.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "core/deliverable.hpp"
@@ -27,5 +28,7 @@ class UtilityRun {
 };
 
 // The main routine: banner, command tail, split preparation, the record loop
-// and the error exit. Returns when the run is over.
-void run_utility(UtilityRun& run);
+// and the error exit. Returns when the run is over: with nothing when it came
+// to its own end, or with the EndOfRun a key wait threw, once the source is
+// closed and the screen is back in text mode.
+std::optional<platform::EndOfRun> run_utility(UtilityRun& run);
