@@ -3,7 +3,7 @@
 const PictureKind* find_picture_kind(std::uint16_t signature, std::uint16_t mode_word) {
     for (const PictureKind& kind : PICTURE_KINDS) {
         if (kind.signature == signature &&
-            (signature != SIGNATURE_MODE_WORD || kind.mode_word == mode_word)) {
+            (signature != SIGNATURE_MODE_WORD || kind.number == mode_word)) {
             return &kind;
         }
     }

@@ -46,8 +46,8 @@ enum class PictureShow : std::uint8_t {
 
 struct PictureKind {
     std::uint16_t signature;
-    // The header's mode word; read only for SIGNATURE_MODE_WORD records.
-    std::uint16_t mode_word;
+    // The kind number, which for SIGNATURE_MODE_WORD records is also the
+    // header's mode word.
     std::uint16_t number;
     // The decoded picture: planes of `plane_bytes` bytes, each `lines` lines.
     std::uint8_t planes;
@@ -68,18 +68,20 @@ struct PictureKind {
     MessageText report_text;
 };
 
+// Signature, number; planes, lines, plane bytes, display order; palette and
+// reserved bytes; how it is shown, BIOS mode, capability bit; report text.
 inline constexpr std::array<PictureKind, 6> PICTURE_KINDS{{
-    {SIGNATURE_MODE_WORD, 1, KIND_640X200X16, 4, 200, 16000, true, 0, 1920, PictureShow::PLANES,
-     0x0E, CAPS_MODE_0D, MODE_640X200_16},
-    {SIGNATURE_MODE_WORD, 3, KIND_640X350X16, 4, 350, 28000, false, 0, 1920, PictureShow::PLANES,
-     0x10, CAPS_MODE_10, MODE_640X350_16},
-    {SIGNATURE_MODE_WORD, 7, KIND_640X480, 4, 480, 38400, false, 0, 1920, PictureShow::PLANES, 0x12,
+    {SIGNATURE_MODE_WORD, KIND_640X200X16, 4, 200, 16000, true, 0, 1920, PictureShow::PLANES, 0x0E,
+     CAPS_MODE_0D, MODE_640X200_16},
+    {SIGNATURE_MODE_WORD, KIND_640X350X16, 4, 350, 28000, false, 0, 1920, PictureShow::PLANES, 0x10,
+     CAPS_MODE_10, MODE_640X350_16},
+    {SIGNATURE_MODE_WORD, KIND_640X480, 4, 480, 38400, false, 0, 1920, PictureShow::PLANES, 0x12,
      CAPS_MODE_12, MODE_640X480_16},
-    {SIGNATURE_MODE_WORD, 8, KIND_320X200X4, 0, 0, 0, false, 0, 1920, PictureShow::NONE, 0, 0,
+    {SIGNATURE_MODE_WORD, KIND_320X200X4, 0, 0, 0, false, 0, 1920, PictureShow::NONE, 0, 0,
      MODE_320X200_4},
-    {SIGNATURE_320X200X256, 0, KIND_320X200X256, 1, 0, 64000, false, PALETTE_BLOCK_BYTES, 960,
+    {SIGNATURE_320X200X256, KIND_320X200X256, 1, 0, 64000, false, PALETTE_BLOCK_BYTES, 960,
      PictureShow::COPY_256, 0x13, CAPS_MODE_13, MODE_320X200_256},
-    {SIGNATURE_640X480X256, 0, KIND_640X480, 0, 0, 0, false, PALETTE_BLOCK_BYTES, 1920,
+    {SIGNATURE_640X480X256, KIND_640X480, 0, 0, 0, false, PALETTE_BLOCK_BYTES, 1920,
      PictureShow::STRIPS_640X480, 0, 0, MODE_640X480_256},
 }};
 
@@ -92,7 +94,11 @@ const PictureKind* find_picture_kind(std::uint16_t signature, std::uint16_t mode
 // COPY_256): kind 7 is the 16-colour one. The display path keeps only the
 // numbers of such kinds.
 const PictureKind& planar_kind(std::uint16_t number);
-// Bytes of the body before the picture data.
+// The mode word a record of the kind holds: 0 where the signature says all.
+constexpr std::uint16_t mode_word_of(const PictureKind& kind) {
+    return kind.signature == SIGNATURE_MODE_WORD ? kind.number : 0;
+}
+// Bytes of the record before the picture data.
 constexpr std::size_t body_start(const PictureKind& kind) {
     return PICTURE_HEADER_SIZE + kind.palette_bytes + kind.reserved_bytes;
 }

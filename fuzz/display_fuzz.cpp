@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PictureKind& kind = PICTURE_KINDS[data[1] % PICTURE_KINDS.size()];
     const std::size_t before_data = body_start(kind);
     const auto record_size = static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES);
-    fixture::Bytes record = fixture::picture_header(kind.signature, kind.mode_word, record_size);
+    fixture::Bytes record =
+        fixture::picture_header(kind.signature, mode_word_of(kind), record_size);
     for (std::size_t i = 0; i < PALETTE_REGISTER_COUNT; ++i) {
         record[HEADER_PALETTE_REGISTERS + i] = static_cast<std::uint8_t>(data[2] * (i + 1));
     }
