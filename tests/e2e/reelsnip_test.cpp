@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
 #include "tests/support/host_process.hpp"
 
 #ifndef REEL_BIN_DIR
