@@ -13,6 +13,11 @@
 
 namespace host = platform::host;
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    // argv[0] is the program's name, when there is one.
+    return {argv + std::min(argc, 1), argv + argc};
+}
+
 std::string host_command_tail(const std::vector<std::string>& arguments, bool utf8) {
     std::string tail;
     for (const std::string& argument : arguments) {
@@ -24,8 +29,7 @@ std::string host_command_tail(const std::vector<std::string>& arguments, bool ut
 
 int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
     const bool utf8 = host::locale_is_utf8();
-    // argv[0] is the program's name, when there is one.
-    const std::string tail = host_command_tail({argv + std::min(argc, 1), argv + argc}, utf8);
+    const std::string tail = host_command_tail(program_arguments(argc, argv), utf8);
     host::HostFiles files(utf8);
     host::HostConsole console(utf8);
     host::HostKeyboard keyboard(console, utf8);

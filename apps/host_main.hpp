@@ -6,6 +6,9 @@
 
 #include "core/deliverable.hpp"
 
+// The arguments after the program's name.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
 // Builds the command tail from the arguments (a blank, then the arguments
 // joined by single blanks, in code page 850 when the locale is UTF-8), runs
 // the utility and gives the exit code, which is always 0.

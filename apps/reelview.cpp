@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/host_main.hpp"
+#include "apps/program_info.hpp"
 #include "core/utility_run.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/host/host_console.hpp"
@@ -37,13 +38,17 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     const viewer::ParsedOptions parsed =
-        viewer::parse_viewer_options({argv + std::min(argc, 1), argv + argc});
+        viewer::parse_viewer_options(program_arguments(argc, argv));
     if (!parsed.error.empty()) {
         return fail(parsed.error + "\nTry 'reelview --help'.");
     }
     const viewer::ViewerOptions& options = parsed.options;
     if (options.help) {
         std::fputs(viewer::viewer_help().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
     platform::sim::SimPc pc(platform::sim::describe(options.profile),
