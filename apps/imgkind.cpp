@@ -4,6 +4,7 @@
 
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
+#include "typeinfo/picture_type.hpp"
 
 namespace {
 
@@ -12,6 +13,7 @@ constexpr Deliverable IMGKIND{
     "\rVistaloom Live! Get Picture Type Utility\r\n\xF4",
     "     The required format is:\r\n\n"
     "          IMGKIND filename\r\n\n\xF4",
+    TYPE_REPORT_ROUTINES,
 };
 
 constexpr ProgramInfo INFO{
@@ -37,5 +39,5 @@ int main(int argc, char** argv) {
     if (answer_info_request(INFO, arguments)) {
         return 0;
     }
-    return run_on_host(IMGKIND, argc, argv);
+    return run_on_host<UtilityRun>(IMGKIND, argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
+#include "split/split_run.hpp"
 
 namespace {
 
@@ -12,6 +13,7 @@ constexpr Deliverable REELSNIP{
     "\rVistaloom Live! Break .CAP File Utility\r\n\xF4",
     "     The required format is:\r\n\n"
     "          REELSNIP source_filename target_filename(with 6 char. max.)\r\n\n\xF4",
+    SPLIT_ROUTINES,
 };
 
 constexpr ProgramInfo INFO{
@@ -38,5 +40,5 @@ int main(int argc, char** argv) {
     if (answer_info_request(INFO, arguments)) {
         return 0;
     }
-    return run_on_host(REELSNIP, argc, argv);
+    return run_on_host<SplitRun>(REELSNIP, argc, argv);
 }

@@ -9,10 +9,7 @@
 
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "core/utility_run.hpp"
-#include "platform/host/code_page.hpp"
-#include "platform/host/host_console.hpp"
-#include "platform/host/host_files.hpp"
+#include "display/display_run.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
@@ -27,6 +24,7 @@ constexpr Deliverable REELVIEW{
     "\rVistaloom Live! Show .CAP File Utility\r\n\xF4",
     "     The required format is:\r\n\n"
     "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n\xF4",
+    DISPLAY_ROUTINES,
 };
 
 int fail(const std::string& message) {
@@ -72,16 +70,13 @@ int main(int argc, char** argv) {
                         options.arguments.front());
         }
     }
-    const bool utf8 = platform::host::locale_is_utf8();
-    platform::host::HostFiles files(utf8);
-    platform::host::HostConsole console(utf8);
-    platform::host::HostKeyboard no_keys(console, utf8);
-    const std::string tail = host_command_tail(options.arguments, utf8);
+    HostMachine host(options.arguments);
     std::optional<platform::EndOfRun> ended;
     {
-        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc}, tail);
+        DisplayRun run(REELVIEW, keys ? host.platform(*keys) : host.platform(), pc,
+                       host.command_tail());
         ended = run_utility(run);
     }
-    console.flush();
+    host.flush();
     return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
 }
