@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "viewer/png_file.hpp"
-#include "viewer/viewer_stop.hpp"
 
 namespace viewer {
 
@@ -19,7 +18,7 @@ std::uint16_t PngSnapshots::read_key() {
         std::error_code error;
         std::filesystem::create_directories(folder_, error);
         if (error) {
-            throw ViewerStop{folder_.string() + ": " + error.message()};
+            throw platform::EndOfRun{folder_.string() + ": " + error.message()};
         }
     }
     char name[16];
@@ -27,7 +26,7 @@ std::uint16_t PngSnapshots::read_key() {
     const std::filesystem::path path = folder_ / name;
     const std::string error = write_png(screen_(), path, overwrite_);
     if (!error.empty()) {
-        throw ViewerStop{path.string() + ": " + error};
+        throw platform::EndOfRun{path.string() + ": " + error};
     }
     ++written_;
     return ENTER_KEY;

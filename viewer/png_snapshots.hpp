@@ -20,7 +20,8 @@ class PngSnapshots final : public platform::Keyboard {
         : screen_(std::move(screen)), folder_(std::move(folder)), overwrite_(overwrite) {}
 
     // Writes the next file and answers with the Enter key; throws
-    // ViewerStop when the folder cannot be made or the file not written.
+    // platform::EndOfRun when the folder cannot be made or the file not
+    // written.
     std::uint16_t read_key() override;
 
     [[nodiscard]] int pictures_written() const { return written_; }
