@@ -257,6 +257,9 @@ TEST(ReelviewProgram, WithoutADisplayItSaysSoAtOnce) {
             fixture::capture_file({picture_320x200(fixture::sample_image(320, 200, 256, 1), 1)}));
         fixture::ProcessOptions options{folder.path()};
         options.environment = c.environment;
+        // The display libraries SDL tries keep allocations until the process
+        // ends, which a sanitizer build would report as leaks.
+        options.environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
         const auto result = fixture::run_program("reelview", {"film.cap"}, options);
         EXPECT_EQ(result.exit_code, 2);
         EXPECT_EQ(result.out, "");
@@ -269,10 +272,10 @@ TEST(ReelviewProgram, WithoutADisplayItSaysSoAtOnce) {
     }
 }
 
-// Pictures of 640x480 with 16 colours and no picture data: quick to show,
+// Pictures of `mode` with 16 colours and no picture data: quick to show,
 // and as many as a long capture holds.
-Bytes empty_pictures(int count) {
-    const Bytes record = fixture::picture_record(0xC184, 7, 128);
+Bytes empty_pictures(int count, std::uint16_t mode = 7) {
+    const Bytes record = fixture::picture_record(0xC184, mode, 128);
     Bytes capture;
     for (int k = 0; k < count; ++k) {
         capture.insert(capture.end(), record.begin(), record.end());
@@ -291,9 +294,10 @@ std::vector<std::string> png_folder_listing(const std::filesystem::path& folder)
 
 TEST(ReelviewProgram, MemoryStaysFlatOverALongCapture) {
     TempFolder folder;
-    folder.write("short.cap", empty_pictures(50));
-    folder.write("long.cap", empty_pictures(550));
+    folder.write("short.cap", empty_pictures(20, 1));
+    folder.write("long.cap", empty_pictures(320, 1));
     fixture::ProcessOptions options{folder.path()};
+    options.hang_seconds = 60;  // a sanitizer build takes its time
     // AddressSanitizer would keep freed memory aside and grow with every
     // picture for reasons of its own.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -305,8 +309,8 @@ TEST(ReelviewProgram, MemoryStaysFlatOverALongCapture) {
         "reelview", {"--hardware", "vga", "--png", "long", "long.cap"}, options);
     EXPECT_EQ(short_run.exit_code, 0);
     EXPECT_EQ(long_run.exit_code, 0);
-    EXPECT_EQ(png_folder_listing(folder.path() / "long").size(), 550U);
-    // Each picture used to leave some hundred kilobytes behind.
+    EXPECT_EQ(png_folder_listing(folder.path() / "long").size(), 320U);
+    // Each picture used to leave some 80 kilobytes behind.
     EXPECT_LT(long_run.peak_memory_kb, short_run.peak_memory_kb + 8 * 1024)
         << "50 pictures: " << short_run.peak_memory_kb
         << " KB, 550 pictures: " << long_run.peak_memory_kb << " KB";

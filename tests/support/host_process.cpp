@@ -105,7 +105,7 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     int open_outputs = 2;
     while (open_outputs > 0) {
         pollfd fds[3] = {{output[0], POLLIN, 0}, {error[0], POLLIN, 0}, {input_end, POLLOUT, 0}};
-        if (::poll(fds, input_end >= 0 ? 3 : 2, 10000) <= 0) {
+        if (::poll(fds, input_end >= 0 ? 3 : 2, options.hang_seconds * 1000) <= 0) {
             ::kill(child, SIGKILL);  // a hang: the test sees no exit code
             break;
         }

@@ -28,6 +28,9 @@ struct ProcessOptions {
     // Start the program with standard input or output closed (`<&-`, `>&-`).
     bool close_input = false;
     bool close_output = false;
+    // Seconds without a byte of output after which the program counts as
+    // hung and is killed.
+    int hang_seconds = 10;
 };
 
 // `program` is a name in the build's bin folder ("imgkind").
