@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/host_main.hpp"
+#include "apps/program_info.hpp"
 #include "display/display_run.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/profiles.hpp"
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     const viewer::ViewerOptions& options = parsed.options;
     if (options.help) {
         std::fputs(viewer::viewer_help().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
     platform::sim::SimPc pc(platform::sim::describe(options.profile),
