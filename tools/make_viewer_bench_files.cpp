@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/picture_record.hpp"
+#include "core/picture_kinds.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/picture_encoder.hpp"
 #include "tests/support/strip_encoder.hpp"
@@ -60,13 +60,13 @@ Bytes pcx_file(const fixture::Image& image, const Bytes& palette_block) {
 bool write_long_captures(const std::filesystem::path& folder) {
     Bytes small;
     for (int k = 0; k < SMALL_RECORDS; ++k) {
-        const Bytes record = fixture::picture_record(SIGNATURE_MODE_WORD, MODE_640X480X16, 128);
+        const Bytes record = fixture::picture_record(SIGNATURE_MODE_WORD, KIND_640X480, 128);
         small.insert(small.end(), record.begin(), record.end());
     }
     // One picture of each kind, repeated: the pictures differ little, the
     // run is long.
     std::vector<Bytes> kinds;
-    for (const std::uint16_t mode : {MODE_640X200X16, MODE_640X350X16, MODE_640X480X16}) {
+    for (const std::uint16_t mode : {KIND_640X200X16, KIND_640X350X16, KIND_640X480}) {
         const fixture::Image image =
             fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode);
         fixture::PlanarRecordFields fields;
