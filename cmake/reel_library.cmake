@@ -11,15 +11,15 @@ target_compile_options(reel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
   -Wno-sign-conversion -Wno-missing-field-initializers)
 
 # Publishes `paths` (folders or single headers, relative to the source root)
-# as the headers of `target`.
+# as the headers of `target`, in a tree of links made afresh (removing the
+# links does not touch what they point to).
 function(reel_headers target)
   set(tree ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${tree})
   foreach(path IN LISTS ARGN)
     cmake_path(GET path PARENT_PATH parent)
     file(MAKE_DIRECTORY ${tree}/${parent})
-    if(NOT IS_SYMLINK ${tree}/${path})
-      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${tree}/${path} SYMBOLIC)
-    endif()
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${tree}/${path} SYMBOLIC)
   endforeach()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
