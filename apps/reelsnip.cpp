@@ -1,16 +1,6 @@
 // REELSNIP: each picture record of a capture file into a file of its own.
+#include "apps/deliverables.hpp"
 #include "apps/host_main.hpp"
-
-namespace {
-
-constexpr Deliverable REELSNIP{
-    UtilityMode::SPLIT,
-    "\rVistaloom Live! Break .CAP File Utility\r\n\xF4",
-    "     The required format is:\r\n\n"
-    "          REELSNIP source_filename target_filename(with 6 char. max.)\r\n\n\xF4",
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     return run_on_host(REELSNIP, argc, argv);
