@@ -3,5 +3,5 @@
 #include "apps/host_main.hpp"
 
 int main(int argc, char** argv) {
-    return run_on_host(IMGKIND, argc, argv);
+    return run_on_host<UtilityRun>(IMGKIND, argc, argv);
 }

@@ -3,22 +3,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/deliverables.hpp"
 #include "apps/host_main.hpp"
-#include "core/utility_run.hpp"
-#include "platform/host/code_page.hpp"
-#include "platform/host/host_console.hpp"
-#include "platform/host/host_files.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
-#include "viewer/viewer_stop.hpp"
 
 namespace {
 
@@ -31,7 +27,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     const viewer::ParsedOptions parsed =
-        viewer::parse_viewer_options({argv + std::min(argc, 1), argv + argc});
+        viewer::parse_viewer_options(program_arguments(argc, argv));
     if (!parsed.error.empty()) {
         return fail(parsed.error + "\nTry 'reelview --help'.");
     }
@@ -61,20 +57,13 @@ int main(int argc, char** argv) {
                         options.arguments.front());
         }
     }
-    const bool utf8 = platform::host::locale_is_utf8();
-    platform::host::HostFiles files(utf8);
-    platform::host::HostConsole console(utf8);
-    platform::host::HostKeyboard no_keys(console, utf8);
-    const std::string tail = host_command_tail(options.arguments, utf8);
-    std::string stopped;
+    HostMachine host(options.arguments);
+    std::optional<platform::EndOfRun> ended;
     {
-        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc}, tail);
-        try {
-            run_utility(run);
-        } catch (const viewer::ViewerStop& stop) {
-            stopped = stop.message;
-        }
+        DisplayRun run(REELVIEW, keys ? host.platform(*keys) : host.platform(), pc,
+                       host.command_tail());
+        ended = run_utility(run);
     }
-    console.flush();
-    return stopped.empty() ? 0 : fail(stopped);
+    host.flush();
+    return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
 }

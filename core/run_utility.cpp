@@ -1,31 +1,13 @@
 #include <optional>
+#include <utility>
 
 #include "core/command_tail.hpp"
 #include "core/file_access.hpp"
 #include "core/messages.hpp"
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
-#include "display/display_driver.hpp"
-#include "split/extract_record.hpp"
-#include "split/prepare_split.hpp"
-#include "typeinfo/picture_type.hpp"
 
 namespace {
-
-// Hands the record in `record_header` to the routine of the mode; true when
-// that routine asks for the run to stop at once.
-bool handle_record(UtilityRun& run) {
-    switch (run.state.utility_mode) {
-        case UtilityMode::TYPE_REPORT:
-            report_picture_type(run);
-            return false;
-        case UtilityMode::SPLIT:
-            return extract_record(run);
-        case UtilityMode::DISPLAY:
-            break;
-    }
-    return display_record(run);
-}
 
 void close_source(UtilityRun& run) {
     run.platform.files.close_file(run.state.source_handle);
@@ -47,7 +29,7 @@ void walk_records(UtilityRun& run) {
             }
             return;
         }
-        const bool stop_run = handle_record(run);
+        const bool stop_run = run.deliverable.routines.handle_record(run);
         if (stop_run) {
             close_source(run);
             return;
@@ -63,9 +45,9 @@ void walk_records(UtilityRun& run) {
     }
 }
 
-}  // namespace
-
-void run_utility(UtilityRun& run) {
+// Banner, command tail, preparation, then the record loop with the source
+// open; a fatal file error ends the loop through the error exit.
+void run_steps(UtilityRun& run, bool& source_open) {
     print_message(run, run.deliverable.banner);
     print_message(run, MSG_NOTICE);
     if (!parse_command_tail(run)) {
@@ -73,14 +55,9 @@ void run_utility(UtilityRun& run) {
         beep(run);
         return;
     }
-    if (run.state.utility_mode == UtilityMode::SPLIT) {
-        const PreparationResult preparation = prepare_split(run);
-        if (preparation.outcome == SplitPreparation::ERROR_EXIT) {
-            report_error(run, *preparation.message);
-        }
-        if (preparation.outcome != SplitPreparation::GO_ON) {
-            return;
-        }
+    const ModeRoutines& routines = run.deliverable.routines;
+    if (routines.prepare != nullptr && !routines.prepare(run)) {
+        return;
     }
     const platform::DosResult source =
         run.platform.files.open_file(run.state.source_name.data(), platform::ACCESS_READ_WRITE);
@@ -89,9 +66,29 @@ void run_utility(UtilityRun& run) {
         return;
     }
     run.state.source_handle = source.value;
+    source_open = true;
     try {
         walk_records(run);
     } catch (const FatalFileError& error) {
         report_error(run, error.message);
     }
+    source_open = false;
+}
+
+}  // namespace
+
+std::optional<platform::EndOfRun> run_utility(UtilityRun& run) {
+    bool source_open = false;
+    try {
+        run_steps(run, source_open);
+    } catch (platform::EndOfRun& end) {
+        if (source_open) {
+            close_source(run);
+        }
+        if (run.deliverable.routines.before_message != nullptr) {
+            run.deliverable.routines.before_message(run);
+        }
+        return std::move(end);
+    }
+    return std::nullopt;
 }

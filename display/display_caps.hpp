@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class UtilityRun;
+class DisplayRun;
 
 inline constexpr std::uint8_t CAPS_MODE_04_05 = 0x01;
 inline constexpr std::uint8_t CAPS_MODE_0D = 0x02;
@@ -19,4 +19,4 @@ struct DisplayCaps {
 // Sets `caps.display_caps` from the BIOS functionality table, or from the
 // video environment probe where that table is missing (and, on the PS/2
 // models 25 and 30, in addition to it). Works in the run's ScratchBuffer.
-void detect_display_caps(UtilityRun& run, DisplayCaps& caps);
+void detect_display_caps(DisplayRun& run, DisplayCaps& caps);

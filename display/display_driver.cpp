@@ -4,10 +4,10 @@
 
 #include "core/messages.hpp"
 #include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
 #include "display/adapter_interface.hpp"
 #include "display/banked_adapter.hpp"
 #include "display/display_caps.hpp"
+#include "display/display_run.hpp"
 #include "display/plane_decoder.hpp"
 #include "display/plane_transfer.hpp"
 #include "display/strip_decoder.hpp"
@@ -24,7 +24,7 @@ constexpr std::size_t PICTURE_320X200_BYTES = 64000;
 enum class ShowStep : std::uint8_t { PLANAR, COPY_256, WIDE_256, HARDWARE_MESSAGE };
 
 // Sets the kind from the header; false when the record is not displayable.
-bool classify_record(UtilityRun& run) {
+bool classify_record(DisplayRun& run) {
     DisplayState& display = run.display;
     const PictureHeader header(run.state.record_header);
     display.wide_256 = false;
@@ -59,7 +59,7 @@ bool classify_record(UtilityRun& run) {
     }
 }
 
-ShowStep choose_show_step(UtilityRun& run) {
+ShowStep choose_show_step(DisplayRun& run) {
     DisplayState& display = run.display;
     const std::uint8_t caps = display.caps.display_caps;
     if (display.display_kind == KIND_640X200X16) {
@@ -88,8 +88,8 @@ ShowStep choose_show_step(UtilityRun& run) {
     return (caps & CAPS_MODE_13) != 0 ? ShowStep::COPY_256 : ShowStep::HARDWARE_MESSAGE;
 }
 
-void copy_256_colour_picture(UtilityRun& run) {
-    run.platform.pc.copy_to_display(
+void copy_256_colour_picture(DisplayRun& run) {
+    run.pc.copy_to_display(
         0, std::span<const std::uint8_t>(run.display.plane_buffer.data(), PICTURE_320X200_BYTES));
 }
 
@@ -108,7 +108,7 @@ std::uint8_t bios_mode_of(std::uint16_t display_kind) {
 
 }  // namespace
 
-bool display_record(UtilityRun& run) {
+bool display_record(DisplayRun& run) {
     run.state.more_records = true;
     if (!classify_record(run)) {
         if (run.state.first_record) {
@@ -155,10 +155,7 @@ bool display_record(UtilityRun& run) {
     return false;
 }
 
-void set_picture_video_mode(UtilityRun& run) {
-    if (run.state.utility_mode != UtilityMode::DISPLAY) {
-        return;
-    }
+void set_picture_video_mode(DisplayRun& run) {
     DisplayState& display = run.display;
     if (display.wide_256) {
         if (display.video_state == VIDEO_STATE_WIDE_256) {
@@ -169,7 +166,7 @@ void set_picture_video_mode(UtilityRun& run) {
             open_adapter(run);
             prepare_adapter(run);
         } else {
-            run.platform.pc.set_video_mode(display.banked.mode_number);
+            run.pc.set_video_mode(display.banked.mode_number);
         }
         display.video_state = VIDEO_STATE_WIDE_256;
         return;
@@ -177,15 +174,12 @@ void set_picture_video_mode(UtilityRun& run) {
     if (display.display_kind == display.video_state) {
         return;
     }
-    run.platform.pc.set_video_mode(bios_mode_of(display.display_kind));
+    run.pc.set_video_mode(bios_mode_of(display.display_kind));
     reset_planar_registers(run);
     display.video_state = display.display_kind;
 }
 
-void restore_text_mode(UtilityRun& run) {
-    if (run.state.utility_mode != UtilityMode::DISPLAY) {
-        return;
-    }
+void restore_text_mode(DisplayRun& run) {
     DisplayState& display = run.display;
     if (display.video_state == VIDEO_STATE_WIDE_256 &&
         display.banked.banked_adapter == BankedAdapter::NONE) {
@@ -194,6 +188,6 @@ void restore_text_mode(UtilityRun& run) {
     if (display.video_state == VIDEO_STATE_TEXT) {
         return;
     }
-    run.platform.pc.set_video_mode(BIOS_MODE_TEXT);
+    run.pc.set_video_mode(BIOS_MODE_TEXT);
     display.video_state = VIDEO_STATE_TEXT;
 }

@@ -4,7 +4,7 @@
 
 #include "core/file_access.hpp"
 #include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "display/palette.hpp"
 #include "display/picture_data_reader.hpp"
 
@@ -76,7 +76,7 @@ class PlaneCursor {
 
 }  // namespace
 
-void expand_plane_runs(UtilityRun& run) {
+void expand_plane_runs(DisplayRun& run) {
     reset_data_reader(run);
     PlaneCursor cursor(run.display.plane_buffer, layout_of(run.display.display_kind));
     for (;;) {
@@ -118,7 +118,7 @@ void expand_plane_runs(UtilityRun& run) {
     }
 }
 
-void decode_planar_picture(UtilityRun& run) {
+void decode_planar_picture(DisplayRun& run) {
     DisplayState& display = run.display;
     const KindLayout layout = layout_of(display.display_kind);
     PlaneGeometry& geometry = display.geometry;

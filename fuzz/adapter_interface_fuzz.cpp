@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/pc_hardware.hpp"
 #include "platform/sim/pc/profiles.hpp"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FileMachine machine;
     machine.files.add_file(
         "FILM.CAP", (data[3] & 0x01) != 0 ? fixture::capture_file({record, record}) : record);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(pc),
+    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), pc,
                    " film.cap");
     run_utility(run);
     return 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "tests/support/fixtures.hpp"
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FileMachine machine;
     machine.files.add_file(
         "FILM.CAP", (data[3] & 0x80) != 0 ? fixture::capture_file({record, record}) : record);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY),
-                   machine.platform(fuzzing::session_pc(profile)), " film.cap");
+    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(),
+                   fuzzing::session_pc(profile), " film.cap");
     run_utility(run);
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/file_access.hpp"
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "display/display_state.hpp"
 #include "display/plane_decoder.hpp"
 #include "fuzz/fuzz_machine.hpp"
@@ -34,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture::Bytes file(128, 0);
     file.insert(file.end(), data + 1, data + size);
     machine.files.add_file("FILM.CAP", file);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY),
-                   machine.platform(fuzzing::session_pc(platform::sim::PcProfile::VGA)),
-                   " film.cap");
+    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(),
+                   fuzzing::session_pc(platform::sim::PcProfile::VGA), " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
     run.display.display_kind = KINDS[data[0] % KINDS.size()];

@@ -6,8 +6,7 @@
 #pragma once
 
 #include <cstdint>
-
-#include "platform/pc.hpp"
+#include <string>
 
 namespace platform {
 
@@ -71,22 +70,32 @@ class Console {
     virtual void sound_beep(std::uint16_t timer_divisor, std::uint16_t wait_loops) = 0;
 };
 
+// The one way a key wait may end a run instead of answering: the window it
+// waits in was closed, or what it does in place of waiting (writing the
+// picture shown) failed. The run closes the source, puts the screen back
+// into text mode and gives it to its caller, which says why. `reason` is
+// empty when the user ended the run.
+struct EndOfRun {
+    std::string reason;
+};
+
 // BIOS keyboard (interrupt 0x16, function 0x00).
 class Keyboard {
   public:
     virtual ~Keyboard() = default;
 
     // Waits for a key and gives AX: scan code in the high byte, character
-    // code in the low byte (0 for keys without one).
+    // code in the low byte (0 for keys without one). May throw EndOfRun,
+    // and nothing else.
     virtual std::uint16_t read_key() = 0;
 };
 
-// The machine one run talks to.
+// The machine one run talks to. The PC hardware (platform/pc.hpp) is the
+// display run's alone.
 struct Platform {
     DosFiles& files;
     Console& console;
     Keyboard& keyboard;
-    Pc& pc;
 };
 
 }  // namespace platform

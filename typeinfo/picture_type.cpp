@@ -225,3 +225,8 @@ void report_picture_type(UtilityRun& run) {
     print_message(run, found->format);
     print_message(run, found->mode);
 }
+
+bool report_picture_type_routine(UtilityRun& run) {
+    report_picture_type(run);
+    return false;
+}

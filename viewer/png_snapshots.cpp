@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "viewer/png_file.hpp"
-#include "viewer/viewer_stop.hpp"
 
 namespace viewer {
 
@@ -19,7 +18,7 @@ std::uint16_t PngSnapshots::read_key() {
     const std::filesystem::path path = folder_ / name;
     const std::string error = write_png(screen_(), path, overwrite_);
     if (!error.empty()) {
-        throw ViewerStop{path.string() + ": " + error};
+        throw platform::EndOfRun{path.string() + ": " + error};
     }
     ++written_;
     return ENTER_KEY;

@@ -19,7 +19,7 @@ class PngSnapshots final : public platform::Keyboard {
         : screen_(std::move(screen)), folder_(std::move(folder)), overwrite_(overwrite) {}
 
     // Writes the next file and answers with the Enter key; throws
-    // ViewerStop when the file cannot be written.
+    // platform::EndOfRun when the file cannot be written.
     std::uint16_t read_key() override;
 
     [[nodiscard]] int pictures_written() const { return written_; }

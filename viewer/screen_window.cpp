@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/sim/pc/screen_colours.hpp"
-#include "viewer/viewer_stop.hpp"
 
 namespace viewer {
 
@@ -114,14 +113,14 @@ std::uint16_t ScreenWindow::read_key() {
     for (;;) {
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {
-            throw ViewerStop{std::string("window: ") + SDL_GetError()};
+            throw platform::EndOfRun{std::string("window: ") + SDL_GetError()};
         }
         switch (event.type) {
             case SDL_QUIT:
-                throw ViewerStop{};
+                throw platform::EndOfRun{};
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    throw ViewerStop{};
+                    throw platform::EndOfRun{};
                 }
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

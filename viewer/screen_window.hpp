@@ -24,7 +24,7 @@ class ScreenWindow final : public platform::Keyboard {
     ScreenWindow& operator=(const ScreenWindow&) = delete;
 
     // Shows the screen and waits for a key: its character code, 0 for keys
-    // without one. Throws ViewerStop when the window is closed.
+    // without one. Throws platform::EndOfRun when the window is closed.
     std::uint16_t read_key() override;
 
   private:

@@ -1,7 +1,5 @@
 #include "web/web_runs.hpp"
 
-#include <optional>
-
 #include "apps/deliverables.hpp"
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
@@ -21,7 +19,6 @@ using platform::sim::ScriptedConsole;
 using platform::sim::SimPc;
 
 constexpr std::uint16_t ENTER_KEY = 0x1C0D;
-constexpr std::uint16_t ESCAPE_KEY = 0x011B;
 constexpr std::string_view DRIVE_ROOT = "C:\\";
 
 std::size_t text_length(MessageText text) {
@@ -87,31 +84,23 @@ class PictureTaker final : public platform::Keyboard {
     const DisplayEvents& events_;
 };
 
-// The keys the user gave at the page, in order; the first wait past them
-// is noted and reads as Escape, as the end of input does on the host.
+// The keys the user gave at the page, in order. A key wait past them ends
+// the run there, for the page to ask the user and run it again with the
+// answer.
 class PageAnswers final : public platform::Keyboard {
   public:
-    PageAnswers(const ScriptedConsole& console, std::string_view answers)
-        : console_(console), answers_(answers) {}
+    explicit PageAnswers(std::string_view answers) : answers_(answers) {}
 
     std::uint16_t read_key() override {
-        if (next_ < answers_.size()) {
-            return static_cast<std::uint8_t>(answers_[next_++]);
+        if (next_ == answers_.size()) {
+            throw platform::EndOfRun{};
         }
-        if (!asked_at_) {
-            asked_at_ = console_.output().size();
-        }
-        return ESCAPE_KEY;
+        return static_cast<std::uint8_t>(answers_[next_++]);
     }
 
-    // How much had been printed when the run asked past the answers.
-    [[nodiscard]] std::optional<std::size_t> asked_at() const { return asked_at_; }
-
   private:
-    const ScriptedConsole& console_;
     std::string answers_;
     std::size_t next_ = 0;
-    std::optional<std::size_t> asked_at_;
 };
 
 // "C:\PICS\HOLIDA01.PIC" as "PICS/HOLIDA01.PIC".
@@ -130,10 +119,9 @@ std::string page_file_name(std::string_view disk_name) {
 std::string report(const Bytes& file) {
     MemoryFiles disk = disk_with(file);
     ScriptedConsole console;
-    SimPc pc{platform::sim::PcHardware{}};  // only the display mode reaches the PC
     const std::string tail = command_tail();
     {
-        UtilityRun run(IMGKIND, {disk, console, console, pc}, tail);
+        UtilityRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
     return page_text(std::string_view(console.output()).substr(opening_length(IMGKIND)));
@@ -147,7 +135,7 @@ void show(const Bytes& file, platform::sim::PcProfile profile, const DisplayEven
     PictureTaker pictures(pc, console, opening_length(REELVIEW), events);
     const std::string tail = command_tail();
     {
-        UtilityRun run(REELVIEW, {disk, console, pictures, pc}, tail);
+        DisplayRun run(REELVIEW, {disk, console, pictures}, pc, tail);
         run_utility(run);
     }
     pictures.pass_text();
@@ -168,18 +156,14 @@ Bytes screen_rgba(const platform::sim::ScreenImage& screen) {
 SplitResult split(const Bytes& file, std::string_view stem, std::string_view answers) {
     MemoryFiles disk = disk_with(file);
     ScriptedConsole console;
-    PageAnswers keys(console, answers);
-    SimPc pc{platform::sim::PcHardware{}};
+    PageAnswers keys(answers);
     const std::string tail = command_tail(stem);
-    {
-        UtilityRun run(REELSNIP, {disk, console, keys, pc}, tail);
-        run_utility(run);
-    }
     SplitResult result;
-    const std::size_t opening = opening_length(REELSNIP);
-    const std::size_t end = keys.asked_at().value_or(console.output().size());
-    result.text = page_text(std::string_view(console.output()).substr(opening, end - opening));
-    result.asks = keys.asked_at().has_value();
+    {
+        SplitRun run(REELSNIP, {disk, console, keys}, tail);
+        result.asks = run_utility(run).has_value();
+    }
+    result.text = page_text(std::string_view(console.output()).substr(opening_length(REELSNIP)));
     if (result.asks) {
         return result;
     }

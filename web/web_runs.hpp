@@ -48,7 +48,7 @@ struct SplitFile {
 
 struct SplitResult {
     // What the run printed after its banner and notice line, up to the key
-    // wait it asks the page about, or all of it (UTF-8).
+    // wait it asks the page about or to its end (UTF-8).
     std::string text;
     // The run waits for a key beyond the answers given.
     bool asks = false;
@@ -57,9 +57,9 @@ struct SplitResult {
 };
 
 // `REELSNIP SOURCE.CAP STEM` (`stem` as typed, UTF-8) with `answers` as the
-// keys pressed, one character each. The run is the same every time, so the
-// page asks the user at the key wait past the answers and runs it again
-// with one more.
+// keys pressed, one character each. The run ends at a key wait past the
+// answers; it is the same every time, so the page asks the user there and
+// runs it again with one more.
 SplitResult split(const Bytes& file, std::string_view stem, std::string_view answers);
 
 }  // namespace web

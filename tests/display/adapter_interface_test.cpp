@@ -145,8 +145,7 @@ TEST(AdapterInterface, NoVectorMeansNoCallAndTheBankedAdapterDecides) {
 // An open that fails while a picture is entered beeps once; the palette and
 // the strips are sent all the same.
 TEST(AdapterInterface, FailedOpenOfAPictureBeepsAndSendsTheRest) {
-    fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), UtilityMode::DISPLAY,
-                                  PcProfile::HIRES);
+    fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), PcProfile::HIRES);
     ASSERT_TRUE(probe_adapter_interface(at_hand.run));
     auto& driver = dynamic_cast<HiresInterface&>(*at_hand.machine.pc.resident_interface());
     driver.set_open_status(1);
@@ -219,8 +218,7 @@ TEST(AdapterInterface, CallsOutsideTheInterfacePathAreDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), UtilityMode::DISPLAY,
-                                      PcProfile::HIRES);
+        fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), PcProfile::HIRES);
         DisplayState& display = at_hand.run.display;
         display.adapter_interface.entry_table =
             *at_hand.machine.pc.resident_interface()->entry_table();

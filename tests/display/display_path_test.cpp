@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,33 @@ TEST(DisplayPath, ReadErrorEndsTheRunOnATextScreen) {
     EXPECT_EQ(display.vga().mode(), 0x03);
     const std::vector<std::string> modes = display.machine.pc.log().only({"set_video_mode"});
     EXPECT_EQ(modes, (std::vector<std::string>{"set_video_mode 12", "set_video_mode 03"}));
+}
+
+// A key wait that ends the run (a window closed) leaves by the run's own
+// way out: the source is closed, the screen is back in text mode, the
+// pictures after it are never read, and the caller is told why.
+TEST(DisplayPath, EndOfRunAtAKeyWaitClosesTheSourceOnATextScreen) {
+    class EndingKeyboard final : public platform::Keyboard {
+      public:
+        std::uint16_t read_key() override { throw platform::EndOfRun{"window closed"}; }
+    } ending;
+    fixture::SimMachine machine;
+    const fixture::Image a = fixture::sample_image(640, 350, 16, 1);
+    machine.files.add_file(
+        "FILM.CAP", fixture::capture_file({record_of({"", 3, 0}, a), record_of({"", 3, 0}, a)}));
+    std::optional<platform::EndOfRun> ended;
+    {
+        DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY),
+                       {machine.files, machine.console, ending}, machine.pc, " film.cap");
+        ended = run_utility(run);
+    }
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->reason, "window closed");
+    EXPECT_EQ(machine.files.open_handles(), 0U);
+    EXPECT_EQ(machine.output_after_opening(UtilityMode::DISPLAY), "");
+    EXPECT_EQ(machine.pc.log().only({"set_video_mode"}),
+              (std::vector<std::string>{"set_video_mode 10", "set_video_mode 03"}));
+    EXPECT_EQ(dynamic_cast<platform::sim::Vga&>(*machine.pc.adapter()).mode(), 0x03);
 }
 
 }  // namespace
