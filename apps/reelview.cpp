@@ -9,6 +9,8 @@
 
 #include "apps/deliverables.hpp"
 #include "apps/host_main.hpp"
+#include "apps/program_info.hpp"
+#include "display/display_run.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     const viewer::ViewerOptions& options = parsed.options;
     if (options.help) {
         std::fputs(viewer::viewer_help().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
     platform::sim::SimPc pc(platform::sim::describe(options.profile),

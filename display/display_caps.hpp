@@ -4,13 +4,9 @@
 
 #include <cstdint>
 
-class DisplayRun;
+#include "core/picture_kinds.hpp"  // the CAPS_MODE_ bits
 
-inline constexpr std::uint8_t CAPS_MODE_04_05 = 0x01;
-inline constexpr std::uint8_t CAPS_MODE_0D = 0x02;
-inline constexpr std::uint8_t CAPS_MODE_10 = 0x04;
-inline constexpr std::uint8_t CAPS_MODE_12 = 0x08;
-inline constexpr std::uint8_t CAPS_MODE_13 = 0x10;
+class DisplayRun;
 
 struct DisplayCaps {
     std::uint8_t display_caps = 0;

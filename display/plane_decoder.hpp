@@ -8,9 +8,6 @@
 
 class DisplayRun;
 
-inline constexpr std::uint16_t RESERVED_BLOCK_16_COLOUR = 1920;
-inline constexpr std::uint16_t RESERVED_BLOCK_256_COLOUR = 960;
-
 // Reads the body of the record in `record_header` from the source, which
 // stands just after the header: palette, reserved block, picture data.
 // Sets the PlaneGeometry. A file that ends early leaves the planes the

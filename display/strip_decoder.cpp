@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/file_access.hpp"
+#include "core/picture_kinds.hpp"
 #include "display/adapter_interface.hpp"
 #include "display/banked_adapter.hpp"
 #include "display/display_driver.hpp"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr std::uint16_t PALETTE_BLOCK_BYTES = 768;
-constexpr std::uint16_t RESERVED_BLOCK_BYTES = 1920;
 constexpr std::uint32_t WORK_WINDOW = 0x10000;
 constexpr std::uint32_t FULL_COUNT = 0x10000;  // a literal count of 0
 
@@ -175,11 +174,12 @@ void decode_strip_picture(DisplayRun& run) {
     reset_data_reader(run);
     ProgramState& state = run.state;
     DisplayState& display = run.display;
-    state.transfer_count = PALETTE_BLOCK_BYTES;
+    const PictureKind& kind = *find_picture_kind(SIGNATURE_640X480X256, 0);
+    state.transfer_count = kind.palette_bytes;
     read_source(run, state.io_buffer.data());
-    std::copy_n(state.io_buffer.begin(), PALETTE_BLOCK_BYTES, display.palette_buffer.begin());
+    std::copy_n(state.io_buffer.begin(), kind.palette_bytes, display.palette_buffer.begin());
     load_dac_palette(run);
-    state.transfer_count = RESERVED_BLOCK_BYTES;
+    state.transfer_count = kind.reserved_bytes;
     read_source(run, state.io_buffer.data());
 
     StripState strip;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/picture_record.hpp"
+#include "core/picture_kinds.hpp"
 #include "display/display_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/pc_hardware.hpp"
@@ -30,9 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::sim::PcProfile::HIRES,
         platform::sim::AdapterInterfaceHardware{
             (data[0] & 0x01) != 0, static_cast<std::uint8_t>(data[1] & 0x03), data[2]});
-    const BodyLayout layout = body_layout(SIGNATURE_640X480X256);
-    const std::size_t before_data =
-        PICTURE_HEADER_SIZE + layout.palette_bytes + layout.reserved_bytes;
+    const std::size_t before_data = body_start(*find_picture_kind(SIGNATURE_640X480X256, 0));
     fixture::Bytes record = fixture::picture_header(
         SIGNATURE_640X480X256, 0, static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES));
     record.resize(before_data, data[1]);

@@ -52,6 +52,19 @@ Bytes wide_record() {
                                        fixture::encode_strips(picture()));
 }
 
+// Every pixel of the interface's 640x480 frame, its last line and column
+// included, is colour 0.
+bool frame_is_clear(const HiresInterface& driver) {
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (driver.pixel(x, y) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The hires machine with its interface changed by `change`.
 struct InterfaceMachine {
     explicit InterfaceMachine(void (*change)(platform::sim::AdapterInterfaceHardware&) = nullptr)
@@ -84,6 +97,9 @@ TEST(AdapterInterface, TestOnceThenEachPictureOpensDrawsAndCloses) {
     EXPECT_NE(hires.driver().state_area_segment(), 0);
     ASSERT_EQ(hires.display.keeper.screens.size(), 2U);
     EXPECT_TRUE(hires.display.keeper.screens[1].pixels == picture().pixels);
+    // Closing cleared the whole picture, to its last line.
+    EXPECT_NE(picture().pixels.back(), 0);
+    EXPECT_TRUE(frame_is_clear(hires.driver()));
     // The interface path leaves the BIOS video mode alone until text mode.
     EXPECT_EQ(hires.display.machine.pc.log().only({"set_video_mode"}),
               (std::vector<std::string>{"set_video_mode 03", "set_video_mode 03"}));
@@ -174,9 +190,7 @@ TEST(AdapterInterface, PictureThatEndsEarlyShowsItsStripsAndIsStillCleared) {
                            picture().pixels.begin()));
     EXPECT_TRUE(std::all_of(shown.pixels.begin() + 640 * 200, shown.pixels.end(),
                             [](std::uint8_t p) { return p == 0; }));
-    for (int y = 0; y < 480; y += 7) {
-        ASSERT_EQ(hires.driver().pixel(y, y), 0);
-    }
+    EXPECT_TRUE(frame_is_clear(hires.driver()));
     EXPECT_FALSE(hires.driver().is_open());
 }
 
