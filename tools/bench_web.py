@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Times the web edition against reelview, side by side in one run: from
 choosing FILM.CAP (the sample of tools/demo.sh) in headless chromium to its
 last picture drawn, against `reelview --png DIR FILM.CAP` natively; and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Serves a built web edition folder on 127.0.0.1 and prints its address.
 
     serve_web.py FOLDER [PORT]     (port 0, the default, takes any free one)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the web edition into build-web/site: the utilities' code compiled
 # to WebAssembly with Debian's emscripten, the page's own files and fflate
 # at the version web/package-lock.json names. Every path in it is relative,
@@ -17,6 +18,11 @@ if [ "${1:-}" = "--serve" ]; then
 elif [ $# -gt 0 ]; then
     echo "usage: tools/web.sh [--serve [PORT]]" >&2
     exit 2
+fi
+
+if ! command -v emcmake >/dev/null || ! command -v npm >/dev/null; then
+    echo "tools/web.sh: needs emscripten (apt-get install emscripten) and npm" >&2
+    exit 1
 fi
 
 # Debian's emscripten runs its JavaScript optimizer with the system's node,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The web edition in Debian's chromium, headless, driven by selenium: the
 site served on 127.0.0.1 by tools/serve_web.py, downloads into a folder of
 the caller's, and every request the page makes on record."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The web edition in a real browser, against the programs themselves: the
 report text against imgkind's, every canvas against the PNG files that
 reelview --png writes for the same file and hardware, the split zip against
