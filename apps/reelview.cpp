@@ -1,7 +1,6 @@
 // REELVIEW: the pictures of a capture file shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,14 +43,11 @@ int main(int argc, char** argv) {
     }
     platform::sim::SimPc pc(platform::sim::describe(options.profile),
                             platform::sim::fitted_adapter(options.profile));
+    // A run may show thousands of pictures: the machine keeps no log of them.
+    pc.log().set_recording(false);
     const auto screen = [&pc] { return pc.screen(); };
     std::unique_ptr<platform::Keyboard> keys;
     if (options.png_folder) {
-        std::error_code error;
-        std::filesystem::create_directories(*options.png_folder, error);
-        if (error) {
-            return fail(*options.png_folder + ": " + error.message());
-        }
         keys = std::make_unique<viewer::PngSnapshots>(screen, *options.png_folder, options.force);
     } else if (!options.arguments.empty()) {
         std::string error;
