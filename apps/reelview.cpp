@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "apps/host_main.hpp"
-#include "core/utility_run.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/host/host_console.hpp"
-#include "platform/host/host_files.hpp"
-#include "platform/sim/pc/fitted_adapters.hpp"
-#include "platform/sim/pc/profiles.hpp"
-#include "platform/sim/pc/sim_pc.hpp"
+#include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
@@ -46,36 +42,43 @@ int main(int argc, char** argv) {
         std::fputs(viewer::viewer_help().c_str(), stdout);
         return 0;
     }
-    platform::sim::SimPc pc(platform::sim::describe(options.profile),
-                            platform::sim::fitted_adapter(options.profile));
-    const auto screen = [&pc] { return pc.screen(); };
+    const bool utf8 = platform::host::locale_is_utf8();
+    const viewer::DisplaySetup setup{REELVIEW, options.profile,
+                                     host_command_tail(options.arguments, utf8), utf8};
+    viewer::DisplayMachine machine(setup);
+    platform::host::HostConsole console(utf8);
+    platform::host::HostKeyboard no_keys(console, utf8);
     std::unique_ptr<platform::Keyboard> keys;
+    viewer::ScreenWindow* window = nullptr;
     if (options.png_folder) {
         std::error_code error;
         std::filesystem::create_directories(*options.png_folder, error);
         if (error) {
             return fail(*options.png_folder + ": " + error.message());
         }
-        keys = std::make_unique<viewer::PngSnapshots>(screen, *options.png_folder, options.force);
+        keys = std::make_unique<viewer::PngSnapshots>([&machine] { return machine.shown().screen; },
+                                                      *options.png_folder, options.force);
     } else if (!options.arguments.empty()) {
         std::string error;
-        keys = viewer::ScreenWindow::open(screen, "reelview", error);
-        if (!keys) {
+        const auto say = [&console](const std::string& line) {
+            console.flush();
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        std::unique_ptr<viewer::ScreenWindow> opened =
+            viewer::ScreenWindow::open(machine, setup, say, error);
+        if (!opened) {
             return fail("cannot open a window (" + error +
                         ").\nWith no display, write the pictures as PNG files: "
                         "reelview --png DIR " +
                         options.arguments.front());
         }
+        window = opened.get();
+        keys = std::move(opened);
     }
-    const bool utf8 = platform::host::locale_is_utf8();
-    platform::host::HostFiles files(utf8);
-    platform::host::HostConsole console(utf8);
-    platform::host::HostKeyboard no_keys(console, utf8);
-    const std::string tail = host_command_tail(options.arguments, utf8);
-    std::optional<platform::EndOfRun> ended;
-    {
-        UtilityRun run(REELVIEW, {files, console, keys ? *keys : no_keys, pc}, tail);
-        ended = run_utility(run);
+    const std::optional<platform::EndOfRun> ended = machine.run(console, keys ? *keys : no_keys);
+    if (!ended && window != nullptr) {
+        window->end_of_run();
     }
     console.flush();
     return !ended || ended->reason.empty() ? 0 : fail(ended->reason);

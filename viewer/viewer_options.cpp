@@ -91,8 +91,11 @@ std::string viewer_help() {
            "  --force          overwrite PNG files that are already there\n"
            "  --help           this text\n"
            "\n"
-           "In the window any key goes on to the next picture; closing the window ends\n"
-           "the run. Pictures the hardware cannot show are reported and skipped.\n";
+           "In the window: Right, Space, Page Down or Enter the next picture; Left,\n"
+           "Backspace or Page Up the one before; Home, End the first, the last; f or F11\n"
+           "full screen; s saves the picture shown next to the capture file; q or Escape\n"
+           "quits. Any other key goes on. Pictures the hardware cannot show are\n"
+           "reported and skipped.\n";
 }
 
 }  // namespace viewer
