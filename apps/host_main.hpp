@@ -1,16 +1,55 @@
-// Starts a deliverable on the host: real files, the real terminal.
+// The host side of a program: real files, the real terminal and keyboard,
+// and the command tail DOS would hold for the arguments.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "core/deliverable.hpp"
+#include "core/utility_run.hpp"
+#include "platform/host/host_console.hpp"
+#include "platform/host/host_files.hpp"
+#include "platform/platform.hpp"
 
-// Builds the command tail from the arguments (a blank, then the arguments
-// joined by single blanks, in code page 850 when the locale is UTF-8), runs
-// the utility and gives the exit code, which is always 0.
-int run_on_host(const Deliverable& deliverable, int argc, char** argv);
+// The arguments after the program's name.
+std::vector<std::string> program_arguments(int argc, char** argv);
 
 // The command tail DOS would hold for these arguments: a blank, then the
 // arguments joined by single blanks, in code page 850 when `utf8`.
 std::string host_command_tail(const std::vector<std::string>& arguments, bool utf8);
+
+// What a run on the host talks to, in code page 850 inside and UTF-8 outside
+// when the locale is UTF-8.
+class HostMachine {
+  public:
+    explicit HostMachine(const std::vector<std::string>& arguments);
+
+    // The host's files and console with `keys`, by default the terminal's.
+    platform::Platform platform() { return {files_, console_, keyboard_}; }
+    platform::Platform platform(platform::Keyboard& keys) { return {files_, console_, keys}; }
+    [[nodiscard]] const std::string& command_tail() const { return tail_; }
+    // Sends what the console holds on; after the run, before anything else
+    // is written.
+    void flush() { console_.flush(); }
+
+  private:
+    bool utf8_;
+    std::string tail_;
+    platform::host::HostFiles files_;
+    platform::host::HostConsole console_;
+    platform::host::HostKeyboard keyboard_;
+};
+
+// Runs the utility on the host in a run of type `Run` (the frame's
+// UtilityRun, or the run type of a mode with state of its own), and gives
+// the exit code, which is always 0.
+template <class Run>
+int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
+    HostMachine host(program_arguments(argc, argv));
+    {
+        Run run(deliverable, host.platform(), host.command_tail());
+        run_utility(run);
+    }
+    host.flush();
+    return 0;
+}

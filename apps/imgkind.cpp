@@ -1,5 +1,10 @@
 // IMGKIND: one line with the format, resolution and colours of a picture file.
+#include <string>
+#include <vector>
+
 #include "apps/host_main.hpp"
+#include "apps/program_info.hpp"
+#include "typeinfo/picture_type.hpp"
 
 namespace {
 
@@ -8,10 +13,31 @@ constexpr Deliverable IMGKIND{
     "\rVistaloom Live! Get Picture Type Utility\r\n\xF4",
     "     The required format is:\r\n\n"
     "          IMGKIND filename\r\n\n\xF4",
+    TYPE_REPORT_ROUTINES,
+};
+
+constexpr ProgramInfo INFO{
+    "imgkind",
+    "Usage: imgkind FILE\n"
+    "Tells the format, resolution and colours of a picture file: the records of a\n"
+    "Vistaloom Live! capture file (.CAP, one line per record), .PIC files, Halvex,\n"
+    "PCX, BMP, TIFF and PC Vistaloom pictures. The report is the DOS utility's,\n"
+    "byte for byte: CR LF line ends, a BEL on standard error for a refusal, exit\n"
+    "status 0.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the program's name and version\n"
+    "\n"
+    "--help and --version are options only as the whole command line; anything\n"
+    "else is read as the DOS utility read it (see imgkind(1)).\n",
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return run_on_host(IMGKIND, argc, argv);
+    const std::vector<std::string> arguments = program_arguments(argc, argv);
+    if (answer_info_request(INFO, arguments)) {
+        return 0;
+    }
+    return run_on_host<UtilityRun>(IMGKIND, argc, argv);
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "apps/host_main.hpp"
+#include "apps/program_info.hpp"
 #include "platform/host/code_page.hpp"
-#include "platform/host/host_console.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
@@ -22,6 +22,7 @@ constexpr Deliverable REELVIEW{
     "\rVistaloom Live! Show .CAP File Utility\r\n\xF4",
     "     The required format is:\r\n\n"
     "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n\xF4",
+    DISPLAY_ROUTINES,
 };
 
 int fail(const std::string& message) {
@@ -33,7 +34,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     const viewer::ParsedOptions parsed =
-        viewer::parse_viewer_options({argv + std::min(argc, 1), argv + argc});
+        viewer::parse_viewer_options(program_arguments(argc, argv));
     if (!parsed.error.empty()) {
         return fail(parsed.error + "\nTry 'reelview --help'.");
     }
@@ -42,12 +43,14 @@ int main(int argc, char** argv) {
         std::fputs(viewer::viewer_help().c_str(), stdout);
         return 0;
     }
-    const bool utf8 = platform::host::locale_is_utf8();
-    const viewer::DisplaySetup setup{REELVIEW, options.profile,
-                                     host_command_tail(options.arguments, utf8), utf8};
+    if (options.version) {
+        std::fputs(version_text("reelview").c_str(), stdout);
+        return 0;
+    }
+    HostMachine host(options.arguments);
+    const viewer::DisplaySetup setup{REELVIEW, options.profile, host.command_tail(),
+                                     platform::host::locale_is_utf8()};
     viewer::DisplayMachine machine(setup);
-    platform::host::HostConsole console(utf8);
-    platform::host::HostKeyboard no_keys(console, utf8);
     std::unique_ptr<platform::Keyboard> keys;
     viewer::ScreenWindow* window = nullptr;
     if (options.png_folder) {
@@ -60,8 +63,8 @@ int main(int argc, char** argv) {
                                                       *options.png_folder, options.force);
     } else if (!options.arguments.empty()) {
         std::string error;
-        const auto say = [&console](const std::string& line) {
-            console.flush();
+        const auto say = [&host](const std::string& line) {
+            host.flush();
             std::fprintf(stdout, "%s\n", line.c_str());
             std::fflush(stdout);
         };
@@ -76,10 +79,11 @@ int main(int argc, char** argv) {
         window = opened.get();
         keys = std::move(opened);
     }
-    const std::optional<platform::EndOfRun> ended = machine.run(console, keys ? *keys : no_keys);
+    const std::optional<platform::EndOfRun> ended =
+        machine.run(keys ? host.platform(*keys) : host.platform());
     if (!ended && window != nullptr) {
         window->end_of_run();
     }
-    console.flush();
+    host.flush();
     return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "tests/support/sim_run.hpp"
 
 namespace bench {
@@ -31,7 +31,7 @@ class PictureShow {
   private:
     PictureKind kind_;
     fixture::SimMachine machine_;
-    std::unique_ptr<UtilityRun> run_;
+    std::unique_ptr<DisplayRun> run_;
 };
 
 }  // namespace bench

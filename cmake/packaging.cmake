@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake --install puts the programs in bin and their man pages in
 # share/man/man1; cpack -G DEB makes a Debian package of the same.
 include(GNUInstallDirs)

@@ -1,17 +1,17 @@
 #include "core/messages.hpp"
 
 #include "core/utility_run.hpp"
-#include "display/display_driver.hpp"
 
 void put_char(UtilityRun& run, std::uint8_t byte) {
     run.platform.console.put_char(byte);
 }
 
 void print_message(UtilityRun& run, MessageText text) {
+    const auto before_byte = run.deliverable.routines.before_message;
     for (const char* next = text.bytes();; ++next) {
         const auto byte = static_cast<std::uint8_t>(*next);
-        if (run.state.utility_mode == UtilityMode::DISPLAY) {
-            restore_text_mode(run);
+        if (before_byte != nullptr) {
+            before_byte(run);
         }
         if (byte == MESSAGE_END) {
             return;

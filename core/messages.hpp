@@ -51,8 +51,9 @@ enum class KeyAnswer : std::uint8_t { YES, NO, OTHER };
 
 // One byte through the teletype, page 0, colour 0.
 void put_char(UtilityRun& run, std::uint8_t byte);
-// The text up to its terminator; in display mode the screen is put back into
-// text mode before every byte, the terminator included.
+// The text up to its terminator, with the mode's before_message routine (the
+// display mode's way back to text mode) before every byte, the terminator
+// included.
 void print_message(UtilityRun& run, MessageText text);
 // Error banner, the message, a beep.
 void report_error(UtilityRun& run, MessageText text);

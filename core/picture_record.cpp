@@ -22,14 +22,3 @@ std::optional<std::uint32_t> walk_on_position(std::uint32_t record_start,
     }
     return next_record_position(record_start, header);
 }
-
-BodyLayout body_layout(std::uint16_t signature) {
-    switch (signature) {
-        case SIGNATURE_320X200X256:
-            return {PALETTE_BLOCK_BYTES, 960};
-        case SIGNATURE_640X480X256:
-            return {PALETTE_BLOCK_BYTES, 1920};
-        default:
-            return {0, 1920};
-    }
-}

@@ -1,5 +1,6 @@
 // The 128-byte PictureHeader that opens every record of a capture file, and
-// the layout of the record body behind it. Numbers are little-endian.
+// the walk from one record to the next. Numbers are little-endian. What the
+// body behind the header holds is the kind's (core/picture_kinds.hpp).
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,6 @@ inline constexpr std::uint16_t SIGNATURE_MODE_WORD = 0xC184;
 inline constexpr std::uint16_t SIGNATURE_320X200X256 = 0xC185;
 inline constexpr std::uint16_t SIGNATURE_640X480X256 = 0xC186;
 
-inline constexpr std::uint16_t MODE_640X200X16 = 1;
-inline constexpr std::uint16_t MODE_640X350X16 = 3;
-inline constexpr std::uint16_t MODE_640X480X16 = 7;
-inline constexpr std::uint16_t MODE_320X200X4 = 8;
-
 // Field offsets inside the header.
 inline constexpr std::size_t HEADER_SIGNATURE = 0x01;
 inline constexpr std::size_t HEADER_MODE = 0x03;
@@ -27,7 +23,6 @@ inline constexpr std::size_t HEADER_RECORD_SIZE = 0x7C;
 
 inline constexpr std::size_t PALETTE_REGISTER_COUNT = 16;
 inline constexpr std::size_t COLOUR_TABLE_BYTES = 48;
-inline constexpr std::size_t PALETTE_BLOCK_BYTES = 768;
 
 // Little-endian reads from a byte array; the caller keeps them in bounds.
 inline std::uint16_t load_word(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -73,10 +68,3 @@ std::uint32_t next_record_position(std::uint32_t record_start, const PictureHead
 // again, and a sum past 32 bits would wrap to the start of the file.
 std::optional<std::uint32_t> walk_on_position(std::uint32_t record_start,
                                               const PictureHeader& header);
-
-// Where the picture data of a capture record start.
-struct BodyLayout {
-    std::uint16_t palette_bytes;
-    std::uint16_t reserved_bytes;
-};
-BodyLayout body_layout(std::uint16_t signature);

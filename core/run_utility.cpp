@@ -6,27 +6,8 @@
 #include "core/messages.hpp"
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
-#include "display/display_driver.hpp"
-#include "split/extract_record.hpp"
-#include "split/prepare_split.hpp"
-#include "typeinfo/picture_type.hpp"
 
 namespace {
-
-// Hands the record in `record_header` to the routine of the mode; true when
-// that routine asks for the run to stop at once.
-bool handle_record(UtilityRun& run) {
-    switch (run.state.utility_mode) {
-        case UtilityMode::TYPE_REPORT:
-            report_picture_type(run);
-            return false;
-        case UtilityMode::SPLIT:
-            return extract_record(run);
-        case UtilityMode::DISPLAY:
-            break;
-    }
-    return display_record(run);
-}
 
 void close_source(UtilityRun& run) {
     run.platform.files.close_file(run.state.source_handle);
@@ -48,7 +29,7 @@ void walk_records(UtilityRun& run) {
             }
             return;
         }
-        const bool stop_run = handle_record(run);
+        const bool stop_run = run.deliverable.routines.handle_record(run);
         if (stop_run) {
             close_source(run);
             return;
@@ -74,14 +55,9 @@ void run_steps(UtilityRun& run, bool& source_open) {
         beep(run);
         return;
     }
-    if (run.state.utility_mode == UtilityMode::SPLIT) {
-        const PreparationResult preparation = prepare_split(run);
-        if (preparation.outcome == SplitPreparation::ERROR_EXIT) {
-            report_error(run, *preparation.message);
-        }
-        if (preparation.outcome != SplitPreparation::GO_ON) {
-            return;
-        }
+    const ModeRoutines& routines = run.deliverable.routines;
+    if (routines.prepare != nullptr && !routines.prepare(run)) {
+        return;
     }
     const platform::DosResult source =
         run.platform.files.open_file(run.state.source_name.data(), platform::ACCESS_READ_WRITE);
@@ -109,7 +85,9 @@ std::optional<platform::EndOfRun> run_utility(UtilityRun& run) {
         if (source_open) {
             close_source(run);
         }
-        restore_text_mode(run);
+        if (run.deliverable.routines.before_message != nullptr) {
+            run.deliverable.routines.before_message(run);
+        }
         return std::move(end);
     }
     return std::nullopt;

@@ -1,7 +1,7 @@
 #include "display/adapter_interface.hpp"
 
 #include "core/messages.hpp"
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 
 namespace {
 
@@ -38,10 +38,10 @@ std::uint16_t memory_word(platform::Pc& pc, platform::FarAddress address) {
 
 // Steps 3 to 11 of the test: the interface is there; is it open to 256
 // colours? The answer is the depth byte it leaves in the IoBuffer.
-std::uint8_t query_interface_depth(UtilityRun& run) {
+std::uint8_t query_interface_depth(DisplayRun& run) {
     DisplayState& display = run.display;
     AdapterInterfaceState& ai = display.adapter_interface;
-    put_word(ai.init, 2, run.platform.pc.far_address_of(display.ai_state_area).segment);
+    put_word(ai.init, 2, run.pc.far_address_of(display.ai_state_area).segment);
     display.wide_256 = true;
     const std::span<std::uint8_t> io(run.state.io_buffer);
     put_word(io, 0, QUERY_30_LENGTH);
@@ -63,8 +63,8 @@ bool adapter_interface_in_use(const DisplayState& display) {
     return display.wide_256 && display.banked.banked_adapter == BankedAdapter::NONE;
 }
 
-bool probe_adapter_interface(UtilityRun& run) {
-    platform::Pc& pc = run.platform.pc;
+bool probe_adapter_interface(DisplayRun& run) {
+    platform::Pc& pc = run.pc;
     const platform::FarAddress vector = pc.interrupt_vector(INTERFACE_INTERRUPT);
     if (vector.segment != 0 || vector.offset != 0) {
         if (const std::optional<platform::FarAddress> table = pc.adapter_entry_query()) {
@@ -77,11 +77,11 @@ bool probe_adapter_interface(UtilityRun& run) {
     return detect_banked_adapter(pc, run.display.banked);
 }
 
-void ai_call(UtilityRun& run, std::uint8_t function, std::span<std::uint8_t> block) {
+void ai_call(DisplayRun& run, std::uint8_t function, std::span<std::uint8_t> block) {
     if (!adapter_interface_in_use(run.display)) {
         return;
     }
-    platform::Pc& pc = run.platform.pc;
+    platform::Pc& pc = run.pc;
     const platform::FarAddress table = run.display.adapter_interface.entry_table;
     const auto slot = static_cast<std::uint16_t>(table.offset + 4 * function);
     const platform::FarAddress entry{
@@ -90,7 +90,7 @@ void ai_call(UtilityRun& run, std::uint8_t function, std::span<std::uint8_t> blo
     pc.far_call(entry, pc.far_address_of(block));
 }
 
-void open_adapter(UtilityRun& run) {
+void open_adapter(DisplayRun& run) {
     AdapterInterfaceState& ai = run.display.adapter_interface;
     ai_call(run, AI_OPEN, ai.open);
     if (ai.open[OPEN_STATUS] != 0) {
@@ -100,7 +100,7 @@ void open_adapter(UtilityRun& run) {
     ai.open[OPEN_FLAGS] = AI_OPEN_FLAGS_START;
 }
 
-void prepare_adapter(UtilityRun& run) {
+void prepare_adapter(DisplayRun& run) {
     AdapterInterfaceState& ai = run.display.adapter_interface;
     ai_call(run, AI_INIT, ai.init);
     ai_call(run, AI_SETUP_14, ai.setup_14);
@@ -109,7 +109,7 @@ void prepare_adapter(UtilityRun& run) {
     ai_call(run, AI_SETUP_9, ai.setup_9);
 }
 
-void close_adapter(UtilityRun& run) {
+void close_adapter(DisplayRun& run) {
     AdapterInterfaceState& ai = run.display.adapter_interface;
     put_word(ai.set_colour, 2, 0);
     ai_call(run, AI_SET_COLOUR, ai.set_colour);
@@ -121,7 +121,7 @@ void close_adapter(UtilityRun& run) {
     ai_call(run, AI_CLOSE, ai.close);
 }
 
-void load_adapter_palette(UtilityRun& run, std::uint16_t first,
+void load_adapter_palette(DisplayRun& run, std::uint16_t first,
                           std::span<std::uint8_t, 8> entries) {
     if (!adapter_interface_in_use(run.display)) {
         return;
@@ -129,11 +129,11 @@ void load_adapter_palette(UtilityRun& run, std::uint16_t first,
     AdapterInterfaceState& ai = run.display.adapter_interface;
     put_word(ai.load_palette, 4, first);
     put_word(ai.load_palette, 6, 2);
-    put_far(ai.load_palette, 8, run.platform.pc.far_address_of(entries));
+    put_far(ai.load_palette, 8, run.pc.far_address_of(entries));
     ai_call(run, AI_LOAD_PALETTE, ai.load_palette);
 }
 
-void write_adapter_strip(UtilityRun& run, std::uint16_t x, std::uint16_t y, std::uint16_t width,
+void write_adapter_strip(DisplayRun& run, std::uint16_t x, std::uint16_t y, std::uint16_t width,
                          std::uint16_t height, std::span<std::uint8_t> pixels) {
     if (!adapter_interface_in_use(run.display)) {
         return;
@@ -145,7 +145,7 @@ void write_adapter_strip(UtilityRun& run, std::uint16_t x, std::uint16_t y, std:
     put_word(ai.begin_block_write, 8, x);
     put_word(ai.begin_block_write, 10, y);
     ai_call(run, AI_BEGIN_BLOCK_WRITE, ai.begin_block_write);
-    put_far(ai.block_data, 2, run.platform.pc.far_address_of(pixels));
+    put_far(ai.block_data, 2, run.pc.far_address_of(pixels));
     put_word(ai.block_data, 6, static_cast<std::uint16_t>(pixels.size()));
     ai_call(run, AI_BLOCK_DATA, ai.block_data);
 }

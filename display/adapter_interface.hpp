@@ -11,7 +11,7 @@
 #include "platform/adapter_interface_functions.hpp"
 #include "platform/pc.hpp"
 
-class UtilityRun;
+class DisplayRun;
 struct DisplayState;
 
 inline constexpr std::uint8_t AI_OPEN_FLAGS_START = 0xC0;
@@ -46,17 +46,17 @@ struct AdapterInterfaceState {
 bool adapter_interface_in_use(const DisplayState& display);
 // The one-time test: true when 640x480 256-colour pictures can be shown,
 // through the interface (no banked adapter found) or a banked adapter.
-bool probe_adapter_interface(UtilityRun& run);
+bool probe_adapter_interface(DisplayRun& run);
 // Calls function `function` of the interface with `block`, but only while a
 // 640x480 256-colour picture (or the test) goes through the interface.
-void ai_call(UtilityRun& run, std::uint8_t function, std::span<std::uint8_t> block);
-void open_adapter(UtilityRun& run);
-void prepare_adapter(UtilityRun& run);
+void ai_call(DisplayRun& run, std::uint8_t function, std::span<std::uint8_t> block);
+void open_adapter(DisplayRun& run);
+void prepare_adapter(DisplayRun& run);
 // Clears the 640x480 area to colour 0 and closes the interface.
-void close_adapter(UtilityRun& run);
+void close_adapter(DisplayRun& run);
 // Two palette entries (red, blue, green and a filler, 8 bits each) from
 // colour register `first` on.
-void load_adapter_palette(UtilityRun& run, std::uint16_t first, std::span<std::uint8_t, 8> entries);
+void load_adapter_palette(DisplayRun& run, std::uint16_t first, std::span<std::uint8_t, 8> entries);
 // `pixels` (one byte a pixel, row after row) into the rectangle at x, y.
-void write_adapter_strip(UtilityRun& run, std::uint16_t x, std::uint16_t y, std::uint16_t width,
+void write_adapter_strip(DisplayRun& run, std::uint16_t x, std::uint16_t y, std::uint16_t width,
                          std::uint16_t height, std::span<std::uint8_t> pixels);

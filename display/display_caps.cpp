@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "videoprobe/probe_video_environment.hpp"
 
 namespace {
@@ -85,8 +85,8 @@ std::uint8_t caps_from_probe(platform::Pc& pc, ScratchBuffer& scratch) {
 
 }  // namespace
 
-void detect_display_caps(UtilityRun& run, DisplayCaps& caps) {
-    platform::Pc& pc = run.platform.pc;
+void detect_display_caps(DisplayRun& run, DisplayCaps& caps) {
+    platform::Pc& pc = run.pc;
     ScratchBuffer& scratch = run.state.scratch_buffer;
     caps.display_caps = 0;
     if (pc.functionality_state(std::span(scratch).first<64>()) == FUNCTIONALITY_PRESENT) {

@@ -3,11 +3,11 @@
 #include <span>
 
 #include "core/messages.hpp"
-#include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
+#include "core/picture_kinds.hpp"
 #include "display/adapter_interface.hpp"
 #include "display/banked_adapter.hpp"
 #include "display/display_caps.hpp"
+#include "display/display_run.hpp"
 #include "display/plane_decoder.hpp"
 #include "display/plane_transfer.hpp"
 #include "display/strip_decoder.hpp"
@@ -15,59 +15,27 @@
 namespace {
 
 constexpr std::uint8_t BIOS_MODE_TEXT = 0x03;
-constexpr std::uint8_t BIOS_MODE_640X200X16 = 0x0E;
-constexpr std::uint8_t BIOS_MODE_640X350X16 = 0x10;
-constexpr std::uint8_t BIOS_MODE_640X480X16 = 0x12;
-constexpr std::uint8_t BIOS_MODE_320X200X256 = 0x13;
-constexpr std::size_t PICTURE_320X200_BYTES = 64000;
 
 enum class ShowStep : std::uint8_t { PLANAR, COPY_256, WIDE_256, HARDWARE_MESSAGE };
 
 // Sets the kind from the header; false when the record is not displayable.
-bool classify_record(UtilityRun& run) {
+bool classify_record(DisplayRun& run) {
     DisplayState& display = run.display;
-    const PictureHeader header(run.state.record_header);
+    const PictureKind* kind = find_picture_kind(PictureHeader(run.state.record_header));
     display.wide_256 = false;
     display.header_palette = true;
     display.display_kind = KIND_MODE_WORD_PENDING;
-    switch (header.signature()) {
-        case SIGNATURE_MODE_WORD:
-            switch (header.mode()) {
-                case MODE_640X200X16:
-                    display.display_kind = KIND_640X200X16;
-                    return true;
-                case MODE_640X350X16:
-                    display.display_kind = KIND_640X350X16;
-                    return true;
-                case MODE_640X480X16:
-                    display.display_kind = KIND_640X480;
-                    return true;
-                default:
-                    return false;
-            }
-        case SIGNATURE_320X200X256:
-            display.header_palette = false;
-            display.display_kind = KIND_320X200X256;
-            return true;
-        case SIGNATURE_640X480X256:
-            display.header_palette = false;
-            display.display_kind = KIND_640X480;
-            display.wide_256 = true;
-            return true;
-        default:
-            return false;
+    if (kind == nullptr || kind->show == PictureShow::NONE) {
+        return false;
     }
+    display.display_kind = kind->number;
+    display.header_palette = kind->signature == SIGNATURE_MODE_WORD;
+    display.wide_256 = kind->show == PictureShow::STRIPS_640X480;
+    return true;
 }
 
-ShowStep choose_show_step(UtilityRun& run) {
+ShowStep choose_show_step(DisplayRun& run) {
     DisplayState& display = run.display;
-    const std::uint8_t caps = display.caps.display_caps;
-    if (display.display_kind == KIND_640X200X16) {
-        return (caps & CAPS_MODE_0D) != 0 ? ShowStep::PLANAR : ShowStep::HARDWARE_MESSAGE;
-    }
-    if (display.display_kind == KIND_640X350X16) {
-        return (caps & CAPS_MODE_10) != 0 ? ShowStep::PLANAR : ShowStep::HARDWARE_MESSAGE;
-    }
     if (display.wide_256) {
         if (display.wide_256_support == WIDE_256_UNTESTED) {
             // The availability test runs once, at the first such picture.
@@ -82,33 +50,21 @@ ShowStep choose_show_step(UtilityRun& run) {
         display.wide_256 = false;
         return ShowStep::HARDWARE_MESSAGE;
     }
-    if (display.display_kind == KIND_640X480) {
-        return (caps & CAPS_MODE_12) != 0 ? ShowStep::PLANAR : ShowStep::HARDWARE_MESSAGE;
+    const PictureKind& kind = planar_kind(display.display_kind);
+    if ((display.caps.display_caps & kind.caps_bit) == 0) {
+        return ShowStep::HARDWARE_MESSAGE;
     }
-    return (caps & CAPS_MODE_13) != 0 ? ShowStep::COPY_256 : ShowStep::HARDWARE_MESSAGE;
+    return kind.show == PictureShow::COPY_256 ? ShowStep::COPY_256 : ShowStep::PLANAR;
 }
 
-void copy_256_colour_picture(UtilityRun& run) {
-    run.platform.pc.copy_to_display(
-        0, std::span<const std::uint8_t>(run.display.plane_buffer.data(), PICTURE_320X200_BYTES));
-}
-
-std::uint8_t bios_mode_of(std::uint16_t display_kind) {
-    switch (display_kind) {
-        case KIND_320X200X256:
-            return BIOS_MODE_320X200X256;
-        case KIND_640X200X16:
-            return BIOS_MODE_640X200X16;
-        case KIND_640X350X16:
-            return BIOS_MODE_640X350X16;
-        default:
-            return BIOS_MODE_640X480X16;
-    }
+void copy_256_colour_picture(DisplayRun& run) {
+    const PictureKind& kind = planar_kind(run.display.display_kind);
+    run.pc.copy_to_display(0, std::span(run.display.plane_buffer).first(kind.plane_bytes));
 }
 
 }  // namespace
 
-bool display_record(UtilityRun& run) {
+bool display_record(DisplayRun& run) {
     run.state.more_records = true;
     if (!classify_record(run)) {
         if (run.state.first_record) {
@@ -155,10 +111,7 @@ bool display_record(UtilityRun& run) {
     return false;
 }
 
-void set_picture_video_mode(UtilityRun& run) {
-    if (run.state.utility_mode != UtilityMode::DISPLAY) {
-        return;
-    }
+void set_picture_video_mode(DisplayRun& run) {
     DisplayState& display = run.display;
     if (display.wide_256) {
         if (display.video_state == VIDEO_STATE_WIDE_256) {
@@ -169,7 +122,7 @@ void set_picture_video_mode(UtilityRun& run) {
             open_adapter(run);
             prepare_adapter(run);
         } else {
-            run.platform.pc.set_video_mode(display.banked.mode_number);
+            run.pc.set_video_mode(display.banked.mode_number);
         }
         display.video_state = VIDEO_STATE_WIDE_256;
         return;
@@ -177,15 +130,12 @@ void set_picture_video_mode(UtilityRun& run) {
     if (display.display_kind == display.video_state) {
         return;
     }
-    run.platform.pc.set_video_mode(bios_mode_of(display.display_kind));
+    run.pc.set_video_mode(planar_kind(display.display_kind).bios_mode);
     reset_planar_registers(run);
     display.video_state = display.display_kind;
 }
 
-void restore_text_mode(UtilityRun& run) {
-    if (run.state.utility_mode != UtilityMode::DISPLAY) {
-        return;
-    }
+void restore_text_mode(DisplayRun& run) {
     DisplayState& display = run.display;
     if (display.video_state == VIDEO_STATE_WIDE_256 &&
         display.banked.banked_adapter == BankedAdapter::NONE) {
@@ -194,6 +144,6 @@ void restore_text_mode(UtilityRun& run) {
     if (display.video_state == VIDEO_STATE_TEXT) {
         return;
     }
-    run.platform.pc.set_video_mode(BIOS_MODE_TEXT);
+    run.pc.set_video_mode(BIOS_MODE_TEXT);
     display.video_state = VIDEO_STATE_TEXT;
 }

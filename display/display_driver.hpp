@@ -5,7 +5,7 @@
 
 #include "core/message_text.hpp"
 
-class UtilityRun;
+class DisplayRun;
 
 inline constexpr MessageText MSG_CANNOT_DISPLAY_WITH_HARDWARE{
     "Cannot display this picture with your\r\ngraphics hardware.\r\n\n\xF4"};
@@ -14,8 +14,8 @@ inline constexpr MessageText MSG_CANNOT_DISPLAY_FORMAT{
 
 // Shows the record in `record_header`, whose body follows in the source.
 // True when the record is not displayable and the run has to stop.
-bool display_record(UtilityRun& run);
+bool display_record(DisplayRun& run);
 // Puts the screen into the mode of `display_kind` unless it is there.
-void set_picture_video_mode(UtilityRun& run);
+void set_picture_video_mode(DisplayRun& run);
 // Puts the screen back into text mode unless it is there.
-void restore_text_mode(UtilityRun& run);
+void restore_text_mode(DisplayRun& run);

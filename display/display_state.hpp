@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/picture_kinds.hpp"
 #include "display/adapter_interface.hpp"
 #include "display/banked_adapter.hpp"
 #include "display/display_caps.hpp"
@@ -19,11 +20,8 @@ using PlaneBuffer = std::array<std::uint8_t, PLANE_BUFFER_BYTES>;
 // 256 red, then 256 green, then 256 blue values of 6 bits.
 using PaletteBuffer = std::array<std::uint8_t, PALETTE_BUFFER_BYTES>;
 
-// Values of `display_kind`.
-inline constexpr std::uint16_t KIND_640X200X16 = 1;
-inline constexpr std::uint16_t KIND_640X350X16 = 3;
-inline constexpr std::uint16_t KIND_640X480 = 7;
-inline constexpr std::uint16_t KIND_320X200X256 = 10;
+// `display_kind` holds a kind number of the picture kinds, or this while a
+// record is classified.
 inline constexpr std::uint16_t KIND_MODE_WORD_PENDING = 0xFFFF;
 
 // Values of `video_state` besides the kinds themselves.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
 #include "display/adapter_interface.hpp"
+#include "display/display_run.hpp"
 #include "display/plane_transfer.hpp"
 
 namespace {
@@ -15,13 +15,13 @@ constexpr std::uint16_t COLOUR_REGISTERS = 256;
 
 // Mode 7 pictures with a colour table: each palette register selects the
 // colour register of its own number, and the colours go to the DAC.
-void program_colour_table(UtilityRun& run, const PictureHeader& header) {
+void program_colour_table(DisplayRun& run, const PictureHeader& header) {
     PaletteRegisterSet identity{};
     for (std::uint8_t i = 0; i < 16; ++i) {
         identity[i] = i;
     }
     identity[OVERSCAN] = 0;
-    platform::Pc& pc = run.platform.pc;
+    platform::Pc& pc = run.pc;
     pc.set_palette_registers(identity);
     const auto table = header.colour_table();
     for (std::size_t i = 0; i < PALETTE_ORDER.size(); ++i) {
@@ -50,7 +50,7 @@ PaletteRegisterSet palette_register_set(std::uint16_t display_kind,
     return set;
 }
 
-void program_16_colour_palette(UtilityRun& run) {
+void program_16_colour_palette(DisplayRun& run) {
     const PictureHeader header(run.state.record_header);
     if (run.display.display_kind == KIND_640X480 &&
         header.colour_table_present() == COLOUR_TABLE_IN_USE) {
@@ -58,13 +58,12 @@ void program_16_colour_palette(UtilityRun& run) {
     } else {
         std::array<std::uint8_t, 16> registers{};
         std::copy_n(header.palette_registers().begin(), registers.size(), registers.begin());
-        run.platform.pc.set_palette_registers(
-            palette_register_set(run.display.display_kind, registers));
+        run.pc.set_palette_registers(palette_register_set(run.display.display_kind, registers));
     }
     reset_planar_registers(run);
 }
 
-void send_interface_palette_pair(UtilityRun& run, std::uint16_t first) {
+void send_interface_palette_pair(DisplayRun& run, std::uint16_t first) {
     const PaletteBuffer& palette = run.display.palette_buffer;
     std::array<std::uint8_t, 8>& pair = run.display.adapter_interface.palette_pair;
     for (std::uint16_t k = 0; k < 2; ++k) {
@@ -78,7 +77,7 @@ void send_interface_palette_pair(UtilityRun& run, std::uint16_t first) {
     load_adapter_palette(run, first, pair);
 }
 
-void load_dac_palette(UtilityRun& run) {
+void load_dac_palette(DisplayRun& run) {
     const PaletteBuffer& palette = run.display.palette_buffer;
     const bool through_interface = adapter_interface_in_use(run.display);
     for (std::uint16_t first = 0; first < COLOUR_REGISTERS; first += 2) {
@@ -94,6 +93,6 @@ void load_dac_palette(UtilityRun& run) {
             palette[COLOUR_REGISTERS + first + 1],
             palette[2 * COLOUR_REGISTERS + first + 1],
         };
-        run.platform.pc.set_colour_registers(first, 2, pair);
+        run.pc.set_colour_registers(first, 2, pair);
     }
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-class UtilityRun;
+class DisplayRun;
 
 // The picture's colour i goes to palette register (or colour register)
 // PALETTE_ORDER[i].
@@ -24,10 +24,10 @@ PaletteRegisterSet palette_register_set(std::uint16_t display_kind,
                                         const std::array<std::uint8_t, 16>& palette_registers);
 // Sets the 16 colours of the 0xC184 record in `record_header`, then resets
 // the planar registers.
-void program_16_colour_palette(UtilityRun& run);
+void program_16_colour_palette(DisplayRun& run);
 // Loads colour registers 0 to 255 from the PaletteBuffer, two per call:
 // through the BIOS, or through the adapter interface while a 640x480
 // 256-colour picture goes there.
-void load_dac_palette(UtilityRun& run);
+void load_dac_palette(DisplayRun& run);
 // Colour registers `first` and `first` + 1 to the adapter interface.
-void send_interface_palette_pair(UtilityRun& run, std::uint16_t first);
+void send_interface_palette_pair(DisplayRun& run, std::uint16_t first);

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/file_access.hpp"
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 
 namespace {
 
 // Refills the IoBuffer when it is used up; false at the end of the file.
-bool ensure_data(UtilityRun& run) {
+bool ensure_data(DisplayRun& run) {
     PictureDataReader& reader = run.display.reader;
     if (reader.remaining > 0) {
         return true;
@@ -25,11 +25,11 @@ bool ensure_data(UtilityRun& run) {
 
 }  // namespace
 
-void reset_data_reader(UtilityRun& run) {
+void reset_data_reader(DisplayRun& run) {
     run.display.reader.remaining = 0;
 }
 
-bool next_data_byte(UtilityRun& run, std::uint8_t& byte) {
+bool next_data_byte(DisplayRun& run, std::uint8_t& byte) {
     if (!ensure_data(run)) {
         return false;
     }
@@ -40,7 +40,7 @@ bool next_data_byte(UtilityRun& run, std::uint8_t& byte) {
     return true;
 }
 
-std::size_t take_data_bytes(UtilityRun& run, std::uint8_t* out, std::size_t count) {
+std::size_t take_data_bytes(DisplayRun& run, std::uint8_t* out, std::size_t count) {
     PictureDataReader& reader = run.display.reader;
     std::size_t taken = 0;
     while (taken < count && ensure_data(run)) {

@@ -6,14 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-class UtilityRun;
+class DisplayRun;
 
 inline constexpr std::uint16_t DATA_REFILL_BYTES = 20000;
 
 // The next byte taken comes from a fresh refill.
-void reset_data_reader(UtilityRun& run);
+void reset_data_reader(DisplayRun& run);
 // The next byte of picture data into `byte`; false at the end of the file.
-bool next_data_byte(UtilityRun& run, std::uint8_t& byte);
+bool next_data_byte(DisplayRun& run, std::uint8_t& byte);
 // Up to `count` bytes into `out`, as that many next_data_byte calls would
 // take them; fewer only at the end of the file.
-std::size_t take_data_bytes(UtilityRun& run, std::uint8_t* out, std::size_t count);
+std::size_t take_data_bytes(DisplayRun& run, std::uint8_t* out, std::size_t count);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/file_access.hpp"
-#include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
+#include "core/picture_kinds.hpp"
+#include "display/display_run.hpp"
 #include "display/palette.hpp"
 #include "display/picture_data_reader.hpp"
 
@@ -15,29 +15,10 @@ constexpr std::uint8_t COUNT_BITS = 0x7F;
 // A packet count of 0: the 16-bit repeat counter goes round once.
 constexpr std::uint32_t FULL_COUNT = 0x10000;
 
-struct KindLayout {
-    std::uint16_t lines;
-    std::uint16_t plane_bytes;
-    std::uint16_t planes;
-};
-
-KindLayout layout_of(std::uint16_t display_kind) {
-    switch (display_kind) {
-        case KIND_640X200X16:
-            return {200, 16000, 4};
-        case KIND_640X350X16:
-            return {350, 28000, 4};
-        case KIND_640X480:
-            return {480, 38400, 4};
-        default:
-            return {0, 64000, 1};
-    }
-}
-
 // Where the expansion writes: the plane being filled and how far it is.
 class PlaneCursor {
   public:
-    PlaneCursor(PlaneBuffer& buffer, const KindLayout& layout)
+    PlaneCursor(PlaneBuffer& buffer, const PictureKind& layout)
         : buffer_(buffer),
           plane_bytes_(layout.plane_bytes),
           planes_left_(layout.planes),
@@ -76,9 +57,9 @@ class PlaneCursor {
 
 }  // namespace
 
-void expand_plane_runs(UtilityRun& run) {
+void expand_plane_runs(DisplayRun& run) {
     reset_data_reader(run);
-    PlaneCursor cursor(run.display.plane_buffer, layout_of(run.display.display_kind));
+    PlaneCursor cursor(run.display.plane_buffer, planar_kind(run.display.display_kind));
     for (;;) {
         std::uint8_t control = 0;
         if (!next_data_byte(run, control)) {
@@ -118,33 +99,31 @@ void expand_plane_runs(UtilityRun& run) {
     }
 }
 
-void decode_planar_picture(UtilityRun& run) {
+void decode_planar_picture(DisplayRun& run) {
     DisplayState& display = run.display;
-    const KindLayout layout = layout_of(display.display_kind);
+    const PictureKind& kind = planar_kind(display.display_kind);
     PlaneGeometry& geometry = display.geometry;
-    geometry.lines = layout.lines;
-    geometry.plane_bytes = layout.plane_bytes;
+    geometry.lines = kind.lines;
+    geometry.plane_bytes = kind.plane_bytes;
     for (std::size_t slot = 0; slot < PLANE_SLOTS; ++slot) {
-        geometry.plane_slots[slot] = static_cast<std::uint32_t>(slot * layout.plane_bytes);
+        geometry.plane_slots[slot] = static_cast<std::uint32_t>(slot * kind.plane_bytes);
     }
-    if (display.display_kind == KIND_640X200X16) {
-        // The 200-line planes come in display order; the transfer sends
-        // slot 1 to bit plane 2 and slot 2 to bit plane 1.
+    if (kind.planes_in_display_order) {
+        // The transfer sends slot 1 to bit plane 2 and slot 2 to bit plane 1.
         std::swap(geometry.plane_slots[1], geometry.plane_slots[2]);
     }
     ProgramState& state = run.state;
-    if (display.display_kind == KIND_320X200X256) {
-        state.transfer_count = PALETTE_BLOCK_BYTES;
+    if (kind.palette_bytes != 0) {
+        state.transfer_count = kind.palette_bytes;
         read_source(run, state.scratch_buffer.data());
-        std::copy_n(state.scratch_buffer.begin(), PALETTE_BLOCK_BYTES,
+        std::copy_n(state.scratch_buffer.begin(), kind.palette_bytes,
                     display.palette_buffer.begin());
         load_dac_palette(run);
     }
     if (display.header_palette) {
         program_16_colour_palette(run);
     }
-    state.transfer_count = display.display_kind == KIND_320X200X256 ? RESERVED_BLOCK_256_COLOUR
-                                                                    : RESERVED_BLOCK_16_COLOUR;
+    state.transfer_count = kind.reserved_bytes;
     read_source(run, state.io_buffer.data());
     expand_plane_runs(run);
 }

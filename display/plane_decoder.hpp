@@ -6,15 +6,12 @@
 
 #include <cstdint>
 
-class UtilityRun;
-
-inline constexpr std::uint16_t RESERVED_BLOCK_16_COLOUR = 1920;
-inline constexpr std::uint16_t RESERVED_BLOCK_256_COLOUR = 960;
+class DisplayRun;
 
 // Reads the body of the record in `record_header` from the source, which
 // stands just after the header: palette, reserved block, picture data.
 // Sets the PlaneGeometry. A file that ends early leaves the planes the
 // decode did not reach as they were.
-void decode_planar_picture(UtilityRun& run);
+void decode_planar_picture(DisplayRun& run);
 // Expands the PlaneRunData from the reader into the planes of the kind.
-void expand_plane_runs(UtilityRun& run);
+void expand_plane_runs(DisplayRun& run);

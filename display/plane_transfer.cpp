@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::uint8_t SLOT_MAP_MASKS[] = {0x01, 0x04, 0x02, 0x08};
 
 }  // namespace
 
-void transpose_plane(UtilityRun& run, std::uint32_t plane_start) {
+void transpose_plane(DisplayRun& run, std::uint32_t plane_start) {
     const PlaneGeometry& geometry = run.display.geometry;
     const std::size_t lines = geometry.lines;
     std::uint8_t* plane = run.display.plane_buffer.data() + plane_start;
@@ -31,16 +31,16 @@ void transpose_plane(UtilityRun& run, std::uint32_t plane_start) {
     std::copy_n(work, geometry.plane_bytes, plane);
 }
 
-void transpose_planes(UtilityRun& run) {
+void transpose_planes(DisplayRun& run) {
     for (const std::uint32_t start : run.display.geometry.plane_slots) {
         transpose_plane(run, start);
     }
 }
 
-void write_planes_to_screen(UtilityRun& run) {
+void write_planes_to_screen(DisplayRun& run) {
     const PlaneGeometry& geometry = run.display.geometry;
     const std::uint8_t* planes = run.display.plane_buffer.data();
-    platform::Pc& pc = run.platform.pc;
+    platform::Pc& pc = run.pc;
     // reset_planar_registers left the sequencer index at the map mask.
     for (std::uint16_t line = 0; line < geometry.lines; ++line) {
         const auto offset = static_cast<std::uint16_t>(line * BYTES_PER_LINE);
@@ -54,11 +54,11 @@ void write_planes_to_screen(UtilityRun& run) {
     reset_planar_registers(run);
 }
 
-void reset_planar_registers(UtilityRun& run) {
+void reset_planar_registers(DisplayRun& run) {
     if (!run.display.header_palette) {
         return;
     }
-    platform::Pc& pc = run.platform.pc;
+    platform::Pc& pc = run.pc;
     pc.port_out(PORT_SEQUENCER_INDEX, SEQ_MAP_MASK);
     pc.port_out(PORT_SEQUENCER_DATA, 0x01);
     pc.port_out(PORT_GRAPHICS_INDEX, GC_MODE);

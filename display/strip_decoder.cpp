@@ -4,17 +4,16 @@
 #include <cstring>
 
 #include "core/file_access.hpp"
-#include "core/utility_run.hpp"
+#include "core/picture_kinds.hpp"
 #include "display/adapter_interface.hpp"
 #include "display/banked_adapter.hpp"
 #include "display/display_driver.hpp"
+#include "display/display_run.hpp"
 #include "display/palette.hpp"
 #include "display/picture_data_reader.hpp"
 
 namespace {
 
-constexpr std::uint16_t PALETTE_BLOCK_BYTES = 768;
-constexpr std::uint16_t RESERVED_BLOCK_BYTES = 1920;
 constexpr std::uint32_t WORK_WINDOW = 0x10000;
 constexpr std::uint32_t FULL_COUNT = 0x10000;  // a literal count of 0
 
@@ -54,7 +53,7 @@ class WorkArea {
     }
 
     // Bytes of the picture data; false when the data end first.
-    bool literal(UtilityRun& run, std::uint16_t& pos, std::uint32_t count) {
+    bool literal(DisplayRun& run, std::uint16_t& pos, std::uint32_t count) {
         while (count > 0) {
             const std::uint32_t chunk = std::min(count, WORK_WINDOW - pos);
             const std::size_t taken = take_data_bytes(run, bytes_ + pos, chunk);
@@ -77,7 +76,7 @@ class WorkArea {
 
 // next_data_byte, with the common case (a byte left in the IoBuffer) taken
 // here: strips are made of many short codes.
-bool take_byte(UtilityRun& run, std::uint8_t& byte) {
+bool take_byte(DisplayRun& run, std::uint8_t& byte) {
     PictureDataReader& reader = run.display.reader;
     if (reader.remaining > 0) {
         byte = run.state.io_buffer[reader.next];
@@ -88,7 +87,7 @@ bool take_byte(UtilityRun& run, std::uint8_t& byte) {
     return next_data_byte(run, byte);
 }
 
-bool next_word(UtilityRun& run, std::uint16_t& word) {
+bool next_word(DisplayRun& run, std::uint16_t& word) {
     std::uint8_t low = 0;
     std::uint8_t high = 0;
     if (!take_byte(run, low) || !take_byte(run, high)) {
@@ -100,7 +99,7 @@ bool next_word(UtilityRun& run, std::uint16_t& word) {
 
 // One code: its count comes off `strip_remaining` in 16 bits. False when the
 // data end inside it.
-bool decode_code(UtilityRun& run, WorkArea& area, StripState& strip) {
+bool decode_code(DisplayRun& run, WorkArea& area, StripState& strip) {
     std::uint8_t control = 0;
     if (!take_byte(run, control)) {
         return false;
@@ -148,12 +147,12 @@ bool decode_code(UtilityRun& run, WorkArea& area, StripState& strip) {
     return true;
 }
 
-void show_strip(UtilityRun& run, const StripState& strip) {
+void show_strip(DisplayRun& run, const StripState& strip) {
     DisplayState& display = run.display;
     const std::span<std::uint8_t, STRIP_BYTES> pixels(display.plane_buffer.data() + STRIP_AT,
                                                       STRIP_BYTES);
     if (display.banked.banked_adapter != BankedAdapter::NONE) {
-        show_banked_strip(run.platform.pc, display.banked, strip.first_line, pixels);
+        show_banked_strip(run.pc, display.banked, strip.first_line, pixels);
     } else {
         write_adapter_strip(run, 0, strip.first_line, LINE_BYTES, STRIP_LINES, pixels);
     }
@@ -161,7 +160,7 @@ void show_strip(UtilityRun& run, const StripState& strip) {
 
 }  // namespace
 
-bool decode_strip(UtilityRun& run, StripState& strip) {
+bool decode_strip(DisplayRun& run, StripState& strip) {
     WorkArea area(run.display.plane_buffer);
     do {
         if (!decode_code(run, area, strip)) {
@@ -171,15 +170,16 @@ bool decode_strip(UtilityRun& run, StripState& strip) {
     return true;
 }
 
-void decode_strip_picture(UtilityRun& run) {
+void decode_strip_picture(DisplayRun& run) {
     reset_data_reader(run);
     ProgramState& state = run.state;
     DisplayState& display = run.display;
-    state.transfer_count = PALETTE_BLOCK_BYTES;
+    const PictureKind& kind = *find_picture_kind(SIGNATURE_640X480X256, 0);
+    state.transfer_count = kind.palette_bytes;
     read_source(run, state.io_buffer.data());
-    std::copy_n(state.io_buffer.begin(), PALETTE_BLOCK_BYTES, display.palette_buffer.begin());
+    std::copy_n(state.io_buffer.begin(), kind.palette_bytes, display.palette_buffer.begin());
     load_dac_palette(run);
-    state.transfer_count = RESERVED_BLOCK_BYTES;
+    state.transfer_count = kind.reserved_bytes;
     read_source(run, state.io_buffer.data());
 
     StripState strip;

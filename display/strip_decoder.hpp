@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class UtilityRun;
+class DisplayRun;
 
 inline constexpr std::uint16_t STRIPS_PER_PICTURE = 48;
 // Work-area positions: the reference line (the line above the strip), then
@@ -24,8 +24,8 @@ struct StripState {
 
 // Loads the palette and shows the picture whose body follows in the source;
 // returns early, with the strips shown so far, when the data end.
-void decode_strip_picture(UtilityRun& run);
+void decode_strip_picture(DisplayRun& run);
 // Carries out codes from the picture data until the strip's counts have come
 // to exactly 6,400; false when the data end first. Positions in the work
 // area wrap at 65,536.
-bool decode_strip(UtilityRun& run, StripState& strip);
+bool decode_strip(DisplayRun& run, StripState& strip);

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
+#include "core/picture_kinds.hpp"
+#include "display/display_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/pc_hardware.hpp"
 #include "platform/sim/pc/profiles.hpp"
@@ -30,9 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::sim::PcProfile::HIRES,
         platform::sim::AdapterInterfaceHardware{
             (data[0] & 0x01) != 0, static_cast<std::uint8_t>(data[1] & 0x03), data[2]});
-    const BodyLayout layout = body_layout(SIGNATURE_640X480X256);
-    const std::size_t before_data =
-        PICTURE_HEADER_SIZE + layout.palette_bytes + layout.reserved_bytes;
+    const std::size_t before_data = body_start(*find_picture_kind(SIGNATURE_640X480X256, 0));
     fixture::Bytes record = fixture::picture_header(
         SIGNATURE_640X480X256, 0, static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES));
     record.resize(before_data, data[1]);
@@ -40,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FileMachine machine;
     machine.files.add_file(
         "FILM.CAP", (data[3] & 0x01) != 0 ? fixture::capture_file({record, record}) : record);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(pc),
+    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), pc,
                    " film.cap");
     run_utility(run);
     return 0;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
+#include "core/picture_kinds.hpp"
+#include "display/display_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "tests/support/fixtures.hpp"
@@ -16,20 +16,6 @@
 namespace {
 
 constexpr std::size_t CHOICE_BYTES = 4;
-
-struct Kind {
-    std::uint16_t signature;
-    std::uint16_t mode;
-};
-
-constexpr std::array<Kind, 6> KINDS{{
-    {SIGNATURE_MODE_WORD, MODE_640X200X16},
-    {SIGNATURE_MODE_WORD, MODE_640X350X16},
-    {SIGNATURE_MODE_WORD, MODE_640X480X16},
-    {SIGNATURE_MODE_WORD, MODE_320X200X4},
-    {SIGNATURE_320X200X256, 0},
-    {SIGNATURE_640X480X256, 0},
-}};
 
 }  // namespace
 
@@ -40,12 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const platform::sim::PcProfile profile =
         platform::sim::ALL_PROFILES[data[0] % platform::sim::ALL_PROFILES.size()];
-    const Kind kind = KINDS[data[1] % KINDS.size()];
-    const BodyLayout layout = body_layout(kind.signature);
-    const std::size_t before_data =
-        PICTURE_HEADER_SIZE + layout.palette_bytes + layout.reserved_bytes;
+    const PictureKind& kind = PICTURE_KINDS[data[1] % PICTURE_KINDS.size()];
+    const std::size_t before_data = body_start(kind);
     const auto record_size = static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES);
-    fixture::Bytes record = fixture::picture_header(kind.signature, kind.mode, record_size);
+    fixture::Bytes record =
+        fixture::picture_header(kind.signature, mode_word_of(kind), record_size);
     for (std::size_t i = 0; i < PALETTE_REGISTER_COUNT; ++i) {
         record[HEADER_PALETTE_REGISTERS + i] = static_cast<std::uint8_t>(data[2] * (i + 1));
     }
@@ -55,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FileMachine machine;
     machine.files.add_file(
         "FILM.CAP", (data[3] & 0x80) != 0 ? fixture::capture_file({record, record}) : record);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY),
-                   machine.platform(fuzzing::session_pc(profile)), " film.cap");
+    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(),
+                   fuzzing::session_pc(profile), " film.cap");
     run_utility(run);
     return 0;
 }

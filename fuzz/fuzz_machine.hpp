@@ -54,14 +54,11 @@ struct FileMachine {
     platform::sim::MemoryFiles files;
     platform::sim::ScriptedConsole console;
 
-    [[nodiscard]] platform::Platform platform(platform::sim::SimPc& pc) {
-        return {files, console, console, pc};
-    }
-    // A whole run of the utility of `mode`, on the session's `vga` PC.
+    [[nodiscard]] platform::Platform platform() { return {files, console, console}; }
+    // A whole run of the utility of `mode`; a display run is on the
+    // session's `vga` PC.
     void run(UtilityMode mode, const std::string& tail) {
-        UtilityRun run(fixture::test_deliverable(mode),
-                       platform(session_pc(platform::sim::PcProfile::VGA)), tail);
-        run_utility(run);
+        fixture::run_in_mode(mode, platform(), session_pc(platform::sim::PcProfile::VGA), tail);
     }
 };
 

@@ -115,9 +115,9 @@ std::vector<Seed> adapter_interface_seeds() {
 
 // The kind, then the body: palette and reserved blocks, PlaneRunData.
 std::vector<Seed> planar_decoder_seeds() {
-    const auto seed = [](std::uint8_t kind, std::size_t blocks, const Bytes& picture_data) {
-        Bytes bytes{kind};
-        bytes.resize(1 + blocks, 0);
+    const auto seed = [](std::uint8_t choice, const PictureKind& kind, const Bytes& picture_data) {
+        Bytes bytes{choice};
+        bytes.resize(1 + kind.palette_bytes + kind.reserved_bytes, 0);
         bytes.insert(bytes.end(), picture_data.begin(), picture_data.end());
         return bytes;
     };
@@ -127,10 +127,11 @@ std::vector<Seed> planar_decoder_seeds() {
     };
     const fixture::Image chained = fixture::sample_image(320, 200, 256, 9);
     return {
-        {"640x200", seed(0, 1920, planes(1))},
-        {"640x350", seed(1, 1920, planes(3))},
-        {"640x480", seed(2, 1920, planes(7))},
-        {"320x200", seed(3, 768 + 960, fixture::encode_plane_runs(chained.pixels))},
+        {"640x200", seed(0, fixture::kind_of_mode(1), planes(1))},
+        {"640x350", seed(1, fixture::kind_of_mode(3), planes(3))},
+        {"640x480", seed(2, fixture::kind_of_mode(7), planes(7))},
+        {"320x200", seed(3, *find_picture_kind(SIGNATURE_320X200X256, 0),
+                         fixture::encode_plane_runs(chained.pixels))},
     };
 }
 

@@ -3,12 +3,13 @@
 // picture (640x200, 640x350, 640x480 with 16 colours, 320x200 with 256),
 // the rest is the body behind the header: palette and reserved blocks,
 // then PlaneRunData, decoded into the PlaneBuffer.
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/file_access.hpp"
-#include "core/utility_run.hpp"
+#include "core/picture_kinds.hpp"
+#include "display/display_run.hpp"
 #include "display/display_state.hpp"
 #include "display/plane_decoder.hpp"
 #include "fuzz/fuzz_machine.hpp"
@@ -18,8 +19,19 @@
 
 namespace {
 
-constexpr std::array<std::uint16_t, 4> KINDS{KIND_640X200X16, KIND_640X350X16, KIND_640X480,
-                                             KIND_320X200X256};
+// The kinds the planar decoder decodes, in the order of the table.
+const std::vector<const PictureKind*>& planar_kinds() {
+    static const std::vector<const PictureKind*> kinds = [] {
+        std::vector<const PictureKind*> found;
+        for (const PictureKind& kind : PICTURE_KINDS) {
+            if (kind.show == PictureShow::PLANES || kind.show == PictureShow::COPY_256) {
+                found.push_back(&kind);
+            }
+        }
+        return found;
+    }();
+    return kinds;
+}
 
 }  // namespace
 
@@ -34,12 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture::Bytes file(128, 0);
     file.insert(file.end(), data + 1, data + size);
     machine.files.add_file("FILM.CAP", file);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY),
-                   machine.platform(fuzzing::session_pc(platform::sim::PcProfile::VGA)),
-                   " film.cap");
+    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(),
+                   fuzzing::session_pc(platform::sim::PcProfile::VGA), " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
-    run.display.display_kind = KINDS[data[0] % KINDS.size()];
+    run.display.display_kind = planar_kinds()[data[0] % planar_kinds().size()]->number;
     run.display.plane_buffer.fill(0);
     try {
         decode_planar_picture(run);

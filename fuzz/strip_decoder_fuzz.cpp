@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "core/file_access.hpp"
-#include "core/utility_run.hpp"
 #include "display/adapter_interface.hpp"
 #include "display/display_driver.hpp"
+#include "display/display_run.hpp"
 #include "display/display_state.hpp"
 #include "display/strip_decoder.hpp"
 #include "fuzz/fuzz_machine.hpp"
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture::Bytes file = fixture::picture_header(0xC186, 0, 0);
     file.insert(file.end(), data + 1, data + size);
     machine.files.add_file("FILM.CAP", file);
-    UtilityRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(pc),
+    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), pc,
                    " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pc.hpp"
-
 namespace platform {
 
 // DOS error codes that the host and the simulated file system report.
@@ -92,12 +90,12 @@ class Keyboard {
     virtual std::uint16_t read_key() = 0;
 };
 
-// The machine one run talks to.
+// The machine one run talks to. The PC hardware (platform/pc.hpp) is the
+// display run's alone.
 struct Platform {
     DosFiles& files;
     Console& console;
     Keyboard& keyboard;
-    Pc& pc;
 };
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 #include "core/file_access.hpp"
 #include "core/messages.hpp"
 #include "core/picture_record.hpp"
-#include "core/utility_run.hpp"
 #include "split/output_name.hpp"
+#include "split/split_run.hpp"
 
 static_assert(COPY_CHUNK_BYTES <= IO_BUFFER_BYTES, "a chunk goes through the IoBuffer");
 
@@ -16,7 +16,7 @@ enum class Overwrite : std::uint8_t { YES, NO };
 
 // The overwrite prompt: a beep, then keys until a yes or a no; every other
 // key beeps again.
-Overwrite ask_overwrite(UtilityRun& run) {
+Overwrite ask_overwrite(SplitRun& run) {
     print_message(run, MSG_OVERWRITE_PROMPT);
     beep(run);
     for (;;) {
@@ -38,7 +38,7 @@ Overwrite ask_overwrite(UtilityRun& run) {
 
 // The whole record from its first header byte, in chunks through the
 // IoBuffer. A record that ends early is fatal; so are read and write errors.
-void copy_record(UtilityRun& run) {
+void copy_record(SplitRun& run) {
     ProgramState& state = run.state;
     state.seek_origin = platform::SEEK_FROM_START;
     seek_source(run, state.record_start);
@@ -58,7 +58,7 @@ void copy_record(UtilityRun& run) {
 
 }  // namespace
 
-bool extract_record(UtilityRun& run) {
+bool extract_record(SplitRun& run) {
     ProgramState& state = run.state;
     platform::DosFiles& files = run.platform.files;
     state.more_records = true;
@@ -96,7 +96,7 @@ bool extract_record(UtilityRun& run) {
     return !advance_name_counter(run);
 }
 
-bool advance_name_counter(UtilityRun& run) {
+bool advance_name_counter(SplitRun& run) {
     FileName& name = run.state.target_name;
     char& tens_digit = name.at(run.state.name_digits);
     char& units_digit = name.at(run.state.name_digits + 1);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class UtilityRun;
+class SplitRun;
 
 // Largest amount read and written in one step of the copy.
 inline constexpr std::uint16_t COPY_CHUNK_BYTES = 32000;
@@ -12,8 +12,8 @@ inline constexpr std::uint16_t COPY_CHUNK_BYTES = 32000;
 // Copies the record in `record_header` into the file named by `target_name`,
 // asking before it overwrites one. Gives true (stop_run) when the run is to
 // end at once.
-bool extract_record(UtilityRun& run);
+bool extract_record(SplitRun& run);
 
 // Steps the file-number digits and the "Saving Picture" counter together;
 // false when the digits already read "99" and nothing was stepped.
-bool advance_name_counter(UtilityRun& run);
+bool advance_name_counter(SplitRun& run);

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "core/messages.hpp"
-#include "core/utility_run.hpp"
+#include "split/split_run.hpp"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool in_ranges(std::span<const std::uint8_t> ranges, std::uint8_t character) {
 // Writes the output name into `target_name` while it reads the typed copy.
 class NameParser {
   public:
-    explicit NameParser(UtilityRun& run) : run_(run), parser_(run.split.parser) {}
+    explicit NameParser(SplitRun& run) : run_(run), parser_(run.split.parser) {}
 
     bool parse();
 
@@ -49,7 +49,7 @@ class NameParser {
     [[nodiscard]] bool at_end(std::size_t at) const { return at >= NAME_WINDOW || typed(at) == 0; }
     void emit(char c);
 
-    UtilityRun& run_;
+    SplitRun& run_;
     NameParserState& parser_;
     std::size_t at_ = 0;
 };
@@ -124,7 +124,7 @@ bool NameParser::parse() {
 
 }  // namespace
 
-NameChar check_name_char(UtilityRun& run, std::uint8_t character) {
+NameChar check_name_char(SplitRun& run, std::uint8_t character) {
     std::uint8_t upper = character;
     if (character >= 'a' && character <= 'z') {
         upper = static_cast<std::uint8_t>(character - 0x20);
@@ -142,7 +142,7 @@ NameChar check_name_char(UtilityRun& run, std::uint8_t character) {
     return {upper, upper < 0x80 && in_ranges(NAME_CHAR_RANGES, upper)};
 }
 
-ComponentKind scan_name_component(UtilityRun& run, std::size_t& at, std::size_t window) {
+ComponentKind scan_name_component(SplitRun& run, std::size_t& at, std::size_t window) {
     NameParserState& parser = run.split.parser;
     parser.component_length = 0;
     parser.extension_length = 0;
@@ -194,7 +194,7 @@ ComponentKind scan_name_component(UtilityRun& run, std::size_t& at, std::size_t 
     }
 }
 
-std::optional<MessageText> validate_output_name(UtilityRun& run) {
+std::optional<MessageText> validate_output_name(SplitRun& run) {
     ProgramState& state = run.state;
     NameParserState& parser = run.split.parser;
     // A target the window cannot hold whole would be cut short without a word.
@@ -218,7 +218,7 @@ std::optional<MessageText> validate_output_name(UtilityRun& run) {
     return MSG_CANNOT_ACCESS_TARGET;
 }
 
-void print_output_name(UtilityRun& run) {
+void print_output_name(SplitRun& run) {
     // Its end is looked for within the first 80 bytes.
     FileName& name = run.state.target_name;
     const std::size_t length = ::strnlen(name.data(), MAX_OUTPUT_NAME_LENGTH + 1);

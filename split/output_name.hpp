@@ -9,7 +9,7 @@
 
 #include "core/message_text.hpp"
 
-class UtilityRun;
+class SplitRun;
 
 inline constexpr std::size_t MAX_STEM_LENGTH = 6;
 // The parser looks at no more of the typed target than this.
@@ -58,20 +58,20 @@ struct NameChar {
 
 // Upper-cases one character and says whether DOS takes it in a file name;
 // which characters from 0x80 on count depends on the DOS version.
-NameChar check_name_char(UtilityRun& run, std::uint8_t character);
+NameChar check_name_char(SplitRun& run, std::uint8_t character);
 
 enum class ComponentKind : std::uint8_t { DIRECTORY, FINAL, INVALID };
 
 // Reads the path component that starts at `at` in the typed copy, within
 // the first `window` characters, into the parser's `component`; `at` is
 // left behind the component (and behind its separator).
-ComponentKind scan_name_component(UtilityRun& run, std::size_t& at, std::size_t window);
+ComponentKind scan_name_component(SplitRun& run, std::size_t& at, std::size_t window);
 
 // Rebuilds `target_name` into the first output name and sets `name_digits`,
 // then probes whether the drive and path can be reached. Gives nothing on
 // success, else the message that ends the run.
-std::optional<MessageText> validate_output_name(UtilityRun& run);
+std::optional<MessageText> validate_output_name(SplitRun& run);
 
 // Prints the output name from `target_name`: a terminator goes behind its
 // last character for the time of printing.
-void print_output_name(UtilityRun& run);
+void print_output_name(SplitRun& run);

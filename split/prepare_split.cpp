@@ -1,10 +1,10 @@
 #include "split/prepare_split.hpp"
 
 #include "core/messages.hpp"
-#include "core/utility_run.hpp"
 #include "split/output_name.hpp"
+#include "split/split_run.hpp"
 
-PreparationResult prepare_split(UtilityRun& run) {
+PreparationResult prepare_split(SplitRun& run) {
     platform::DosFiles& files = run.platform.files;
     const platform::DosResult source =
         files.open_file(run.state.source_name.data(), platform::ACCESS_READ_WRITE);

@@ -7,7 +7,7 @@
 
 #include "core/message_text.hpp"
 
-class UtilityRun;
+class SplitRun;
 
 enum class SplitPreparation : std::uint8_t {
     GO_ON,        // the user answered yes
@@ -22,4 +22,4 @@ struct PreparationResult {
 
 // Test open of the source, the target into the first output name, and the
 // continue prompt. Leaves nothing open and creates nothing.
-PreparationResult prepare_split(UtilityRun& run);
+PreparationResult prepare_split(SplitRun& run);

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Whole-process time of imgkind against file(1) on the same samples, side by
 # side in one hyperfine run, and imgkind's peak memory.
 # Usage: tools/bench_imgkind.sh [release build folder]

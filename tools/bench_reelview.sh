@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # reelview --png over ten 640x480 256-colour pictures against ImageMagick's
 # convert of the same ten pictures as 8-bit PCX files to PNG, side by side in
 # one hyperfine run. Usage: tools/bench_reelview.sh [release build folder]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Whole-process time of reelsnip against GNU split on the same capture file
 # of 99 records of about 300 KB, into a folder in memory, side by side in one
 # hyperfine run; then reelsnip's peak memory for one record of 200 MB and

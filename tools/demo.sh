@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the programs, makes the sample files and runs the programs on them.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)

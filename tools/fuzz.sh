@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang and runs each for a while on its seed
 # corpus: tools/fuzz.sh [seconds per target] [extra libFuzzer options...]
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # How much of the utilities' code the fuzz corpora reach: builds the fuzz
 # targets with source coverage, runs each once over its corpus in
 # build-fuzz/corpus (left by tools/fuzz.sh or a long run) and prints the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages of tools/debian-packages that are missing.
 set -eu
 here=$(dirname "$0")

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks the man pages, installs into a scratch prefix, builds the Debian
 # package, unpacks it into a scratch root and runs the programs from there.
 set -eu

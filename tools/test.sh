@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test: tools/test.sh [build folder] [cmake options...]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)

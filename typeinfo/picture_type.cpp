@@ -5,7 +5,7 @@
 
 #include "core/file_access.hpp"
 #include "core/messages.hpp"
-#include "core/picture_record.hpp"
+#include "core/picture_kinds.hpp"
 #include "core/utility_run.hpp"
 #include "typeinfo/report_texts.hpp"
 
@@ -32,30 +32,6 @@ std::span<const std::uint8_t> read_scratch(UtilityRun& run, std::uint32_t offset
     const std::uint16_t got = read_source(run, state.scratch_buffer.data());
     std::fill(state.scratch_buffer.begin() + got, state.scratch_buffer.begin() + count, 0);
     return {state.scratch_buffer.data(), count};
-}
-
-std::optional<MessageText> capture_mode_text(const PictureHeader& header) {
-    switch (header.signature()) {
-        case SIGNATURE_MODE_WORD:
-            switch (header.mode()) {
-                case MODE_320X200X4:
-                    return MODE_320X200_4;
-                case MODE_640X200X16:
-                    return MODE_640X200_16;
-                case MODE_640X350X16:
-                    return MODE_640X350_16;
-                case MODE_640X480X16:
-                    return MODE_640X480_16;
-                default:
-                    return std::nullopt;
-            }
-        case SIGNATURE_320X200X256:
-            return MODE_320X200_256;
-        case SIGNATURE_640X480X256:
-            return MODE_640X480_256;
-        default:
-            return std::nullopt;
-    }
 }
 
 std::optional<MessageText> halvex_mode_text(UtilityRun& run, TypeReport& report) {
@@ -124,12 +100,12 @@ std::optional<Report> identify(UtilityRun& run, TypeReport& report) {
     const HeaderBytes& header = state.record_header;
     const PictureHeader picture(header);
     if (picture.is_capture_record()) {
-        const std::optional<MessageText> mode = capture_mode_text(picture);
-        if (!mode) {
+        const PictureKind* kind = find_picture_kind(picture);
+        if (kind == nullptr) {
             return std::nullopt;
         }
         state.more_records = true;
-        return Report{FORMAT_VISTALOOM_LIVE, *mode};
+        return Report{FORMAT_VISTALOOM_LIVE, kind->report_text};
     }
     if (starts_with(header, "+Q+Z") && load_word(header, 0x0A) == HALVEX_PICTURE_TAG) {
         const std::optional<MessageText> mode = halvex_mode_text(run, report);
@@ -224,4 +200,9 @@ void report_picture_type(UtilityRun& run) {
     print_message(run, MSG_PICTURE_IS);
     print_message(run, found->format);
     print_message(run, found->mode);
+}
+
+bool report_picture_type_routine(UtilityRun& run) {
+    report_picture_type(run);
+    return false;
 }

@@ -4,18 +4,14 @@
 #include <array>
 
 #include "core/message_text.hpp"
+#include "core/picture_kinds.hpp"
 
 inline constexpr MessageText MSG_NOT_SUPPORTED_FORMAT{
     "This file is not in supported format.\r\n\n\xF4"};
 inline constexpr MessageText MSG_PICTURE_IS{"Picture is \xF4"};
 
-inline constexpr MessageText MODE_320X200_4{"320x200 4 color mode.\r\n\xF4"};
+// Besides the texts of the picture kinds, which the other formats share.
 inline constexpr MessageText MODE_640X200_2{"640x200 2 color mode.\r\n\xF4"};
-inline constexpr MessageText MODE_320X200_256{"320x200 256 color mode.\r\n\xF4"};
-inline constexpr MessageText MODE_640X200_16{"640x200 16 color mode.\r\n\xF4"};
-inline constexpr MessageText MODE_640X350_16{"640x350 16 color mode.\r\n\xF4"};
-inline constexpr MessageText MODE_640X480_16{"640x480 16 color mode.\r\n\xF4"};
-inline constexpr MessageText MODE_640X480_256{"640x480 256 color mode.\r\n\xF4"};
 
 inline constexpr MessageText FORMAT_VISTALOOM_LIVE{"in Vistaloom Live! format: \xF4"};
 inline constexpr MessageText FORMAT_PC_VISTALOOM{"in PC Vistaloom format: \xF4"};

@@ -1,5 +1,6 @@
 #include "viewer/capture_pictures.hpp"
 
+#include "core/picture_kinds.hpp"
 #include "core/picture_record.hpp"
 
 namespace viewer {
@@ -9,16 +10,8 @@ namespace {
 // The records display_record shows or refers to the hardware; any other
 // record ends the walk there.
 bool displayable(const PictureHeader& header) {
-    switch (header.signature()) {
-        case SIGNATURE_MODE_WORD:
-            return header.mode() == MODE_640X200X16 || header.mode() == MODE_640X350X16 ||
-                   header.mode() == MODE_640X480X16;
-        case SIGNATURE_320X200X256:
-        case SIGNATURE_640X480X256:
-            return true;
-        default:
-            return false;
-    }
+    const PictureKind* kind = find_picture_kind(header);
+    return kind != nullptr && kind->show != PictureShow::NONE;
 }
 
 }  // namespace

@@ -50,13 +50,11 @@ std::string picture_mode_text(const platform::sim::ScreenImage& screen) {
 DisplayMachine::DisplayMachine(const DisplaySetup& setup)
     : setup_(setup),
       pc_(platform::sim::describe(setup.profile), platform::sim::fitted_adapter(setup.profile)),
-      files_(setup.utf8),
       walk_files_(setup.utf8),
       pictures_(walk_files_) {}
 
-std::optional<platform::EndOfRun> DisplayMachine::run(platform::Console& console,
-                                                      platform::Keyboard& keys) {
-    UtilityRun run(setup_.deliverable, {files_, console, keys, pc_}, setup_.command_tail);
+std::optional<platform::EndOfRun> DisplayMachine::run(platform::Platform machine) {
+    DisplayRun run(setup_.deliverable, machine, pc_, setup_.command_tail);
     run_ = &run;
     walk_open_ = false;
     std::optional<platform::EndOfRun> ended = run_utility(run);
@@ -88,9 +86,10 @@ ShownPicture DisplayMachine::shown() {
 void replay_pictures(const DisplaySetup& setup, int first, int last,
                      const std::function<void(int wait, ShownPicture&& picture)>& keep) {
     DisplayMachine machine(setup);
+    platform::host::HostFiles files(setup.utf8);
     UnseenConsole console;
     ReplayKeys keys(machine, first, last, keep);
-    machine.run(console, keys);
+    machine.run({files, console, keys});
 }
 
 }  // namespace viewer

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/deliverable.hpp"
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/platform.hpp"
 #include "platform/sim/pc/profiles.hpp"
@@ -44,19 +44,18 @@ class DisplayMachine {
   public:
     explicit DisplayMachine(const DisplaySetup& setup);
 
-    // Runs the display path; `keys` answer its key waits, during which
-    // shown() tells what is on the screen.
-    std::optional<platform::EndOfRun> run(platform::Console& console, platform::Keyboard& keys);
+    // Runs the display path on `machine`, whose keyboard answers its key
+    // waits; during them shown() tells what is on the screen.
+    std::optional<platform::EndOfRun> run(platform::Platform machine);
     [[nodiscard]] ShownPicture shown();
 
   private:
     const DisplaySetup& setup_;
     platform::sim::SimPc pc_;
-    platform::host::HostFiles files_;
     platform::host::HostFiles walk_files_;
     CapturePictures pictures_;
     platform::host::DirectoryListings listings_;
-    const UtilityRun* run_ = nullptr;
+    const DisplayRun* run_ = nullptr;
     bool walk_open_ = false;  // `pictures_` walks the capture of this run
 };
 

@@ -1,5 +1,9 @@
 #include "viewer/viewer_options.hpp"
 
+#include <getopt.h>
+
+#include <array>
+
 namespace viewer {
 
 namespace {
@@ -16,59 +20,99 @@ std::string profile_list() {
     return list;
 }
 
+enum OptionCode : int {
+    HELP = 'h',
+    HARDWARE = 256,
+    PNG,
+    FORCE,
+    VERSION,
+};
+
+const std::array<option, 6> LONG_OPTIONS{{
+    {"hardware", required_argument, nullptr, HARDWARE},
+    {"png", required_argument, nullptr, PNG},
+    {"force", no_argument, nullptr, FORCE},
+    {"help", no_argument, nullptr, HELP},
+    {"version", no_argument, nullptr, VERSION},
+    {nullptr, 0, nullptr, 0},
+}};
+
+// "--png" for the code of a long option, "-x" for a short one.
+std::string option_name(int code) {
+    for (const option& known : LONG_OPTIONS) {
+        if (known.name != nullptr && known.val == code) {
+            return std::string("--") + known.name;
+        }
+    }
+    return std::string("-") + static_cast<char>(code);
+}
+
 }  // namespace
 
 ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
     ViewerOptions& options = parsed.options;
-    std::size_t index = 0;
-    const auto value_of = [&](const std::string& option) -> std::optional<std::string> {
-        if (index + 1 >= arguments.size()) {
-            parsed.error = "option " + option + " needs a value";
-            return std::nullopt;
-        }
-        return arguments[++index];
-    };
-    for (; index < arguments.size(); ++index) {
-        const std::string& argument = arguments[index];
-        if (argument == "--") {
-            ++index;
+    // getopt_long moves the captures behind the options in the array it is
+    // given, so it works on copies.
+    std::vector<std::string> words{"reelview"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+    opterr = 0;  // the messages below say it in this program's words
+    optind = 0;  // a fresh scan, whatever an earlier parse left
+    for (;;) {
+        const int code = getopt_long(argc, argv.data(), ":h", LONG_OPTIONS.data(), nullptr);
+        if (code == -1) {
             break;
         }
-        if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-            break;
-        }
-        if (argument == "--help") {
-            options.help = true;
-            return parsed;
-        }
-        if (argument == "--force") {
-            options.force = true;
-        } else if (argument == "--png") {
-            const std::optional<std::string> folder = value_of(argument);
-            if (!folder) {
+        switch (code) {
+            case HELP:
+                options.help = true;
+                return parsed;
+            case VERSION:
+                options.version = true;
+                return parsed;
+            case FORCE:
+                options.force = true;
+                break;
+            case PNG:
+                options.png_folder = optarg;
+                break;
+            case HARDWARE: {
+                const std::optional<platform::sim::PcProfile> profile =
+                    platform::sim::find_profile(optarg);
+                if (!profile || *profile == platform::sim::PcProfile::MONO) {
+                    parsed.error = std::string("unknown hardware '") + optarg + "' (choose " +
+                                   profile_list() + ")";
+                    return parsed;
+                }
+                options.profile = *profile;
+                break;
+            }
+            case ':':
+                parsed.error = "option " + option_name(optopt) + " needs a value";
+                return parsed;
+            default: {
+                // optopt is 0 for an unknown long option, which optind has
+                // just passed; a known one given a value it does not take
+                // leaves its own code there.
+                const std::string word = argv[optind - 1];
+                if (optopt != 0 && word.compare(0, 2, "--") == 0) {
+                    parsed.error = "option " + option_name(optopt) + " takes no value";
+                } else {
+                    parsed.error =
+                        "unknown option '" + (optopt != 0 ? option_name(optopt) : word) + "'";
+                }
                 return parsed;
             }
-            options.png_folder = *folder;
-        } else if (argument == "--hardware") {
-            const std::optional<std::string> name = value_of(argument);
-            if (!name) {
-                return parsed;
-            }
-            const std::optional<platform::sim::PcProfile> profile =
-                platform::sim::find_profile(*name);
-            if (!profile || *profile == platform::sim::PcProfile::MONO) {
-                parsed.error = "unknown hardware '" + *name + "' (choose " + profile_list() + ")";
-                return parsed;
-            }
-            options.profile = *profile;
-        } else {
-            parsed.error = "unknown option '" + argument + "'";
-            return parsed;
         }
     }
-    options.arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(index),
-                             arguments.end());
+    options.arguments.assign(argv.begin() + optind, argv.begin() + argc);
     if (options.force && !options.png_folder) {
         parsed.error = "--force only goes with --png";
     }
@@ -76,7 +120,7 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
 }
 
 std::string viewer_help() {
-    return "Usage: reelview [--hardware NAME] [--png DIR [--force]] source_filename\n"
+    return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE\n"
            "\n"
            "Shows the pictures of a Vistaloom Live! capture file (.CAP) or picture file\n"
            "(.PIC) one after another, as the DOS display path showed them on the\n"
@@ -89,13 +133,14 @@ std::string viewer_help() {
            "  --png DIR        write each picture shown as DIR/01.png, DIR/02.png, ...\n"
            "                   instead of opening a window\n"
            "  --force          overwrite PNG files that are already there\n"
-           "  --help           this text\n"
+           "  -h, --help       this text\n"
+           "  --version        the program's name and version\n"
            "\n"
-           "In the window: Right, Space, Page Down or Enter the next picture; Left,\n"
-           "Backspace or Page Up the one before; Home, End the first, the last; f or F11\n"
-           "full screen; s saves the picture shown next to the capture file; q or Escape\n"
-           "quits. Any other key goes on. Pictures the hardware cannot show are\n"
-           "reported and skipped.\n";
+           "Options may stand anywhere; -- ends them. In the window: Right, Space, Page\n"
+           "Down or Enter the next picture; Left, Backspace or Page Up the one before;\n"
+           "Home, End the first, the last; f or F11 full screen; s saves the picture\n"
+           "shown next to the capture file; q or Escape quits. Any other key goes on.\n"
+           "Pictures the hardware cannot show are reported and skipped.\n";
 }
 
 }  // namespace viewer

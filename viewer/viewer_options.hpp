@@ -1,5 +1,5 @@
-// The command line of reelview:
-//   reelview [--hardware NAME] [--png DIR [--force]] source_filename
+// The command line of reelview, read the GNU way (getopt_long):
+//   reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...
 #pragma once
 
 #include <optional>
@@ -17,7 +17,8 @@ struct ViewerOptions {
     std::optional<std::string> png_folder;
     bool force = false;
     bool help = false;
-    // The source name and whatever follows it, as the command tail gets them.
+    bool version = false;
+    // The captures, in the order given.
     std::vector<std::string> arguments;
 };
 
@@ -26,7 +27,8 @@ struct ParsedOptions {
     std::string error;  // empty when the command line is good
 };
 
-// Options come before the source name; "--" ends them.
+// Options may stand before, between and after the captures; "--" ends them.
+// --help (-h) and --version end the parse where they stand.
 ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments);
 
 // The text of --help.

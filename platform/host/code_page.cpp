@@ -1,7 +1,9 @@
 #include "platform/host/code_page.hpp"
 
+#include <langinfo.h>
+
 #include <array>
-#include <cstdlib>
+#include <clocale>
 
 namespace platform::host {
 
@@ -22,16 +24,6 @@ constexpr std::array<char16_t, 128> CP850_HIGH{
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
-bool names_utf8(std::string_view value) {
-    std::string lower;
-    for (const char c : value) {
-        if (c != '-' && c != '_') {
-            lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-        }
-    }
-    return lower.find("utf8") != std::string::npos;
-}
-
 char cp850_from_code_point(char32_t code_point) {
     if (code_point < 0x80) {
         return static_cast<char>(code_point);
@@ -47,13 +39,15 @@ char cp850_from_code_point(char32_t code_point) {
 }  // namespace
 
 bool locale_is_utf8() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);  // NOLINT(concurrency-mt-unsafe)
-        if (value != nullptr && *value != '\0') {
-            return names_utf8(value);
-        }
-    }
-    return false;
+    // The character set of the locale the C library takes from LC_ALL,
+    // LC_CTYPE and LANG; a locale that is not installed is "C". The
+    // program's own locale is put back, so the libraries it links see the
+    // same as before.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    const bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr &&
+                      std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+    std::setlocale(LC_CTYPE, previous.c_str());
+    return utf8;
 }
 
 void append_cp850_as_utf8(std::uint8_t byte, std::string& out) {

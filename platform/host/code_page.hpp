@@ -13,7 +13,8 @@ namespace platform::host {
 // not a valid DOS name character, and no host name is opened by it.
 inline constexpr char UNMAPPABLE = 0x7F;
 
-// True when LC_ALL, LC_CTYPE or LANG (the first one set) names UTF-8.
+// True when the character set of the user's locale (setlocale and
+// nl_langinfo(CODESET)) is UTF-8.
 bool locale_is_utf8();
 
 // Appends the UTF-8 form of one code page 850 byte.

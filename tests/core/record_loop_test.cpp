@@ -77,6 +77,35 @@ TEST(RecordLoop, WalksTheRecordsAndEndsWhereTheFileSays) {
     }
 }
 
+// A record size of 1 to 127 would put the next header inside this one; the
+// walk ends after the record even when whole records follow, and never
+// reads a header there.
+TEST(RecordLoop, RecordSizeBelowTheHeaderEndsTheWalkBeforeTheDataAfterIt) {
+    const Bytes after = fixture::capture_file(
+        {fixture::picture_record(0xC185, 0, 200), fixture::picture_record(0xC186, 0, 200)});
+    for (const std::uint32_t size : {1U, 2U, 64U, 126U, 127U}) {
+        SCOPED_TRACE(size);
+        Bytes first = fixture::picture_record(0xC184, 3, 200);
+        fixture::put_dword(first, 0x7C, size);
+        // A PCX marker where the next header would start, when that byte
+        // is not one of the fields the type report reads.
+        if (size > 4 && size < 0x7C) {
+            first[size] = 0x0A;
+        }
+        SimMachine machine;
+        machine.files.add_file("FILM.CAP", fixture::concat({first, after}));
+        machine.run(UtilityMode::TYPE_REPORT, " film.cap");
+        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), LINE_640X350);
+        int header_reads = 0;
+        for (const auto& call : machine.files.calls()) {
+            header_reads += call.call == DosCall::READ ? 1 : 0;
+            EXPECT_FALSE(call.call == DosCall::SEEK && call.amount == size);
+        }
+        EXPECT_EQ(header_reads, 1);
+        EXPECT_EQ(machine.files.open_handles(), 0U);
+    }
+}
+
 TEST(RecordLoop, RecordsAboveSixtyFourKilobytesCarryIntoTheHighWord) {
     SimMachine machine;
     machine.files.add_file("FILM.CAP", fixture::capture_file({

@@ -52,6 +52,19 @@ Bytes wide_record() {
                                        fixture::encode_strips(picture()));
 }
 
+// Every pixel of the interface's 640x480 frame, its last line and column
+// included, is colour 0.
+bool frame_is_clear(const HiresInterface& driver) {
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (driver.pixel(x, y) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The hires machine with its interface changed by `change`.
 struct InterfaceMachine {
     explicit InterfaceMachine(void (*change)(platform::sim::AdapterInterfaceHardware&) = nullptr)
@@ -84,6 +97,9 @@ TEST(AdapterInterface, TestOnceThenEachPictureOpensDrawsAndCloses) {
     EXPECT_NE(hires.driver().state_area_segment(), 0);
     ASSERT_EQ(hires.display.keeper.screens.size(), 2U);
     EXPECT_TRUE(hires.display.keeper.screens[1].pixels == picture().pixels);
+    // Closing cleared the whole picture, to its last line.
+    EXPECT_NE(picture().pixels.back(), 0);
+    EXPECT_TRUE(frame_is_clear(hires.driver()));
     // The interface path leaves the BIOS video mode alone until text mode.
     EXPECT_EQ(hires.display.machine.pc.log().only({"set_video_mode"}),
               (std::vector<std::string>{"set_video_mode 03", "set_video_mode 03"}));
@@ -145,8 +161,7 @@ TEST(AdapterInterface, NoVectorMeansNoCallAndTheBankedAdapterDecides) {
 // An open that fails while a picture is entered beeps once; the palette and
 // the strips are sent all the same.
 TEST(AdapterInterface, FailedOpenOfAPictureBeepsAndSendsTheRest) {
-    fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), UtilityMode::DISPLAY,
-                                  PcProfile::HIRES);
+    fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), PcProfile::HIRES);
     ASSERT_TRUE(probe_adapter_interface(at_hand.run));
     auto& driver = dynamic_cast<HiresInterface&>(*at_hand.machine.pc.resident_interface());
     driver.set_open_status(1);
@@ -175,9 +190,7 @@ TEST(AdapterInterface, PictureThatEndsEarlyShowsItsStripsAndIsStillCleared) {
                            picture().pixels.begin()));
     EXPECT_TRUE(std::all_of(shown.pixels.begin() + 640 * 200, shown.pixels.end(),
                             [](std::uint8_t p) { return p == 0; }));
-    for (int y = 0; y < 480; y += 7) {
-        ASSERT_EQ(hires.driver().pixel(y, y), 0);
-    }
+    EXPECT_TRUE(frame_is_clear(hires.driver()));
     EXPECT_FALSE(hires.driver().is_open());
 }
 
@@ -219,8 +232,7 @@ TEST(AdapterInterface, CallsOutsideTheInterfacePathAreDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), UtilityMode::DISPLAY,
-                                      PcProfile::HIRES);
+        fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), PcProfile::HIRES);
         DisplayState& display = at_hand.run.display;
         display.adapter_interface.entry_table =
             *at_hand.machine.pc.resident_interface()->entry_table();

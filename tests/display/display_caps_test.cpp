@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "display/display_run.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "tests/support/sim_run.hpp"
 #include "videoprobe/video_environment.hpp"
@@ -22,7 +23,7 @@ constexpr std::uint8_t UNTOUCHED = 0xAB;
 struct Detection {
     explicit Detection(const PcHardware& hardware)
         : machine(hardware),
-          run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), "") {
+          run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), machine.pc, "") {
         run.state.scratch_buffer.fill(UNTOUCHED);
         caps.display_caps = 0xFF;
         detect_display_caps(run, caps);
@@ -35,7 +36,7 @@ struct Detection {
     [[nodiscard]] bool probed() const { return machine.pc.log().count("query_video_mode") != 0; }
 
     SimMachine machine;
-    UtilityRun run;
+    DisplayRun run;
     DisplayCaps caps;
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/messages.hpp"
-#include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "platform/sim/pc/vga.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/sim_run.hpp"
@@ -40,8 +40,8 @@ struct DisplayMachine {
     // Shows the capture file `file` in display mode.
     void run(const Bytes& file) {
         machine.files.add_file("FILM.CAP", file);
-        UtilityRun utility(test_deliverable(UtilityMode::DISPLAY),
-                           {machine.files, machine.console, keeper, machine.pc}, " film.cap");
+        DisplayRun utility(test_deliverable(UtilityMode::DISPLAY),
+                           {machine.files, machine.console, keeper}, machine.pc, " film.cap");
         run_utility(utility);
     }
     [[nodiscard]] std::string output() const {
@@ -58,9 +58,10 @@ struct DisplayMachine {
 // A display-mode run whose source is `file`, opened and read up to the end
 // of its first header, as the record loop leaves it for display_record.
 struct RecordAtHand {
-    explicit RecordAtHand(const Bytes& file, UtilityMode mode = UtilityMode::DISPLAY,
+    explicit RecordAtHand(const Bytes& file,
                           platform::sim::PcProfile profile = platform::sim::PcProfile::VGA)
-        : machine(profile), run(test_deliverable(mode), machine.platform(), " film.cap") {
+        : machine(profile),
+          run(test_deliverable(UtilityMode::DISPLAY), machine.platform(), machine.pc, " film.cap") {
         machine.files.add_file("FILM.CAP", file);
         run.state.source_handle = machine.files.open_file("FILM.CAP", 0).value;
         machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
@@ -71,7 +72,7 @@ struct RecordAtHand {
     }
 
     SimMachine machine;
-    UtilityRun run;
+    DisplayRun run;
 };
 
 }  // namespace fixture

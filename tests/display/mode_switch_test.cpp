@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/messages.hpp"
 #include "display/display_driver.hpp"
+#include "split/split_run.hpp"
 #include "tests/display/display_fixture.hpp"
 
 namespace {
@@ -55,20 +57,26 @@ TEST(ModeSwitch, TextModeRestoreActsOnlyOutOfTextMode) {
     EXPECT_EQ(at_hand.machine.console.output(), "Cannot read from source file.\r\n\n");
 }
 
+// Only a display run has a PC and a screen mode: the runs of the other
+// modes cannot reach the mode switch, nor the way back to text mode, and
+// their messages print with no routine before the bytes.
 TEST(ModeSwitch, OtherModesNeverTouchTheVideoMode) {
+    static_assert(std::is_invocable_v<decltype(set_picture_video_mode), DisplayRun&>);
+    static_assert(!std::is_invocable_v<decltype(set_picture_video_mode), UtilityRun&>);
+    static_assert(!std::is_invocable_v<decltype(set_picture_video_mode), SplitRun&>);
+    static_assert(!std::is_invocable_v<decltype(restore_text_mode), UtilityRun&>);
+    static_assert(!std::is_invocable_v<decltype(restore_text_mode), SplitRun&>);
     for (const UtilityMode mode : {UtilityMode::TYPE_REPORT, UtilityMode::SPLIT}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        RecordAtHand at_hand(fixture::picture_header(0xC184, 7, 128), mode);
-        at_hand.run.display.display_kind = 7;
-        at_hand.run.display.video_state = 7;
-        set_picture_video_mode(at_hand.run);
-        at_hand.run.display.display_kind = 1;
-        set_picture_video_mode(at_hand.run);
-        restore_text_mode(at_hand.run);
-        print_message(at_hand.run, MSG_CANNOT_READ_SOURCE);
-        EXPECT_TRUE(at_hand.machine.pc.log().entries().empty());
-        EXPECT_EQ(at_hand.run.display.video_state, 7);
+        EXPECT_EQ(fixture::test_deliverable(mode).routines.before_message, nullptr);
     }
+    fixture::SimMachine machine;
+    machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 7, 128));
+    machine.console.add_keys("y");
+    machine.run(UtilityMode::TYPE_REPORT, " film.cap");
+    machine.run(UtilityMode::SPLIT, " film.cap out");
+    machine.run(UtilityMode::SPLIT, " missing.cap out");
+    EXPECT_TRUE(machine.pc.log().entries().empty());
 }
 
 }  // namespace

@@ -149,8 +149,7 @@ TEST(StripPicture, ReachesTheScreenPixelAndColourExact) {
 // A run standing at the strip data of a record whose body is `data`.
 struct StripAtHand {
     explicit StripAtHand(const Bytes& data)
-        : at_hand(fixture::concat({fixture::picture_header(0xC186, 0, 0), data}),
-                  UtilityMode::DISPLAY) {
+        : at_hand(fixture::concat({fixture::picture_header(0xC186, 0, 0), data})) {
         reset_data_reader(at_hand.run);
         work().fill(0xEE);
         // The line above: 0, 1, 2, ... 639 (low bytes).

@@ -181,7 +181,7 @@ TEST(ReelsnipProgram, NamesFollowTheLocale) {
          saved_in("ETE01.PIC") + "y\r\n\n" + saving(" 1", "ETE01.PIC") + saving(" 2", "ETE02.PIC"),
          "ETE01.PIC"},
         // "ü" is 0x81, stored as "Ü" (0x9A) and written out in UTF-8.
-        {"LC_ALL=en_US.UTF-8", "\xC3\xBC",
+        {"LC_ALL=C.utf8", "\xC3\xBC",
          saved_in("\xC3\x9C"
                   "01.PIC") +
              "y\r\n\n" +

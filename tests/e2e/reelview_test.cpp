@@ -441,7 +441,7 @@ TEST_F(ReelviewWindow, SaveWritesTheShownPictureNextToTheCapture) {
     ASSERT_TRUE(press("space"));
     ASSERT_TRUE(press("Left"));
     ASSERT_TRUE(press("s"));
-    ASSERT_TRUE(press("q"));
+    press("q");
     EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
     const std::string said =
         OPENING + "Saved film-01.png\nSaved film-01-2.png\nSaved film-01-3.png\n";

@@ -42,17 +42,21 @@ TEST(CodePage, WhatCodePage850LacksBecomesTheUnmappableByte) {
               unmappable + "a");  // not UTF-8
 }
 
-TEST(CodePage, LocaleIsTheFirstVariableSet) {
+TEST(CodePage, LocaleIsTheCharacterSetOfTheLocaleTheCLibraryTakes) {
     struct LocaleCase {
         const char* all;
         const char* ctype;
         const char* lang;
         bool utf8;
     };
+    // C.UTF-8 is installed with every C library of the build's systems; the
+    // other UTF-8 names are not installed locales, so the C library falls
+    // back to "C", whatever their names say.
     const LocaleCase cases[] = {
-        {nullptr, nullptr, nullptr, false},     {nullptr, nullptr, "en_US.UTF-8", true},
-        {nullptr, nullptr, "de_DE.utf8", true}, {nullptr, "C", "en_US.UTF-8", false},
-        {"C.UTF-8", "C", nullptr, true},        {"POSIX", nullptr, "en_US.UTF-8", false},
+        {nullptr, nullptr, nullptr, false},       {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "C.utf8", true},       {nullptr, "C", "C.UTF-8", false},
+        {"C.UTF-8", "C", nullptr, true},          {"POSIX", nullptr, "C.UTF-8", false},
+        {nullptr, nullptr, "xx_YY.UTF-8", false}, {nullptr, "C.UTF-8", "POSIX", true},
     };
     for (const LocaleCase& c : cases) {
         const auto set = [](const char* name, const char* value) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utility_run.hpp"
+#include "split/split_run.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/sim_run.hpp"
 
@@ -147,7 +147,7 @@ TEST(ExtractRecord, NumbersUpTo99AndLeavesTheRestUnsplit) {
 
 TEST(ExtractRecord, CountersStepTogetherFrom01To99) {
     SimMachine machine;
-    UtilityRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+    SplitRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
     const std::string start = "C:\\PICS\\HOLIDA01.PIC";
     std::copy(start.begin(), start.end(), run.state.target_name.begin());
     run.state.name_digits = 14;

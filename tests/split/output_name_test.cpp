@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/messages.hpp"
-#include "core/utility_run.hpp"
+#include "split/split_run.hpp"
 #include "tests/support/sim_run.hpp"
 
 namespace {
@@ -28,7 +28,7 @@ struct Validated {
 
 // Validates `typed` as the second argument of a split run on `machine`.
 Validated validate(SimMachine& machine, const std::string& typed) {
-    UtilityRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+    SplitRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
     std::memcpy(run.state.target_name.data(), typed.data(),
                 std::min(typed.size(), run.state.target_name.size()));
     const std::optional<MessageText> refusal = validate_output_name(run);
@@ -203,7 +203,7 @@ TEST(OutputName, ChecksCharactersByTheDosVersion) {
     for (const int version : {5, 3, 2}) {
         SimMachine machine;
         machine.files.set_dos_major_version(static_cast<std::uint8_t>(version));
-        UtilityRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+        SplitRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
         for (const CharCase& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "DOS " << version << ", character 0x" << std::hex << int{c.character});

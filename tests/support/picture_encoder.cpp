@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/picture_kinds.hpp"
+
 namespace fixture {
 
 namespace {
@@ -36,15 +38,15 @@ std::size_t run_length(std::span<const std::uint8_t> bytes, std::size_t at, std:
 
 }  // namespace
 
+const PictureKind& kind_of_mode(std::uint16_t mode) {
+    const PictureKind* kind = find_picture_kind(SIGNATURE_MODE_WORD, mode);
+    return kind != nullptr && kind->show == PictureShow::PLANES
+               ? *kind
+               : *find_picture_kind(SIGNATURE_MODE_WORD, KIND_640X480);
+}
+
 int lines_of_mode(std::uint16_t mode) {
-    switch (mode) {
-        case 1:
-            return 200;
-        case 3:
-            return 350;
-        default:
-            return 480;
-    }
+    return kind_of_mode(mode).lines;
 }
 
 Image sample_image(int width, int height, int colours, std::uint32_t seed) {
@@ -73,8 +75,9 @@ Bytes stored_planes(std::uint16_t mode, const Image& image) {
     const auto lines = static_cast<std::size_t>(image.height);
     const std::size_t plane_bytes = BYTES_PER_LINE * lines;
     // Stream plane k holds display bit plane order[k].
-    const std::array<int, 4> order =
-        mode == 1 ? std::array<int, 4>{0, 1, 2, 3} : std::array<int, 4>{0, 2, 1, 3};
+    const std::array<int, 4> order = kind_of_mode(mode).planes_in_display_order
+                                         ? std::array<int, 4>{0, 1, 2, 3}
+                                         : std::array<int, 4>{0, 2, 1, 3};
     Bytes planes(4 * plane_bytes);
     for (std::size_t k = 0; k < 4; ++k) {
         const int bit_plane = order[k];
@@ -123,24 +126,27 @@ Bytes encode_plane_runs(std::span<const std::uint8_t> bytes, const RunCoding& co
 }
 
 Bytes planar_record(const PlanarRecordFields& fields, const Bytes& picture_data) {
-    const std::size_t size = 128 + 1920 + picture_data.size();
-    Bytes record = picture_header(0xC184, fields.mode, static_cast<std::uint32_t>(size));
+    const std::size_t before_data = body_start(kind_of_mode(fields.mode));
+    const std::size_t size = before_data + picture_data.size();
+    Bytes record =
+        picture_header(SIGNATURE_MODE_WORD, fields.mode, static_cast<std::uint32_t>(size));
     std::copy(fields.palette_registers.begin(), fields.palette_registers.end(),
               record.begin() + 0x0D);
     record[0x37] = fields.colour_table_present;
     std::copy(fields.colour_table.begin(), fields.colour_table.end(), record.begin() + 0x38);
-    record.resize(128 + 1920, 0x5A);
+    record.resize(before_data, 0x5A);
     record.insert(record.end(), picture_data.begin(), picture_data.end());
     return record;
 }
 
 Bytes record_320x200x256(const Bytes& palette_block, const Bytes& picture_data) {
-    const std::size_t size = 128 + 768 + 960 + picture_data.size();
-    Bytes record = picture_header(0xC185, 0, static_cast<std::uint32_t>(size));
+    const PictureKind& kind = *find_picture_kind(SIGNATURE_320X200X256, 0);
+    const std::size_t size = body_start(kind) + picture_data.size();
+    Bytes record = picture_header(kind.signature, 0, static_cast<std::uint32_t>(size));
     Bytes palette = palette_block;
-    palette.resize(768);
+    palette.resize(kind.palette_bytes);
     record.insert(record.end(), palette.begin(), palette.end());
-    record.resize(128 + 768 + 960, 0x5A);
+    record.resize(body_start(kind), 0x5A);
     record.insert(record.end(), picture_data.begin(), picture_data.end());
     return record;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/picture_kinds.hpp"
 #include "tests/support/fixtures.hpp"
 
 namespace fixture {
@@ -19,6 +20,9 @@ struct Image {
     Bytes pixels;
 };
 
+// The picture kind of a 0xC184 record of `mode` (1, 3 or 7; any other
+// mode gives the 640x480 kind).
+const PictureKind& kind_of_mode(std::uint16_t mode);
 // The lines of a 0xC184 record of `mode` (1, 3 or 7).
 int lines_of_mode(std::uint16_t mode);
 

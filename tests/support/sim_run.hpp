@@ -1,6 +1,7 @@
 // A run of the shared code on the simulated platform.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/deliverable.hpp"
@@ -17,6 +18,10 @@ namespace fixture {
 const Deliverable& test_deliverable(UtilityMode mode);
 // What every run prints first: the test banner and the notice line.
 std::string run_opening(UtilityMode mode);
+// A whole run of the utility of `mode` in the run type of that mode; only a
+// display run is given `pc`.
+std::optional<platform::EndOfRun> run_in_mode(UtilityMode mode, platform::Platform machine,
+                                              platform::Pc& pc, const std::string& tail);
 
 struct SimMachine {
     SimMachine() : SimMachine(platform::sim::PcProfile::VGA) {}
@@ -30,7 +35,7 @@ struct SimMachine {
     platform::sim::ScriptedConsole console;
     platform::sim::SimPc pc;
 
-    platform::Platform platform() { return {files, console, console, pc}; }
+    platform::Platform platform() { return {files, console, console}; }
     // Runs the utility of `mode` with the command tail `tail`.
     void run(UtilityMode mode, const std::string& tail);
     // The console output after the banner and notice line.

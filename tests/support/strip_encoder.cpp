@@ -1,5 +1,7 @@
 #include "tests/support/strip_encoder.hpp"
 
+#include "core/picture_kinds.hpp"
+
 #include <algorithm>
 
 namespace fixture {
@@ -130,18 +132,19 @@ Bytes encode_strips(const Image& image, const StripCoding& coding) {
 }
 
 Bytes record_640x480x256(const Bytes& palette_block, const Bytes& strip_data) {
-    const std::size_t size = 128 + 768 + 1920 + strip_data.size();
-    Bytes record = picture_header(0xC186, 0, static_cast<std::uint32_t>(size));
+    const PictureKind& kind = *find_picture_kind(SIGNATURE_640X480X256, 0);
+    const std::size_t size = body_start(kind) + strip_data.size();
+    Bytes record = picture_header(kind.signature, 0, static_cast<std::uint32_t>(size));
     Bytes palette = palette_block;
-    palette.resize(768);
+    palette.resize(kind.palette_bytes);
     record.insert(record.end(), palette.begin(), palette.end());
-    record.resize(128 + 768 + 1920, 0x5A);
+    record.resize(body_start(kind), 0x5A);
     record.insert(record.end(), strip_data.begin(), strip_data.end());
     return record;
 }
 
 Bytes sample_palette_block() {
-    Bytes block(768);
+    Bytes block(PALETTE_BLOCK_BYTES);
     for (std::size_t i = 0; i < 256; ++i) {
         block[i] = static_cast<std::uint8_t>(i & 0x3F);
         block[256 + i] = static_cast<std::uint8_t>((255 - i) & 0x3F);

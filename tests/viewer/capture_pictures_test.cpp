@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/picture_record.hpp"
+#include "core/picture_kinds.hpp"
 #include "platform/sim/memory_files.hpp"
 #include "tests/support/fixtures.hpp"
 #include "viewer/capture_pictures.hpp"
@@ -12,7 +12,7 @@ namespace {
 
 using fixture::Bytes;
 
-Bytes record(std::uint16_t signature, std::uint16_t mode = MODE_640X350X16) {
+Bytes record(std::uint16_t signature, std::uint16_t mode = KIND_640X350X16) {
     return fixture::picture_record(signature, mode, 300);
 }
 
@@ -32,7 +32,7 @@ TEST(CapturePictures, CountsWhatTheDisplayWalkComesTo) {
         {"an unknown record ends the walk", fixture::capture_file({shown, record(0x1234), shown}),
          1},
         {"so does a 320x200 4-colour record",
-         fixture::capture_file({wide, record(SIGNATURE_MODE_WORD, MODE_320X200X4), shown}), 1},
+         fixture::capture_file({wide, record(SIGNATURE_MODE_WORD, KIND_320X200X4), shown}), 1},
         {"a record size of 0 is the last record", fixture::capture_file({shown, stuck, shown}), 2},
         {"no picture at all", fixture::capture_file({record(0x1234)}), 0},
         {"an empty file", {}, 0},

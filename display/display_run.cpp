@@ -1,0 +1,11 @@
+#include "display/display_run.hpp"
+
+#include "display/display_driver.hpp"
+
+bool display_record_routine(UtilityRun& run) {
+    return display_record(dynamic_cast<DisplayRun&>(run));
+}
+
+void text_mode_routine(UtilityRun& run) {
+    restore_text_mode(dynamic_cast<DisplayRun&>(run));
+}
