@@ -1,7 +1,6 @@
 // REELVIEW: the pictures of a capture file shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,11 +53,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Keyboard> keys;
     viewer::ScreenWindow* window = nullptr;
     if (options.png_folder) {
-        std::error_code error;
-        std::filesystem::create_directories(*options.png_folder, error);
-        if (error) {
-            return fail(*options.png_folder + ": " + error.message());
-        }
         keys = std::make_unique<viewer::PngSnapshots>([&machine] { return machine.shown().screen; },
                                                       *options.png_folder, options.force);
     } else if (!options.arguments.empty()) {

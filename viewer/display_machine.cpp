@@ -51,7 +51,10 @@ DisplayMachine::DisplayMachine(const DisplaySetup& setup)
     : setup_(setup),
       pc_(platform::sim::describe(setup.profile), platform::sim::fitted_adapter(setup.profile)),
       walk_files_(setup.utf8),
-      pictures_(walk_files_) {}
+      pictures_(walk_files_) {
+    // A run may show thousands of pictures: the machine keeps no log of them.
+    pc_.log().set_recording(false);
+}
 
 std::optional<platform::EndOfRun> DisplayMachine::run(platform::Platform machine) {
     DisplayRun run(setup_.deliverable, machine, pc_, setup_.command_tail);

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -30,6 +33,34 @@ SDL_Rect picture_area(int width, int height, int picture_width) {
     }
     const int h = w * 3 / 4;
     return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+const char* variable(const char* name) {
+    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// With no display to reach, SDL falls back to a driver that shows nothing
+// ("offscreen"), where the window would wait for a key nobody can press.
+// Such a driver counts only when SDL_VIDEODRIVER asks for it. `initialised`
+// false: before SDL is started, when the environment names no display.
+std::string why_no_display(bool initialised) {
+    if (variable("SDL_VIDEODRIVER") != nullptr) {
+        return {};
+    }
+    const char* x_display = variable("DISPLAY");
+    const char* wayland_display = variable("WAYLAND_DISPLAY");
+    if (x_display == nullptr && wayland_display == nullptr) {
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    const char* driver = initialised ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver == nullptr ||
+        (std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy")) {
+        return {};
+    }
+    return std::string("no display answers at ") + (x_display != nullptr ? x_display : "") +
+           (x_display != nullptr && wayland_display != nullptr ? " or " : "") +
+           (wayland_display != nullptr ? wayland_display : "");
 }
 
 // The biggest whole multiple of 640x480 the desktop has room for.
@@ -93,8 +124,17 @@ struct ScreenWindow::Sdl {
 
 std::unique_ptr<ScreenWindow> ScreenWindow::open(DisplayMachine& machine, const DisplaySetup& setup,
                                                  Say say, std::string& error) {
+    error = why_no_display(false);
+    if (!error.empty()) {
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    error = why_no_display(true);
+    if (!error.empty()) {
         SDL_Quit();
         return nullptr;
     }

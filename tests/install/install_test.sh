@@ -34,6 +34,7 @@ share/bash-completion/completions/reelview
 share/doc/vistaloom-utilities/changelog.gz
 share/doc/vistaloom-utilities/copyright
 share/file/vistaloom-utilities
+share/icons/hicolor/scalable/apps/reelview.svg
 share/man/man1/imgkind.1.gz
 share/man/man1/reelsnip.1.gz
 share/man/man1/reelview.1.gz
@@ -93,6 +94,8 @@ same "MimeType of reelview.desktop" "image/x-vistaloom-capture;image/x-vistaloom
     "$(sed -n 's/^MimeType=//p' "$entry")"
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$prefix/bin/$program" ] || fail "reelview.desktop runs '$program', which is not installed"
+icon="$prefix/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg"
+xmllint --noout "$icon" || fail "reelview.desktop names no well-formed icon ($icon)"
 
 # Magic: file -m tells each kind of record as imgkind reports it, and
 # claims nothing imgkind refuses.
