@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sim/pc/screen_colours.hpp"
+#include "viewer/png_file.hpp"
 
 namespace viewer {
 
