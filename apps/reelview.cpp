@@ -1,18 +1,21 @@
-// REELVIEW: the pictures of a capture file shown again, as the display path
+// REELVIEW: the pictures of capture files shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
 #include "display/display_run.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
+#include "viewer/capture_folders.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
@@ -49,33 +52,65 @@ int main(int argc, char** argv) {
         std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
+    const std::vector<std::string>& captures = options.arguments;
+    viewer::CaptureFolders png;
+    if (options.png_folder) {
+        png = viewer::capture_folders(*options.png_folder, captures);
+        if (!png.error.empty()) {
+            return fail(png.error);
+        }
+        if (captures.empty()) {
+            png.folders.emplace_back(*options.png_folder);  // the DOS run shows its usage
+        }
+    }
     platform::sim::SimPc pc(platform::sim::describe(options.profile),
                             platform::sim::fitted_adapter(options.profile));
     const auto screen = [&pc] { return pc.screen(); };
-    std::unique_ptr<platform::Keyboard> keys;
-    if (options.png_folder) {
-        std::error_code error;
-        std::filesystem::create_directories(*options.png_folder, error);
-        if (error) {
-            return fail(*options.png_folder + ": " + error.message());
-        }
-        keys = std::make_unique<viewer::PngSnapshots>(screen, *options.png_folder, options.force);
-    } else if (!options.arguments.empty()) {
+    std::unique_ptr<viewer::ScreenWindow> window;
+    if (!options.png_folder && !captures.empty()) {
         std::string error;
-        keys = viewer::ScreenWindow::open(screen, "reelview", error);
-        if (!keys) {
+        window = viewer::ScreenWindow::open(screen, "reelview", error);
+        if (!window) {
             return fail("cannot open a window (" + error +
                         ").\nWith no display, write the pictures as PNG files: "
                         "reelview --png DIR " +
-                        options.arguments.front());
+                        captures.front());
         }
     }
-    HostMachine host(options.arguments);
+    HostMachine host(captures);
+    // One capture's run, as the DOS program ran on it alone: its key waits
+    // write its PNG files, or wait in the window.
+    std::size_t shown = 0;
+    const auto run_capture = [&](const std::string& name, std::string_view tail,
+                                 platform::Console& console) -> std::optional<platform::EndOfRun> {
+        std::unique_ptr<viewer::PngSnapshots> snapshots;
+        if (options.png_folder) {
+            const std::filesystem::path& folder = png.folders[shown];
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+            if (error) {
+                return platform::EndOfRun{folder.string() + ": " + error.message()};
+            }
+            snapshots = std::make_unique<viewer::PngSnapshots>(screen, folder, options.force);
+        } else if (window) {
+            window->show_file(name);
+        }
+        ++shown;
+        platform::Keyboard& keys = snapshots ? *snapshots
+                                   : window  ? static_cast<platform::Keyboard&>(*window)
+                                             : host.keyboard();
+        DisplayRun run(REELVIEW, host.platform(console, keys), pc, tail);
+        return run_utility(run);
+    };
     std::optional<platform::EndOfRun> ended;
-    {
-        DisplayRun run(REELVIEW, keys ? host.platform(*keys) : host.platform(), pc,
-                       host.command_tail());
-        ended = run_utility(run);
+    if (captures.size() <= 1) {
+        ended = run_capture(captures.empty() ? "" : captures.front(), host.command_tail(),
+                            host.console());
+    } else {
+        ended = run_each_file(host, REELVIEW, captures,
+                              [&](const std::string& name, platform::Console& console) {
+                                  return run_capture(name, host.command_tail_of(name), console);
+                              });
     }
     host.flush();
     return !ended || ended->reason.empty() ? 0 : fail(ended->reason);

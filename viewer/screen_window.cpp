@@ -103,10 +103,16 @@ void ScreenWindow::present(const platform::sim::ScreenImage& image) {
     SDL_RenderPresent(sdl.renderer);
 }
 
+void ScreenWindow::show_file(std::string name) {
+    file_name_ = std::move(name);
+    pictures_shown_ = 0;
+}
+
 std::uint16_t ScreenWindow::read_key() {
     const platform::sim::ScreenImage image = screen_();
     ++pictures_shown_;
-    const std::string title = "reelview - picture " + std::to_string(pictures_shown_);
+    const std::string title = "reelview - picture " + std::to_string(pictures_shown_) +
+                              (file_name_.empty() ? "" : " - " + file_name_);
     SDL_SetWindowTitle(sdl_->window, title.c_str());
     present(image);
     for (;;) {

@@ -23,6 +23,10 @@ class ScreenWindow final : public platform::Keyboard {
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
 
+    // The file whose pictures come next, as the user named it: the title
+    // says which file is shown, and its pictures are counted from 1.
+    void show_file(std::string name);
+
     // Shows the screen and waits for a key: its character code, 0 for keys
     // without one. Throws platform::EndOfRun when the window is closed.
     std::uint16_t read_key() override;
@@ -34,6 +38,7 @@ class ScreenWindow final : public platform::Keyboard {
 
     ScreenSource screen_;
     std::unique_ptr<Sdl> sdl_;
+    std::string file_name_;
     int pictures_shown_ = 0;
 };
 

@@ -312,3 +312,32 @@ TEST_F(ReelviewWindow, ClosingTheWindowEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReelviewWindowTitle, NamesTheFileShownAndCountsItsPictures) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!have_program(tool)) {
+            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+        }
+    }
+    fixture::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempFolder folder;
+    folder.write("first.cap",
+                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 63, 0)}));
+    folder.write("second.pic", solid_picture(0, 0, 63));
+    fixture::BackgroundProgram viewer("reelview", {"first.cap", "second.pic", "--hardware=vga"},
+                                      folder.path(), display.name());
+    const auto press_space_in = [&](const std::string& title) {
+        return display.xdotool("search --sync --name '^" + title +
+                               "$' windowfocus --sync key space");
+    };
+    EXPECT_TRUE(press_space_in("reelview - picture 1 - first.cap"));
+    EXPECT_TRUE(press_space_in("reelview - picture 2 - first.cap"));
+    ASSERT_TRUE(display.xdotool("search --sync --name '^reelview - picture 1 - second.pic$'"));
+    ASSERT_TRUE(display.close_window("reelview"));
+    EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
+}
+
+}  // namespace
