@@ -1,7 +1,6 @@
 // REELVIEW: the pictures of capture files shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +64,8 @@ int main(int argc, char** argv) {
     }
     platform::sim::SimPc pc(platform::sim::describe(options.profile),
                             platform::sim::fitted_adapter(options.profile));
+    // A run may show thousands of pictures: the machine keeps no log of them.
+    pc.log().set_recording(false);
     const auto screen = [&pc] { return pc.screen(); };
     std::unique_ptr<viewer::ScreenWindow> window;
     if (!options.png_folder && !captures.empty()) {
@@ -85,13 +86,8 @@ int main(int argc, char** argv) {
                                  platform::Console& console) -> std::optional<platform::EndOfRun> {
         std::unique_ptr<viewer::PngSnapshots> snapshots;
         if (options.png_folder) {
-            const std::filesystem::path& folder = png.folders[shown];
-            std::error_code error;
-            std::filesystem::create_directories(folder, error);
-            if (error) {
-                return platform::EndOfRun{folder.string() + ": " + error.message()};
-            }
-            snapshots = std::make_unique<viewer::PngSnapshots>(screen, folder, options.force);
+            snapshots =
+                std::make_unique<viewer::PngSnapshots>(screen, png.folders[shown], options.force);
         } else if (window) {
             window->show_file(name);
         }

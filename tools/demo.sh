@@ -4,8 +4,17 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$root/build"
-cmake --build "$root/build" -j "$(nproc)" --target make_samples imgkind reelsnip reelview
+# The build speaks only when it fails, so that what follows is what the
+# programs print.
+log="$root/build/demo-build.log"
+mkdir -p "$root/build"
+if ! { cmake -S "$root" -B "$root/build" &&
+    cmake --build "$root/build" -j "$(nproc)" --target make_samples imgkind reelsnip reelview; } \
+    >"$log" 2>&1; then
+    cat "$log"
+    echo "The build failed; its output is in $log." >&2
+    exit 1
+fi
 samples="$root/build/samples"
 rm -rf "$samples"
 "$root/build/bin/make_samples" "$samples"

@@ -1,11 +1,15 @@
 // Writes the files of the viewer benchmark into a folder: TEN.CAP with ten
 // 640x480 256-colour pictures, and the same ten pictures as 8-bit PCX files
-// 01.pcx to 10.pcx, for a PNG converter to turn into PNGs.
+// 01.pcx to 10.pcx, for a PNG converter to turn into PNGs. With --long, the
+// two long captures of the memory measurement instead: SMALL.CAP, 6,000
+// records of 128 bytes (headers without picture data), and LONG.CAP, 2,000
+// real pictures of the four kinds a VGA shows.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/picture_kinds.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/picture_encoder.hpp"
 #include "tests/support/strip_encoder.hpp"
@@ -15,6 +19,8 @@ namespace {
 using fixture::Bytes;
 
 constexpr int PICTURES = 10;
+constexpr int SMALL_RECORDS = 6000;
+constexpr int LONG_PICTURES = 2000;
 
 // One plane of 8 bits a pixel, run-length coded, with the 256-colour
 // palette (8-bit values) at the end.
@@ -51,15 +57,52 @@ Bytes pcx_file(const fixture::Image& image, const Bytes& palette_block) {
     return file;
 }
 
+bool write_long_captures(const std::filesystem::path& folder) {
+    Bytes small;
+    for (int k = 0; k < SMALL_RECORDS; ++k) {
+        const Bytes record = fixture::picture_record(SIGNATURE_MODE_WORD, KIND_640X480, 128);
+        small.insert(small.end(), record.begin(), record.end());
+    }
+    // One picture of each kind, repeated: the pictures differ little, the
+    // run is long.
+    std::vector<Bytes> kinds;
+    for (const std::uint16_t mode : {KIND_640X200X16, KIND_640X350X16, KIND_640X480}) {
+        const fixture::Image image =
+            fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode);
+        fixture::PlanarRecordFields fields;
+        fields.mode = mode;
+        kinds.push_back(fixture::planar_record(
+            fields, fixture::encode_plane_runs(fixture::stored_planes(mode, image))));
+    }
+    const fixture::Image image_256 = fixture::sample_image(320, 200, 256, 4);
+    kinds.push_back(fixture::record_320x200x256(fixture::sample_palette_block(),
+                                                fixture::encode_plane_runs(image_256.pixels)));
+    Bytes long_capture;
+    for (int k = 0; k < LONG_PICTURES; ++k) {
+        const Bytes& record = kinds[static_cast<std::size_t>(k) % kinds.size()];
+        long_capture.insert(long_capture.end(), record.begin(), record.end());
+    }
+    return fixture::write_file(folder / "SMALL.CAP", small) &&
+           fixture::write_file(folder / "LONG.CAP", long_capture);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_viewer_bench_files FOLDER\n");
+    const bool long_captures = argc == 3 && std::string(argv[1]) == "--long";
+    if (argc != 2 && !long_captures) {
+        std::fprintf(stderr, "usage: make_viewer_bench_files [--long] FOLDER\n");
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = argv[argc - 1];
     std::filesystem::create_directories(folder);
+    if (long_captures) {
+        if (!write_long_captures(folder)) {
+            std::fprintf(stderr, "make_viewer_bench_files: cannot write into %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     const Bytes palette = fixture::sample_palette_block();
     Bytes capture;
     bool written = true;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Checks the man pages, installs into a scratch prefix, builds the Debian
+# Checks the man pages, builds for release and runs the install test on that
+# build (each installed file, lintian on the package), builds the Debian
 # package, unpacks it into a scratch root and runs the programs from there.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,11 +13,7 @@ for page in "$root"/man/*.1; do
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for program in imgkind reelsnip reelview; do
-    test -x "$scratch/prefix/bin/$program"
-    test -f "$scratch/prefix/share/man/man1/$program.1"
-done
+"$root/tests/install/install_test.sh" "$build"
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$build"/vistaloom-utilities_*.deb)
 echo "package: $(basename "$package")"

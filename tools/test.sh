@@ -3,7 +3,7 @@
 # Builds everything and runs every test: tools/test.sh [build folder] [cmake options...]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" --tests
 build=${1:-"$root/build"}
 [ $# -gt 0 ] && shift
 cmake -S "$root" -B "$build" -DREEL_BUILD_TESTS=ON "$@"

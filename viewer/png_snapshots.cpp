@@ -1,6 +1,7 @@
 #include "viewer/png_snapshots.hpp"
 
 #include <cstdio>
+#include <system_error>
 
 #include "viewer/png_file.hpp"
 
@@ -13,6 +14,13 @@ constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 }  // namespace
 
 std::uint16_t PngSnapshots::read_key() {
+    if (written_ == 0) {
+        std::error_code error;
+        std::filesystem::create_directories(folder_, error);
+        if (error) {
+            throw platform::EndOfRun{folder_.string() + ": " + error.message()};
+        }
+    }
     char name[16];
     std::snprintf(name, sizeof name, "%02d.png", written_ + 1);
     const std::filesystem::path path = folder_ / name;

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "viewer/png_file.hpp"
@@ -19,6 +22,34 @@ SDL_Rect four_by_three(int width, int height) {
     const int w = std::min(width, height * 4 / 3);
     const int h = w * 3 / 4;
     return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+const char* variable(const char* name) {
+    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// With no display to reach, SDL falls back to a driver that shows nothing
+// ("offscreen"), where the window would wait for a key nobody can press.
+// Such a driver counts only when SDL_VIDEODRIVER asks for it. `initialised`
+// false: before SDL is started, when the environment names no display.
+std::string why_no_display(bool initialised) {
+    if (variable("SDL_VIDEODRIVER") != nullptr) {
+        return {};
+    }
+    const char* x_display = variable("DISPLAY");
+    const char* wayland_display = variable("WAYLAND_DISPLAY");
+    if (x_display == nullptr && wayland_display == nullptr) {
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    const char* driver = initialised ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver == nullptr ||
+        (std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy")) {
+        return {};
+    }
+    return std::string("no display answers at ") + (x_display != nullptr ? x_display : "") +
+           (x_display != nullptr && wayland_display != nullptr ? " or " : "") +
+           (wayland_display != nullptr ? wayland_display : "");
 }
 
 }  // namespace
@@ -46,8 +77,17 @@ struct ScreenWindow::Sdl {
 
 std::unique_ptr<ScreenWindow> ScreenWindow::open(ScreenSource screen, const std::string& title,
                                                  std::string& error) {
+    error = why_no_display(false);
+    if (!error.empty()) {
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    error = why_no_display(true);
+    if (!error.empty()) {
         SDL_Quit();
         return nullptr;
     }

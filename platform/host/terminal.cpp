@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host/code_page.hpp"
+#include "platform/host/ending_signals.hpp"
 
 namespace platform::host {
 
@@ -30,12 +31,6 @@ void give_back_settings() {
         ::tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal.cooked);
         terminal.is_raw = 0;
     }
-}
-
-void on_ending_signal(int signal_number) {
-    give_back_settings();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
 }
 
 void on_continue(int signal_number);
@@ -61,9 +56,7 @@ void install_handlers() {
         return;
     }
     terminal.handlers_installed = true;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        std::signal(signal_number, on_ending_signal);
-    }
+    restore_at_ending_signal(give_back_settings);
     std::signal(SIGTSTP, on_stop);
     std::signal(SIGCONT, on_continue);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "tests/support/fixtures.hpp"
 #include "tests/support/host_process.hpp"
+#include "tests/support/small_disk.hpp"
 
 #ifndef REEL_BIN_DIR
 #error "REEL_BIN_DIR names the folder of the built programs"
@@ -212,38 +212,11 @@ TEST(ReelsnipProgram, NamesFollowTheLocale) {
     }
 }
 
-// A small file system of its own, so that the disk really fills up.
-class SmallDisk {
-  public:
-    explicit SmallDisk(const fs::path& where) : where_(where) {
-        fs::create_directory(where_);
-        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) {
-            ::umount(where_.c_str());
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    [[nodiscard]] bool mounted() const { return mounted_; }
-
-  private:
-    fs::path where_;
-    bool mounted_ = false;
-};
-
 TEST(ReelsnipProgram, FullDiskKeepsTheBytesWritten) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "mounting a small tmpfs to fill up needs root; run the tests as root "
-                        "to see a real full disk";
-    }
     TempFolder folder;
-    SmallDisk disk(folder.path() / "disk");
-    if (!disk.mounted()) {
-        GTEST_SKIP() << "this machine does not let root mount a tmpfs (a container without "
-                        "CAP_SYS_ADMIN?)";
+    const fixture::SmallDisk disk(folder.path() / "disk", 64);
+    if (!disk.skip_reason().empty()) {
+        GTEST_SKIP() << disk.skip_reason();
     }
     const Bytes big = fixture::picture_record(0xC186, 0, 200000, 5);
     folder.write("big.cap", big);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include "tests/support/host_process.hpp"
 #include "tests/support/picture_encoder.hpp"
 #include "tests/support/png_reader.hpp"
+#include "tests/support/small_disk.hpp"
 #include "tests/support/strip_encoder.hpp"
 #include "tests/support/x_display.hpp"
 #include "viewer/png_file.hpp"
@@ -225,19 +229,170 @@ TEST(ReelviewProgram, CommandLineMistakesAreExplained) {
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
     }
+    // Nothing was written, so no folder was made.
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out"));
     const auto help = reelview({"--help"}, folder);
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("Usage: reelview [--hardware NAME] [--png DIR [--force]]", 0), 0U);
 }
 
-TEST(ReelviewProgram, WithoutADisplayItSuggestsPng) {
+TEST(ReelviewProgram, WithoutADisplayItSaysSoAtOnce) {
+    struct DisplayCase {
+        std::vector<std::string> environment;
+        std::string reason;
+    };
+    const DisplayCase cases[] = {
+        // SDL would fall back to its invisible driver and wait for ever.
+        {{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+         "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {{"DISPLAY=:7777", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display answers at :7777"},
+        // A driver asked for by name that cannot start.
+        {{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, ""},
+    };
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.environment.front());
+        TempFolder folder;
+        folder.write(
+            "film.cap",
+            fixture::capture_file({picture_320x200(fixture::sample_image(320, 200, 256, 1), 1)}));
+        fixture::ProcessOptions options{folder.path()};
+        options.environment = c.environment;
+        // The display libraries SDL tries keep allocations until the process
+        // ends, which a sanitizer build would report as leaks.
+        options.environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        const auto result = fixture::run_program("reelview", {"film.cap"}, options);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("reelview: cannot open a window (" + c.reason), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("\nWith no display, write the pictures as PNG files: "
+                                  "reelview --png DIR film.cap\n"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
+// Pictures of `mode` with 16 colours and no picture data: quick to show,
+// and as many as a long capture holds.
+Bytes empty_pictures(int count, std::uint16_t mode = 7) {
+    const Bytes record = fixture::picture_record(0xC184, mode, 128);
+    Bytes capture;
+    for (int k = 0; k < count; ++k) {
+        capture.insert(capture.end(), record.begin(), record.end());
+    }
+    return capture;
+}
+
+std::vector<std::string> png_folder_listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ReelviewProgram, MemoryStaysFlatOverALongCapture) {
     TempFolder folder;
+    folder.write("short.cap", empty_pictures(20, 1));
+    folder.write("long.cap", empty_pictures(320, 1));
     fixture::ProcessOptions options{folder.path()};
-    options.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
-    const auto result = fixture::run_program("reelview", {"film.cap"}, options);
+    options.hang_seconds = 60;  // a sanitizer build takes its time
+    // AddressSanitizer would keep freed memory aside and grow with every
+    // picture for reasons of its own.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment = {"ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                           ":quarantine_size_mb=0"};
+    const auto short_run = fixture::run_program(
+        "reelview", {"--hardware", "vga", "--png", "short", "short.cap"}, options);
+    const auto long_run = fixture::run_program(
+        "reelview", {"--hardware", "vga", "--png", "long", "long.cap"}, options);
+    EXPECT_EQ(short_run.exit_code, 0);
+    EXPECT_EQ(long_run.exit_code, 0);
+    EXPECT_EQ(png_folder_listing(folder.path() / "long").size(), 320U);
+    // Each picture used to leave some 80 kilobytes behind.
+    EXPECT_LT(long_run.peak_memory_kb, short_run.peak_memory_kb + 8 * 1024)
+        << "50 pictures: " << short_run.peak_memory_kb
+        << " KB, 550 pictures: " << long_run.peak_memory_kb << " KB";
+}
+
+TEST(ReelviewProgram, AFullDiskLeavesOnlyWholePngs) {
+    TempFolder folder;
+    // Two of these pictures fit, the third does not.
+    const fixture::SmallDisk disk(folder.path() / "disk", 48);
+    if (!disk.skip_reason().empty()) {
+        GTEST_SKIP() << disk.skip_reason();
+    }
+    folder.write("film.cap", fixture::capture_file(
+                                 {picture_320x200(fixture::sample_image(320, 200, 256, 1), 1),
+                                  picture_320x200(fixture::sample_image(320, 200, 256, 2), 2),
+                                  picture_320x200(fixture::sample_image(320, 200, 256, 3), 3),
+                                  picture_320x200(fixture::sample_image(320, 200, 256, 4), 4)}));
+    const auto result = reelview({"--hardware", "vga", "--png", "disk/out", "film.cap"}, folder);
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_NE(result.err.find("reelview: cannot open a window"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("reelview --png DIR film.cap"), std::string::npos) << result.err;
+    const std::vector<std::string> written = png_folder_listing(folder.path() / "disk" / "out");
+    ASSERT_FALSE(written.empty());
+    ASSERT_LT(written.size(), 4U);
+    for (const std::string& name : written) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fixture::read_png(folder.path() / "disk" / "out" / name).error, "");
+    }
+    char failed[16];
+    std::snprintf(failed, sizeof failed, "%02zu.png", written.size() + 1);
+    EXPECT_EQ(result.err,
+              "reelview: disk/out/" + std::string(failed) + ": No space left on device\n");
+}
+
+TEST(ReelviewProgram, ForceReplacesALinkNotTheFileItPointsTo) {
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file(
+                                 {picture_320x200(fixture::sample_image(320, 200, 256, 8), 2)}));
+    folder.write("precious.txt", {'k', 'e', 'e', 'p'});
+    std::filesystem::create_directory(folder.path() / "out");
+    std::filesystem::create_symlink("../precious.txt", folder.path() / "out" / "01.png");
+    std::filesystem::create_symlink("../nowhere.txt", folder.path() / "out" / "02.png");
+    const auto result =
+        reelview({"--hardware", "vga", "--png", "out", "--force", "film.cap"}, folder);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(folder.read("precious.txt"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "out" / "01.png"));
+    EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").width, 320);
+}
+
+// Runs `script` with bash in the folder and gives what it printed.
+std::string run_script(const TempFolder& folder, const std::string& script) {
+    folder.write("run.sh", Bytes(script.begin(), script.end()));
+    const std::string command =
+        "cd '" + folder.path().string() + "' && bash run.sh > script.out 2> script.err";
+    EXPECT_EQ(std::system(command.c_str()), 0) << script;
+    const Bytes out = folder.read("script.out");
+    return {out.begin(), out.end()};
+}
+
+TEST(ReelviewProgram, StoppedByASignalItLeavesOnlyWholePngs) {
+    const std::pair<const char*, int> signals[] = {
+        {"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+    for (const auto& [signal_name, signal_number] : signals) {
+        SCOPED_TRACE(signal_name);
+        TempFolder folder;
+        folder.write("film.cap", empty_pictures(3000));
+        // Job control, so that the program in the background takes Ctrl-C.
+        const std::string output = run_script(
+            folder, "set -m\n" REEL_BIN_DIR
+                    "/reelview --png out film.cap >/dev/null &\n"
+                    "for i in $(seq 500); do [ -e out/05.png ] && break; sleep 0.02; done\n"
+                    "kill -" +
+                        std::string(signal_name) + " $!\nwait $!\necho \"status $?\"\n");
+        EXPECT_EQ(output, "status " + std::to_string(128 + signal_number) + "\n");
+        const std::vector<std::string> written = png_folder_listing(folder.path() / "out");
+        EXPECT_GE(written.size(), 5U);
+        EXPECT_LT(written.size(), 3000U);
+        for (const std::string& name : written) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(name.front(), '.');  // no temporary file left behind
+            EXPECT_EQ(fixture::read_png(folder.path() / "out" / name).error, "");
+        }
+    }
 }
 
 bool have_program(const std::string& name) {

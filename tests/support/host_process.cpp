@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -38,15 +40,23 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     make_pipe(output);
     make_pipe(error);
 
+    const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> replaced{"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const std::string& entry : options.environment) {
+        replaced.push_back(name_of(entry));
+    }
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry(*variable);
-        if (entry.rfind("LC_ALL=", 0) != 0 && entry.rfind("LC_CTYPE=", 0) != 0 &&
-            entry.rfind("LANG=", 0) != 0) {
+        if (std::find(replaced.begin(), replaced.end(), name_of(entry)) == replaced.end()) {
             environment.push_back(entry);
         }
     }
-    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    for (const std::string& entry : options.environment) {
+        if (entry.find('=') != std::string::npos) {
+            environment.push_back(entry);
+        }
+    }
     std::vector<char*> env_pointers;
     env_pointers.reserve(environment.size() + 1);
     for (std::string& entry : environment) {
@@ -95,7 +105,7 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     int open_outputs = 2;
     while (open_outputs > 0) {
         pollfd fds[3] = {{output[0], POLLIN, 0}, {error[0], POLLIN, 0}, {input_end, POLLOUT, 0}};
-        if (::poll(fds, input_end >= 0 ? 3 : 2, 10000) <= 0) {
+        if (::poll(fds, input_end >= 0 ? 3 : 2, options.hang_seconds * 1000) <= 0) {
             ::kill(child, SIGKILL);  // a hang: the test sees no exit code
             break;
         }
@@ -134,7 +144,9 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
         }
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    result.peak_memory_kb = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.exit_code = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

@@ -13,19 +13,24 @@ namespace fixture {
 struct ProcessResult {
     std::string out;
     std::string err;
-    int exit_code = -1;  // -1 when the program did not exit by itself
-    int signal = 0;      // the signal that ended it, if any
+    int exit_code = -1;       // -1 when the program did not exit by itself
+    int signal = 0;           // the signal that ended it, if any
+    long peak_memory_kb = 0;  // its largest resident set
 };
 
 struct ProcessOptions {
     std::filesystem::path working_directory;
     std::string standard_input;
-    // Extra variables, "NAME=value"; LC_ALL, LC_CTYPE and LANG are cleared
-    // first so the locale is only what a test sets.
+    // Variables to set, "NAME=value", in place of those inherited; "NAME"
+    // alone removes one. LC_ALL, LC_CTYPE and LANG are cleared first so the
+    // locale is only what a test sets.
     std::vector<std::string> environment;
     // Start the program with standard input or output closed (`<&-`, `>&-`).
     bool close_input = false;
     bool close_output = false;
+    // Seconds without a byte of output after which the program counts as
+    // hung and is killed.
+    int hang_seconds = 10;
 };
 
 // `program` is a name in the build's bin folder ("imgkind").

@@ -1,0 +1,34 @@
+# SPDX-License-Identifier: MIT
+# bash completion for reelview: its options, the names of the simulated
+# hardware, a folder after --png, and capture and picture files. The options
+# and the hardware names are read from `reelview --help`.
+
+_reelview_hardware()
+{
+    "$1" --help 2>/dev/null | sed -n 's/^ *\(-., \)\{0,1\}--hardware.*: *//p' | tr -d ,
+}
+
+_reelview()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        --hardware)
+            COMPREPLY=($(compgen -W "$(_reelview_hardware "$1")" -- "$cur"))
+            return
+            ;;
+        --png)
+            _filedir -d
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
+        return
+    fi
+    _filedir '@(cap|pic)'
+} &&
+    complete -F _reelview reelview

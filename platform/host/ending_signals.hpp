@@ -1,0 +1,29 @@
+// What a program leaves behind when a signal ends it (Ctrl-C, SIGTERM, a
+// terminal that goes away, SIGQUIT): no file it was still writing, since a
+// file cut short must not look whole, and a terminal with its own settings.
+// The handlers go in at the first use; a signal the program was started to
+// ignore stays ignored.
+#pragma once
+
+#include <string>
+
+namespace platform::host {
+
+// While it lives, the file at `path` is removed if an ending signal stops
+// the program. Several may live at once, in any thread.
+class RemovedIfInterrupted {
+  public:
+    explicit RemovedIfInterrupted(const std::string& path);
+    ~RemovedIfInterrupted();
+    RemovedIfInterrupted(const RemovedIfInterrupted&) = delete;
+    RemovedIfInterrupted& operator=(const RemovedIfInterrupted&) = delete;
+
+  private:
+    int slot_;  // -1: all places taken, or a path too long to keep
+};
+
+// `restore` runs in the handler of an ending signal, after the files are
+// removed and before the program ends; it must be async-signal-safe.
+void restore_at_ending_signal(void (*restore)());
+
+}  // namespace platform::host
