@@ -4,17 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "display/display_run.hpp"
-#include "platform/sim/pc/fitted_adapters.hpp"
-#include "platform/sim/pc/profiles.hpp"
-#include "platform/sim/pc/sim_pc.hpp"
+#include "platform/host/code_page.hpp"
 #include "viewer/capture_folders.hpp"
+#include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
@@ -58,19 +55,29 @@ int main(int argc, char** argv) {
         if (!png.error.empty()) {
             return fail(png.error);
         }
-        if (captures.empty()) {
-            png.folders.emplace_back(*options.png_folder);  // the DOS run shows its usage
+    }
+    HostMachine host(captures);
+    const bool utf8 = platform::host::locale_is_utf8();
+    // A run for each capture, with the command tail of that capture alone;
+    // with none, the one run shows the DOS usage.
+    std::vector<viewer::DisplaySetup> setups;
+    if (captures.size() <= 1) {
+        setups.push_back({REELVIEW, options.profile, host.command_tail(), utf8});
+    } else {
+        for (const std::string& capture : captures) {
+            setups.push_back({REELVIEW, options.profile, host.command_tail_of(capture), utf8});
         }
     }
-    platform::sim::SimPc pc(platform::sim::describe(options.profile),
-                            platform::sim::fitted_adapter(options.profile));
-    // A run may show thousands of pictures: the machine keeps no log of them.
-    pc.log().set_recording(false);
-    const auto screen = [&pc] { return pc.screen(); };
+    std::optional<viewer::DisplayMachine> machine(std::in_place, setups.front());
     std::unique_ptr<viewer::ScreenWindow> window;
     if (!options.png_folder && !captures.empty()) {
         std::string error;
-        window = viewer::ScreenWindow::open(screen, "reelview", error);
+        const auto say = [&host](const std::string& line) {
+            host.flush();
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        window = viewer::ScreenWindow::open(*machine, setups.front(), say, error);
         if (!window) {
             return fail("cannot open a window (" + error +
                         ").\nWith no display, write the pictures as PNG files: "
@@ -78,36 +85,39 @@ int main(int argc, char** argv) {
                         captures.front());
         }
     }
-    HostMachine host(captures);
-    // One capture's run, as the DOS program ran on it alone: its key waits
-    // write its PNG files, or wait in the window.
-    std::size_t shown = 0;
-    const auto run_capture = [&](const std::string& name, std::string_view tail,
-                                 platform::Console& console) -> std::optional<platform::EndOfRun> {
-        std::unique_ptr<viewer::PngSnapshots> snapshots;
-        if (options.png_folder) {
-            snapshots =
-                std::make_unique<viewer::PngSnapshots>(screen, png.folders[shown], options.force);
-        } else if (window) {
-            window->show_file(name);
+    // The run of the next capture, as the DOS program ran on it alone: its
+    // key waits write its PNG files, or wait in the window.
+    std::size_t next = 0;
+    const auto run_capture = [&](platform::Console& console) {
+        const viewer::DisplaySetup& setup = setups[next];
+        if (next > 0) {
+            machine.emplace(setup);
+            if (window) {
+                window->follow(*machine, setup);
+            }
         }
-        ++shown;
+        std::unique_ptr<viewer::PngSnapshots> snapshots;
+        if (next < png.folders.size()) {
+            snapshots = std::make_unique<viewer::PngSnapshots>(
+                [&machine] { return machine->shown().screen; }, png.folders[next], options.force);
+        }
+        ++next;
         platform::Keyboard& keys = snapshots ? *snapshots
                                    : window  ? static_cast<platform::Keyboard&>(*window)
                                              : host.keyboard();
-        DisplayRun run(REELVIEW, host.platform(console, keys), pc, tail);
-        return run_utility(run);
+        std::optional<platform::EndOfRun> ended = machine->run(host.platform(console, keys));
+        if (!ended && window) {
+            window->end_of_run();
+        }
+        return ended;
     };
-    std::optional<platform::EndOfRun> ended;
-    if (captures.size() <= 1) {
-        ended = run_capture(captures.empty() ? "" : captures.front(), host.command_tail(),
-                            host.console());
-    } else {
-        ended = run_each_file(host, REELVIEW, captures,
-                              [&](const std::string& name, platform::Console& console) {
-                                  return run_capture(name, host.command_tail_of(name), console);
-                              });
-    }
+    const std::optional<platform::EndOfRun> ended =
+        captures.size() <= 1
+            ? run_capture(host.console())
+            : run_each_file(host, REELVIEW, captures,
+                            [&](const std::string& /*name*/, platform::Console& console) {
+                                return run_capture(console);
+                            });
     host.flush();
     return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
 }
