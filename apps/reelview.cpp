@@ -8,10 +8,8 @@
 
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "display/display_run.hpp"
-#include "platform/sim/pc/fitted_adapters.hpp"
-#include "platform/sim/pc/profiles.hpp"
-#include "platform/sim/pc/sim_pc.hpp"
+#include "platform/host/code_page.hpp"
+#include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
@@ -48,30 +46,37 @@ int main(int argc, char** argv) {
         std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
-    platform::sim::SimPc pc(platform::sim::describe(options.profile),
-                            platform::sim::fitted_adapter(options.profile));
-    // A run may show thousands of pictures: the machine keeps no log of them.
-    pc.log().set_recording(false);
-    const auto screen = [&pc] { return pc.screen(); };
+    HostMachine host(options.arguments);
+    const viewer::DisplaySetup setup{REELVIEW, options.profile, host.command_tail(),
+                                     platform::host::locale_is_utf8()};
+    viewer::DisplayMachine machine(setup);
     std::unique_ptr<platform::Keyboard> keys;
+    viewer::ScreenWindow* window = nullptr;
     if (options.png_folder) {
-        keys = std::make_unique<viewer::PngSnapshots>(screen, *options.png_folder, options.force);
+        keys = std::make_unique<viewer::PngSnapshots>([&machine] { return machine.shown().screen; },
+                                                      *options.png_folder, options.force);
     } else if (!options.arguments.empty()) {
         std::string error;
-        keys = viewer::ScreenWindow::open(screen, "reelview", error);
-        if (!keys) {
+        const auto say = [&host](const std::string& line) {
+            host.flush();
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        std::unique_ptr<viewer::ScreenWindow> opened =
+            viewer::ScreenWindow::open(machine, setup, say, error);
+        if (!opened) {
             return fail("cannot open a window (" + error +
                         ").\nWith no display, write the pictures as PNG files: "
                         "reelview --png DIR " +
                         options.arguments.front());
         }
+        window = opened.get();
+        keys = std::move(opened);
     }
-    HostMachine host(options.arguments);
-    std::optional<platform::EndOfRun> ended;
-    {
-        DisplayRun run(REELVIEW, keys ? host.platform(*keys) : host.platform(), pc,
-                       host.command_tail());
-        ended = run_utility(run);
+    const std::optional<platform::EndOfRun> ended =
+        machine.run(keys ? host.platform(*keys) : host.platform());
+    if (!ended && window != nullptr) {
+        window->end_of_run();
     }
     host.flush();
     return !ended || ended->reason.empty() ? 0 : fail(ended->reason);

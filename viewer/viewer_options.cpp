@@ -136,9 +136,11 @@ std::string viewer_help() {
            "  -h, --help       this text\n"
            "  --version        the program's name and version\n"
            "\n"
-           "Options may stand anywhere; -- ends them. In the window any key goes on to\n"
-           "the next picture; closing the window ends the run. Pictures the hardware\n"
-           "cannot show are reported and skipped.\n";
+           "Options may stand anywhere; -- ends them. In the window: Right, Space, Page\n"
+           "Down or Enter the next picture; Left, Backspace or Page Up the one before;\n"
+           "Home, End the first, the last; f or F11 full screen; s saves the picture\n"
+           "shown next to the capture file; q or Escape quits. Any other key goes on.\n"
+           "Pictures the hardware cannot show are reported and skipped.\n";
 }
 
 }  // namespace viewer
