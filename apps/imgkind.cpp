@@ -2,20 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/deliverables.hpp"
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "typeinfo/picture_type.hpp"
 
 namespace {
-
-constexpr Deliverable IMGKIND{
-    UtilityMode::TYPE_REPORT,
-    "\rVistaloom Live! Get Picture Type Utility\r\n\xF4",
-    "     The required format is:\r\n\n"
-    "          IMGKIND filename\r\n\n\xF4",
-    TYPE_REPORT_ROUTINES,
-};
 
 constexpr ProgramInfo INFO{
     "imgkind",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/deliverables.hpp"
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
@@ -17,14 +18,6 @@
 #include "viewer/viewer_options.hpp"
 
 namespace {
-
-constexpr Deliverable REELVIEW{
-    UtilityMode::DISPLAY,
-    "\rVistaloom Live! Show .CAP File Utility\r\n\xF4",
-    "     The required format is:\r\n\n"
-    "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n\xF4",
-    DISPLAY_ROUTINES,
-};
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "reelview: %s\n", message.c_str());

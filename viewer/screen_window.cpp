@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/sim/pc/screen_colours.hpp"
 #include "viewer/png_file.hpp"
 
 namespace viewer {
@@ -215,14 +216,15 @@ void ScreenWindow::show(const ShownPicture& picture) {
         sdl.texture_width = image.width;
         sdl.texture_height = image.height;
     }
+    const std::vector<platform::sim::Rgb8> palette = platform::sim::screen_palette(image);
     std::vector<std::uint8_t> rgb(image.pixels.size() * 3);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const std::uint8_t index = image.pixels[i];
-        const platform::sim::Rgb6 colour =
-            index < image.colours.size() ? image.colours[index] : platform::sim::Rgb6{};
-        rgb[3 * i] = dac_to_8bit(colour.red);
-        rgb[3 * i + 1] = dac_to_8bit(colour.green);
-        rgb[3 * i + 2] = dac_to_8bit(colour.blue);
+        const platform::sim::Rgb8 colour =
+            index < palette.size() ? palette[index] : platform::sim::Rgb8{};
+        rgb[3 * i] = colour.red;
+        rgb[3 * i + 1] = colour.green;
+        rgb[3 * i + 2] = colour.blue;
     }
     SDL_UpdateTexture(sdl.texture, nullptr, rgb.data(), image.width * 3);
     redraw();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/palette.hpp"
+#include "platform/sim/pc/screen_colours.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/picture_encoder.hpp"
@@ -36,7 +37,7 @@ const std::string HARDWARE_MESSAGE =
 using Colour = std::array<std::uint8_t, 3>;
 
 Colour png_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return {viewer::dac_to_8bit(red), viewer::dac_to_8bit(green), viewer::dac_to_8bit(blue)};
+    return {platform::sim::dac_to_8bit(red), platform::sim::dac_to_8bit(green), platform::sim::dac_to_8bit(blue)};
 }
 
 Bytes palette_block(std::uint8_t seed) {
