@@ -98,7 +98,13 @@ function split(module, file) {
     const answers = file.section.querySelector('.answers');
     const saved = file.section.querySelector('.split-saved');
     saved.textContent = '';
-    const result = module.split(file.bytes, stem, file.answers);
+    let result;
+    try {
+        result = module.split(file.bytes, stem, file.answers);
+    } catch (error) {
+        tell(file.name, error);
+        return;
+    }
     log.hidden = false;
     log.textContent = result.text;
     answers.hidden = !result.asks;
@@ -141,13 +147,23 @@ function addFileSection(module, file) {
     opened.append(section);
 }
 
+// One clear line for what cannot be done with a file, instead of a page
+// that silently stops.
+function tell(name, error) {
+    status.textContent = `${name}: ${error && error.message ? error.message : error}`;
+}
+
 async function openFiles(list) {
     const module = await reel;
     for (const chosen of list) {
-        const file = { name: chosen.name, bytes: new Uint8Array(await chosen.arrayBuffer()), answers: '' };
-        files.push(file);
-        addFileSection(module, file);
-        showPictures(module, file);
+        try {
+            const file = { name: chosen.name, bytes: new Uint8Array(await chosen.arrayBuffer()), answers: '' };
+            addFileSection(module, file);
+            showPictures(module, file);
+            files.push(file);
+        } catch (error) {
+            tell(chosen.name, error);
+        }
     }
 }
 
@@ -157,6 +173,13 @@ document.getElementById('files').addEventListener('change', (event) => {
 });
 
 const drop = document.getElementById('drop');
+drop.addEventListener('click', () => document.getElementById('files').click());
+drop.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' || event.key === ' ') {
+        event.preventDefault();
+        document.getElementById('files').click();
+    }
+});
 drop.addEventListener('dragover', (event) => {
     event.preventDefault();
     drop.classList.add('over');
@@ -171,7 +194,11 @@ drop.addEventListener('drop', (event) => {
 hardware.addEventListener('change', async () => {
     const module = await reel;
     for (const file of files) {
-        showPictures(module, file);
+        try {
+            showPictures(module, file);
+        } catch (error) {
+            tell(file.name, error);
+        }
     }
 });
 

@@ -7,6 +7,7 @@ the files reelsnip writes, and no request outside the site's own origin.
 
     browser_test.py SITE_FOLDER BIN_FOLDER [unittest arguments]
 """
+import base64
 import io
 import os
 import pathlib
@@ -103,6 +104,34 @@ class WebEdition(unittest.TestCase):
                 report = self.section(name).find_element(By.CLASS_NAME, "report")
                 self.assertEqual(self.text_of(report), expected)
 
+    def assert_pictures_are_reelviews(self, name, hardware):
+        """The file's canvases and messages are what reelview shows on
+        `hardware`; gives the sizes of the pictures."""
+        folder = pathlib.Path(SCRATCH.name) / f"png-{hardware}"
+        printed = run("reelview", ["--hardware", hardware, "--png", str(folder), "--force", name],
+                      SAMPLES_DIR)
+        section = self.section(name)
+        messages = "".join(self.text_of(pre) for pre in
+                           section.find_elements(By.CSS_SELECTOR, ".pictures pre"))
+        self.assertEqual(messages, after_opening(printed))
+        canvases = section.find_elements(By.TAG_NAME, "canvas")
+        pngs = sorted(folder.glob("*.png"))
+        self.assertEqual(len(canvases), len(pngs))
+        sizes = set()
+        for number, (canvas, png) in enumerate(zip(canvases, pngs), start=1):
+            self.assertEqual(canvas.get_attribute("data-file"), name)
+            self.assertEqual(canvas.get_attribute("data-picture"), str(number))
+            with Image.open(png) as image:
+                size = image.size
+            self.assertEqual((int(canvas.get_attribute("width")),
+                              int(canvas.get_attribute("height"))), size)
+            self.assertTrue(browser.canvas_rgba(self.driver, canvas) == png_rgba(png.read_bytes()),
+                            f"{hardware} picture {number}")
+            sizes.add(size)
+        for png in pngs:
+            png.unlink()
+        return sizes
+
     def test_pictures_are_reelviews_on_every_hardware_with_its_refusals(self):
         self.open_samples(["FILM.CAP"])
         select = Select(self.driver.find_element(By.ID, "hardware"))
@@ -114,28 +143,26 @@ class WebEdition(unittest.TestCase):
             with self.subTest(hardware):
                 select.select_by_value(hardware)
                 self.wait_shown(1, hardware)
-                folder = pathlib.Path(SCRATCH.name) / f"png-{hardware}"
-                printed = run("reelview", ["--hardware", hardware, "--png", str(folder),
-                                           "--force", "FILM.CAP"], SAMPLES_DIR)
-                section = self.section("FILM.CAP")
-                messages = "".join(self.text_of(pre) for pre in
-                                   section.find_elements(By.CSS_SELECTOR, ".pictures pre"))
-                self.assertEqual(messages, after_opening(printed))
-                canvases = section.find_elements(By.TAG_NAME, "canvas")
-                pngs = sorted(folder.glob("*.png"))
-                self.assertEqual(len(canvases), len(pngs))
-                for number, (canvas, png) in enumerate(zip(canvases, pngs), start=1):
-                    self.assertEqual(canvas.get_attribute("data-file"), "FILM.CAP")
-                    self.assertEqual(canvas.get_attribute("data-picture"), str(number))
-                    with Image.open(png) as image:
-                        size = image.size
-                    self.assertEqual((int(canvas.get_attribute("width")),
-                                      int(canvas.get_attribute("height"))), size)
-                    self.assertTrue(browser.canvas_rgba(self.driver, canvas) ==
-                                    png_rgba(png.read_bytes()), f"{hardware} picture {number}")
-                    shown_somewhere.add(size)
+                shown_somewhere |= self.assert_pictures_are_reelviews("FILM.CAP", hardware)
         # The sample holds every kind of picture, and some machine shows each.
         self.assertEqual(shown_somewhere, {(640, 200), (640, 350), (640, 480), (320, 200)})
+
+    def test_a_dropped_file_opens_as_a_chosen_one(self):
+        # A capture file cut short in the middle of its pictures.
+        cut = (SAMPLES_DIR / "FILM.CAP").read_bytes()[:120000]
+        (SAMPLES_DIR / "CUT.CAP").write_bytes(cut)
+        self.driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+            const dropped = new DataTransfer();
+            dropped.items.add(new File([bytes], 'CUT.CAP'));
+            document.getElementById('drop').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: dropped, bubbles: true, cancelable: true}));
+        """, base64.b64encode(cut).decode())
+        self.wait_shown(1, "ati")
+        report = self.section("CUT.CAP").find_element(By.CLASS_NAME, "report")
+        self.assertEqual(self.text_of(report), after_opening(run("imgkind", ["CUT.CAP"],
+                                                                 SAMPLES_DIR)))
+        self.assertTrue(self.assert_pictures_are_reelviews("CUT.CAP", "ati"))
 
     def test_pictures_are_shown_four_by_three_with_crisp_pixels(self):
         self.open_samples(["FILM.CAP"])
