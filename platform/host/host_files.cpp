@@ -96,14 +96,15 @@ void HostFiles::close_file(std::uint16_t handle) {
     }
 }
 
-DosResult HostFiles::read_file(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) {
+DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
     const OpenFile* file = find(handle);
     if (file == nullptr) {
         return {0, DOS_ACCESS_DENIED};
     }
     std::uint16_t total = 0;
     while (total < count) {
-        const ssize_t got = ::read(file->descriptor, buffer + total, count - total);
+        const ssize_t got = ::read(file->descriptor, buffer.data() + total, count - total);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -118,15 +119,15 @@ DosResult HostFiles::read_file(std::uint16_t handle, std::uint8_t* buffer, std::
     return {total, 0};
 }
 
-DosResult HostFiles::write_file(std::uint16_t handle, const std::uint8_t* buffer,
-                                std::uint16_t count) {
+DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
     const OpenFile* file = find(handle);
     if (file == nullptr || !file->created) {
         return {0, DOS_ACCESS_DENIED};
     }
     std::uint16_t total = 0;
     while (total < count) {
-        const ssize_t put = ::write(file->descriptor, buffer + total, count - total);
+        const ssize_t put = ::write(file->descriptor, buffer.data() + total, count - total);
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
