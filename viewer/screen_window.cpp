@@ -161,7 +161,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(DisplayMachine& machine, const 
 
 ScreenWindow::ScreenWindow(DisplayMachine& machine, const DisplaySetup& setup, Say say,
                            std::unique_ptr<Sdl> sdl)
-    : machine_(machine), setup_(setup), say_(std::move(say)), sdl_(std::move(sdl)) {}
+    : machine_(&machine), setup_(&setup), say_(std::move(say)), sdl_(std::move(sdl)) {}
 
 ScreenWindow::~ScreenWindow() = default;
 
@@ -190,7 +190,7 @@ const ShownPicture& ScreenWindow::picture_of(int wait, int from) {
         const int span = static_cast<int>(RECENT_PICTURES) - 1;
         const int first = wait < from ? std::max(1, wait - span) : wait;
         const int last = wait < from ? wait : std::min(live_wait_ - 1, wait + span);
-        replay_pictures(setup_, first, last, [this](int replayed, ShownPicture&& picture) {
+        replay_pictures(*setup_, first, last, [this](int replayed, ShownPicture&& picture) {
             remember(replayed, std::move(picture));
         });
     }
@@ -202,7 +202,7 @@ void ScreenWindow::show(const ShownPicture& picture) {
     Sdl& sdl = *sdl_;
     const platform::sim::ScreenImage& image = picture.screen;
     SDL_SetWindowTitle(sdl.window,
-                       window_title(picture, platform::sim::profile_name(setup_.profile)).c_str());
+                       window_title(picture, platform::sim::profile_name(setup_->profile)).c_str());
     if (image.width <= 0 || image.height <= 0) {
         return;
     }
@@ -345,12 +345,22 @@ std::uint16_t ScreenWindow::read_key() {
     if (live_wait_ > 1) {
         remember(live_wait_ - 1, std::move(live_));
     }
-    live_ = machine_.shown();
+    live_ = machine_->shown();
     if (skip_to_end_ && live_.number < live_.count) {
         return ENTER_KEY;
     }
     skip_to_end_ = false;
     return browse(live_wait_);
+}
+
+void ScreenWindow::follow(DisplayMachine& machine, const DisplaySetup& setup) {
+    machine_ = &machine;
+    setup_ = &setup;
+    live_ = {};
+    live_wait_ = 0;
+    run_over_ = false;
+    skip_to_end_ = false;
+    recent_.clear();
 }
 
 void ScreenWindow::end_of_run() {

@@ -618,3 +618,36 @@ TEST_F(ReelviewWindow, ClosingTheWindowEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReelviewWindowTitle, FollowsEachCaptureOfARunOverSeveral) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!have_program(tool)) {
+            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+        }
+    }
+    fixture::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempFolder folder;
+    folder.write("first.cap",
+                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 63, 0)}));
+    folder.write("second.pic", solid_picture(0, 0, 63));
+    fixture::BackgroundProgram viewer("reelview", {"first.cap", "second.pic", "--hardware=vga"},
+                                      folder.path(), display.name());
+    const auto press_space_in = [&](const std::string& title) {
+        return display.xdotool("search --sync --name '^" + title +
+                               "$' windowfocus --sync key space");
+    };
+    EXPECT_TRUE(press_space_in("first.cap - 1/2 - 320x200 256 colours - vga"));
+    EXPECT_TRUE(press_space_in("first.cap - 2/2 - 320x200 256 colours - vga"));
+    ASSERT_TRUE(display.xdotool("search --sync --name '^second.pic - 1/1 - '"));
+    // Going back stays within the capture shown.
+    ASSERT_TRUE(display.xdotool("search --name '^second.pic' windowfocus --sync key Left"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(display.xdotool("search --name '^first.cap'"));
+    ASSERT_TRUE(display.close_window("second.pic"));
+    EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
+}
+
+}  // namespace
