@@ -55,9 +55,19 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
   DESTINATION ${REEL_DOC_DIR})
 
-# Only the Debian package carries its lintian overrides.
+# Only the Debian package carries its lintian overrides, and its programs
+# are stripped as Debian strips them (dh_strip): no symbols but those
+# needed, no compiler notes.
 install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME ${REEL_PACKAGE} COMPONENT debian EXCLUDE_FROM_ALL)
+foreach(program imgkind reelsnip reelview)
+  if(TARGET ${program})
+    install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
+      --remove-section=.note --strip-unneeded
+      \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}
+      COMMAND_ERROR_IS_FATAL ANY)" COMPONENT debian EXCLUDE_FROM_ALL)
+  endif()
+endforeach()
 set(CPACK_INSTALL_CMAKE_PROJECTS
   ${CMAKE_BINARY_DIR} ${PROJECT_NAME} Unspecified /
   ${CMAKE_BINARY_DIR} ${PROJECT_NAME} debian /)
@@ -86,5 +96,4 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the viewer links come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -165,8 +165,7 @@ if command -v lintian >/dev/null; then
     status=0
     lintian --fail-on error --display-info --pedantic "$scratch"/package/*.deb \
         >"$scratch/lintian" 2>&1 || status=$?
-    grep -v '^running with root privileges' "$scratch/lintian" || true
-    echo
+    sed -e '/^running with root privileges/d' -e '$a\' "$scratch/lintian"
     [ "$status" -eq 0 ] || fail "lintian finds errors in the package"
 else
     echo "lintian is not installed: the Debian package is not checked"
