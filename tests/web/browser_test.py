@@ -14,7 +14,6 @@ import pathlib
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zipfile
 
@@ -88,9 +87,10 @@ class WebEdition(unittest.TestCase):
         return self.driver.find_element(By.CSS_SELECTOR, f"section.file[data-file='{name}']")
 
     def downloaded(self, name):
+        # Chromium writes a download under a name of its own and gives it
+        # its name when it is whole.
         path = DOWNLOADS / name
-        BROWSER.wait(lambda: path.exists() and path.stat().st_size > 0)
-        time.sleep(0.2)  # chromium renames the finished download into place
+        BROWSER.wait(path.exists)
         return path.read_bytes()
 
     def text_of(self, element):
