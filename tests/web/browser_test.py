@@ -237,14 +237,32 @@ class WebEdition(unittest.TestCase):
         urls = BROWSER.requested_urls()
         self.assertIn(SERVER.address + "reel.wasm", urls)
         self.assertEqual([url for url in urls if not url.startswith(SERVER.address)], [])
-        # The page's own policy stops whatever would reach elsewhere.
-        outcome = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            fetch('http://127.0.0.2:9/').then(() => done('fetched'), () => done('blocked'));
-        """)
-        self.assertEqual(outcome, "blocked")
+        # The page's own policy stops whatever would reach elsewhere, even a
+        # server that answers: the same site on another port is another origin.
+        elsewhere = browser.Site(SITE)
+        try:
+            outcome = self.driver.execute_async_script("""
+                const [target, done] = arguments;
+                const blocked = [];
+                document.addEventListener('securitypolicyviolation',
+                                          (event) => blocked.push(event.effectiveDirective));
+                const image = new Image();
+                const loaded = new Promise((resolve) => {
+                    image.onload = () => resolve('loaded');
+                    image.onerror = () => resolve('blocked');
+                });
+                image.src = target + 'favicon.svg';
+                Promise.all([
+                    fetch(target + 'index.html', {mode: 'no-cors'}).then(() => 'fetched',
+                                                                          () => 'blocked'),
+                    loaded,
+                ]).then((results) => done([results, blocked.sort()]));
+            """, elsewhere.address)
+        finally:
+            elsewhere.close()
+        self.assertEqual(outcome, [["blocked", "blocked"], ["connect-src", "img-src"]])
         errors = BROWSER.console_errors()
-        self.assertTrue(all("127.0.0.2" in error for error in errors), errors)
+        self.assertTrue(all(elsewhere.address[:-1] in error for error in errors), errors)
 
 
 if __name__ == "__main__":
