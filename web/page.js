@@ -63,6 +63,8 @@ function showPictures(module, file) {
         canvas.height = height;
         canvas.dataset.file = file.name;
         canvas.dataset.picture = String(shown);
+        canvas.setAttribute('role', 'img');
+        canvas.setAttribute('aria-label', `${file.name}, picture ${shown}, ${width}x${height}`);
         canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
         const caption = document.createElement('figcaption');
         const button = document.createElement('button');

@@ -14,7 +14,6 @@ import pathlib
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zipfile
 
@@ -88,9 +87,10 @@ class WebEdition(unittest.TestCase):
         return self.driver.find_element(By.CSS_SELECTOR, f"section.file[data-file='{name}']")
 
     def downloaded(self, name):
+        # Chromium writes a download under a name of its own and gives it
+        # its name when it is whole.
         path = DOWNLOADS / name
-        BROWSER.wait(lambda: path.exists() and path.stat().st_size > 0)
-        time.sleep(0.2)  # chromium renames the finished download into place
+        BROWSER.wait(path.exists)
         return path.read_bytes()
 
     def text_of(self, element):
@@ -237,14 +237,32 @@ class WebEdition(unittest.TestCase):
         urls = BROWSER.requested_urls()
         self.assertIn(SERVER.address + "reel.wasm", urls)
         self.assertEqual([url for url in urls if not url.startswith(SERVER.address)], [])
-        # The page's own policy stops whatever would reach elsewhere.
-        outcome = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            fetch('http://127.0.0.2:9/').then(() => done('fetched'), () => done('blocked'));
-        """)
-        self.assertEqual(outcome, "blocked")
+        # The page's own policy stops whatever would reach elsewhere, even a
+        # server that answers: the same site on another port is another origin.
+        elsewhere = browser.Site(SITE)
+        try:
+            outcome = self.driver.execute_async_script("""
+                const [target, done] = arguments;
+                const blocked = [];
+                document.addEventListener('securitypolicyviolation',
+                                          (event) => blocked.push(event.effectiveDirective));
+                const image = new Image();
+                const loaded = new Promise((resolve) => {
+                    image.onload = () => resolve('loaded');
+                    image.onerror = () => resolve('blocked');
+                });
+                image.src = target + 'favicon.svg';
+                Promise.all([
+                    fetch(target + 'index.html', {mode: 'no-cors'}).then(() => 'fetched',
+                                                                          () => 'blocked'),
+                    loaded,
+                ]).then((results) => done([results, blocked.sort()]));
+            """, elsewhere.address)
+        finally:
+            elsewhere.close()
+        self.assertEqual(outcome, [["blocked", "blocked"], ["connect-src", "img-src"]])
         errors = BROWSER.console_errors()
-        self.assertTrue(all("127.0.0.2" in error for error in errors), errors)
+        self.assertTrue(all(elsewhere.address[:-1] in error for error in errors), errors)
 
 
 if __name__ == "__main__":
