@@ -18,7 +18,9 @@ import unittest
 import zipfile
 
 from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
 sys.dont_write_bytecode = True
@@ -190,13 +192,14 @@ class WebEdition(unittest.TestCase):
                                 png_rgba((folder / name).read_bytes()), name)
 
     def test_split_asks_and_answers_as_reelsnip_does(self):
-        # (stem, keys answered at the page's prompts)
-        cases = [("holiday", "y"), ("holiday", "n"), ("pics\\x.cap", ""), ("a*b", ""),
-                 ("abcdefghi", ""), ("", ""), ("Noël", "y")]
+        # (stem, keys answered at the page's prompts, by its buttons or typed)
+        cases = [("holiday", "y", "click"), ("holiday", "n", "click"), ("holiday", "xY", "type"),
+                 ("holiday", "\x1b", "type"), ("pics\\x.cap", "", ""), ("a*b", "", ""),
+                 ("abcdefghi", "", ""), ("", "", ""), ("Noël", "y", "click")]
         self.open_samples(["FILM.CAP"])
         section = self.section("FILM.CAP")
-        for stem, keys in cases:
-            with self.subTest(stem=stem, keys=keys):
+        for stem, keys, how in cases:
+            with self.subTest(stem=stem, keys=keys, how=how):
                 folder = pathlib.Path(tempfile.mkdtemp(dir=SCRATCH.name))
                 (folder / "FILM.CAP").write_bytes((SAMPLES_DIR / "FILM.CAP").read_bytes())
                 arguments = ["FILM.CAP", stem] if stem else ["FILM.CAP"]
@@ -210,7 +213,11 @@ class WebEdition(unittest.TestCase):
                 for key in keys:
                     BROWSER.wait(answers.is_displayed)
                     self.assertTrue(expected.startswith(self.text_of(log)))
-                    answers.find_element(By.CSS_SELECTOR, f"[data-key='{key}']").click()
+                    if how == "click":
+                        answers.find_element(By.CSS_SELECTOR, f"[data-key='{key}']").click()
+                    else:  # to the prompt, which has the focus
+                        ActionChains(self.driver).send_keys(
+                            Keys.ESCAPE if key == "\x1b" else key).perform()
                 BROWSER.wait(lambda: section.get_attribute("data-split") == "done")
                 self.assertFalse(answers.is_displayed())
                 self.assertEqual(self.text_of(log), expected)
