@@ -67,7 +67,7 @@ bool probe_adapter_interface(DisplayRun& run) {
     return detect_banked_adapter(pc, run.display.banked);
 }
 
-void ai_call(DisplayRun& run, std::uint8_t function, std::span<std::uint8_t> block) {
+void ai_call(DisplayRun& run, AiFunction function, std::span<std::uint8_t> block) {
     if (!adapter_interface_in_use(run.display)) {
         return;
     }

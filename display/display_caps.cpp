@@ -71,10 +71,11 @@ std::uint8_t caps_from_probe(platform::Pc& pc, ScratchBuffer& scratch) {
         if ((env_flags & ENV_ADAPTER_MEM_256K) != 0) {
             // Switch settings 3 and 9: an enhanced colour display, which
             // shows the 350-line mode.
-            const auto switches = static_cast<std::uint8_t>(
-                pc.adapter_information(platform::ADAPTER_INFO_BH_PRESET,
-                                       platform::ADAPTER_INFO_CL_PRESET)
-                    .switch_settings & 0x0F);
+            const auto switches =
+                static_cast<std::uint8_t>(pc.adapter_information(platform::ADAPTER_INFO_BH_PRESET,
+                                                                 platform::ADAPTER_INFO_CL_PRESET)
+                                              .switch_settings &
+                                          0x0F);
             if (switches == 3 || switches == 9) {
                 caps |= CAPS_MODE_10;
             }
