@@ -39,7 +39,9 @@ void HostConsole::put_char(std::uint8_t byte) {
     } else {
         pending_ += static_cast<char>(byte);
     }
-    if (pending_.size() >= BUFFER_LIMIT) {
+    // Each line goes out when it is complete, so that output sent to a file
+    // or a pipe tells how far the run got, also when it is stopped.
+    if (byte == '\n' || pending_.size() >= BUFFER_LIMIT) {
         flush();
     }
 }

@@ -20,7 +20,8 @@ class HostConsole final : public Console {
 
     void put_char(std::uint8_t byte) override;
     void sound_beep(std::uint16_t timer_divisor, std::uint16_t wait_loops) override;
-    // Writes out what is buffered; before every key read and at the end.
+    // Writes out what is buffered; at each line end, before every key read
+    // and at the end.
     void flush();
 
   private:

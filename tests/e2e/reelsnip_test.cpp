@@ -212,6 +212,89 @@ TEST(ReelsnipProgram, NamesFollowTheLocale) {
     }
 }
 
+// A symbolic link at an output name is no DOS file: whatever it points to,
+// the split refuses the name as one it cannot open, before any prompt, and
+// writes nothing through it.
+TEST(ReelsnipProgram, RefusesALinkAtAnOutputName) {
+    struct LinkCase {
+        const char* what;
+        const char* link;
+        const char* points_to;
+    };
+    const LinkCase cases[] = {
+        {"a link to nowhere", "HOLIDA01.PIC", "elsewhere/new.pic"},
+        {"a link to nowhere, in another case", "holida01.pic", "elsewhere/new.pic"},
+        {"a link to a file", "HOLIDA01.PIC", "elsewhere/kept.pic"},
+    };
+    const std::string refused =
+        OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n" + saving(" 1", "HOLIDA01.PIC") + NO_ACCESS;
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("film.cap", FILM);
+        fs::create_directory(folder.path() / "elsewhere");
+        folder.write("elsewhere/kept.pic", {7, 7});
+        fs::create_symlink(c.points_to, folder.path() / c.link);
+        ProcessOptions options{folder.path()};
+        options.standard_input = "yy";
+        const auto result = fixture::run_program("reelsnip", {"film.cap", "holiday"}, options);
+        EXPECT_EQ(result.out, refused);
+        EXPECT_EQ(result.err, "\a");
+        EXPECT_EQ(listing(folder.path() / "elsewhere"), std::vector<std::string>{"kept.pic"});
+        EXPECT_EQ(folder.read("elsewhere/kept.pic"), (Bytes{7, 7}));
+        EXPECT_TRUE(fs::is_symlink(folder.path() / c.link));
+    }
+}
+
+// Stopped by the user in the middle of a long record, the split removes the
+// file it was writing, which would otherwise look like a whole picture, and
+// what it printed to a file is all there.
+TEST(ReelsnipProgram, StoppedMidRecordItRemovesThePartialFile) {
+    constexpr std::uint32_t BIG = 64U << 20;
+    const std::pair<const char*, int> signals[] = {
+        {"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+    for (const auto& [signal_name, signal_number] : signals) {
+        SCOPED_TRACE(signal_name);
+        TempFolder folder;
+        folder.write("big.cap", fixture::concat({FIRST, fixture::picture_header(0xC186, 0, BIG)}));
+        fs::resize_file(folder.path() / "big.cap", FIRST.size() + BIG);  // sparse: quick to make
+        fs::create_directory(folder.path() / "out");
+        // Job control, so that the program in the background takes Ctrl-C.
+        // It is held still the moment the second file appears, and ended
+        // there.
+        const std::string script =
+            "set -m\n"
+            "printf y | " REEL_BIN_DIR
+            "/reelsnip big.cap out/big > console.txt &\n"
+            "pid=$!\n"
+            "until [ -e out/BIG02.PIC ] || ! kill -0 $pid 2>/dev/null; do :; done\n"
+            "kill -STOP $pid\n"
+            "stat -c %s out/BIG02.PIC > size.txt\n"
+            "kill -" +
+            std::string(signal_name) +
+            " $pid\n"
+            "kill -CONT $pid\n"
+            // The first wait may end at the news that the job was stopped.
+            "wait $pid; status=$?\n"
+            "while kill -0 $pid 2>/dev/null; do wait $pid; status=$?; done\n"
+            "echo \"status $status\"\n";
+        folder.write("run.sh", Bytes(script.begin(), script.end()));
+        const std::string command = "cd '" + folder.path().string() + "' && bash run.sh > out.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const auto text = [&folder](const std::string& name) {
+            const Bytes bytes = folder.read(name);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        EXPECT_EQ(text("out.txt"), "status " + std::to_string(128 + signal_number) + "\n");
+        EXPECT_LT(std::stoul("0" + text("size.txt")), BIG) << "stopped after the copy";
+        EXPECT_EQ(listing(folder.path() / "out"), std::vector<std::string>{"BIG01.PIC"});
+        EXPECT_EQ(folder.read("out/BIG01.PIC"), FIRST);
+        EXPECT_EQ(text("console.txt"), OPENING + saved_in("OUT\\BIG01.PIC") + "y\r\n\n" +
+                                           saving(" 1", "OUT\\BIG01.PIC") +
+                                           saving(" 2", "OUT\\BIG02.PIC"));
+    }
+}
+
 TEST(ReelsnipProgram, FullDiskKeepsTheBytesWritten) {
     TempFolder folder;
     const fixture::SmallDisk disk(folder.path() / "disk", 64);
