@@ -1,4 +1,4 @@
-// REELVIEW: the pictures of a capture file shown again, as the display path
+// REELVIEW: the pictures of capture files shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
 #include <cstdio>
 #include <memory>
@@ -6,25 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "apps/deliverables.hpp"
+#include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "display/display_run.hpp"
-#include "platform/sim/pc/fitted_adapters.hpp"
-#include "platform/sim/pc/profiles.hpp"
-#include "platform/sim/pc/sim_pc.hpp"
+#include "platform/host/code_page.hpp"
+#include "viewer/capture_folders.hpp"
+#include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
 
 namespace {
-
-constexpr Deliverable REELVIEW{
-    UtilityMode::DISPLAY,
-    "\rVistaloom Live! Show .CAP File Utility\r\n\xF4",
-    "     The required format is:\r\n\n"
-    "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n\xF4",
-    DISPLAY_ROUTINES,
-};
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "reelview: %s\n", message.c_str());
@@ -48,31 +41,76 @@ int main(int argc, char** argv) {
         std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
-    platform::sim::SimPc pc(platform::sim::describe(options.profile),
-                            platform::sim::fitted_adapter(options.profile));
-    // A run may show thousands of pictures: the machine keeps no log of them.
-    pc.log().set_recording(false);
-    const auto screen = [&pc] { return pc.screen(); };
-    std::unique_ptr<platform::Keyboard> keys;
+    const std::vector<std::string>& captures = options.arguments;
+    viewer::CaptureFolders png;
     if (options.png_folder) {
-        keys = std::make_unique<viewer::PngSnapshots>(screen, *options.png_folder, options.force);
-    } else if (!options.arguments.empty()) {
+        png = viewer::capture_folders(*options.png_folder, captures);
+        if (!png.error.empty()) {
+            return fail(png.error);
+        }
+    }
+    HostMachine host(captures);
+    const bool utf8 = platform::host::locale_is_utf8();
+    // A run for each capture, with the command tail of that capture alone;
+    // with none, the one run shows the DOS usage.
+    std::vector<viewer::DisplaySetup> setups;
+    if (captures.size() <= 1) {
+        setups.push_back({REELVIEW, options.profile, host.command_tail(), utf8});
+    } else {
+        for (const std::string& capture : captures) {
+            setups.push_back({REELVIEW, options.profile, host.command_tail_of(capture), utf8});
+        }
+    }
+    std::optional<viewer::DisplayMachine> machine(std::in_place, setups.front());
+    std::unique_ptr<viewer::ScreenWindow> window;
+    if (!options.png_folder && !captures.empty()) {
         std::string error;
-        keys = viewer::ScreenWindow::open(screen, "reelview", error);
-        if (!keys) {
+        const auto say = [&host](const std::string& line) {
+            host.flush();
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        window = viewer::ScreenWindow::open(*machine, setups.front(), say, error);
+        if (!window) {
             return fail("cannot open a window (" + error +
                         ").\nWith no display, write the pictures as PNG files: "
                         "reelview --png DIR " +
-                        options.arguments.front());
+                        captures.front());
         }
     }
-    HostMachine host(options.arguments);
-    std::optional<platform::EndOfRun> ended;
-    {
-        DisplayRun run(REELVIEW, keys ? host.platform(*keys) : host.platform(), pc,
-                       host.command_tail());
-        ended = run_utility(run);
-    }
+    // The run of the next capture, as the DOS program ran on it alone: its
+    // key waits write its PNG files, or wait in the window.
+    std::size_t next = 0;
+    const auto run_capture = [&](platform::Console& console) {
+        const viewer::DisplaySetup& setup = setups[next];
+        if (next > 0) {
+            machine.emplace(setup);
+            if (window) {
+                window->follow(*machine, setup);
+            }
+        }
+        std::unique_ptr<viewer::PngSnapshots> snapshots;
+        if (next < png.folders.size()) {
+            snapshots = std::make_unique<viewer::PngSnapshots>(
+                [&machine] { return machine->shown().screen; }, png.folders[next], options.force);
+        }
+        ++next;
+        platform::Keyboard& keys = snapshots ? *snapshots
+                                   : window  ? static_cast<platform::Keyboard&>(*window)
+                                             : host.keyboard();
+        std::optional<platform::EndOfRun> ended = machine->run(host.platform(console, keys));
+        if (!ended && window) {
+            window->end_of_run();
+        }
+        return ended;
+    };
+    const std::optional<platform::EndOfRun> ended =
+        captures.size() <= 1
+            ? run_capture(host.console())
+            : run_each_file(host, REELVIEW, captures,
+                            [&](const std::string& /*name*/, platform::Console& console) {
+                                return run_capture(console);
+                            });
     host.flush();
     return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
 }

@@ -7,20 +7,20 @@ platform::DosResult open_source(UtilityRun& run) {
     return run.platform.files.open_file(run.state.source_name.data(), platform::ACCESS_READ);
 }
 
-std::uint16_t read_source(UtilityRun& run, std::uint8_t* buffer) {
+std::uint16_t read_source(UtilityRun& run, std::span<std::uint8_t> buffer) {
     ProgramState& state = run.state;
-    const platform::DosResult result =
-        run.platform.files.read_file(state.source_handle, buffer, state.transfer_count);
+    const platform::DosResult result = run.platform.files.read_file(
+        state.source_handle, first_bytes(buffer, state.transfer_count));
     if (!result.ok()) {
         fatal_file_error(MSG_CANNOT_READ_SOURCE);
     }
     return result.value;
 }
 
-void write_target(UtilityRun& run, const std::uint8_t* buffer) {
+void write_target(UtilityRun& run, std::span<const std::uint8_t> buffer) {
     ProgramState& state = run.state;
-    const platform::DosResult result =
-        run.platform.files.write_file(state.target_handle, buffer, state.transfer_count);
+    const platform::DosResult result = run.platform.files.write_file(
+        state.target_handle, first_bytes(buffer, state.transfer_count));
     if (!result.ok()) {
         fatal_file_error(MSG_CANNOT_WRITE_TARGET);
     }

@@ -49,10 +49,10 @@ void copy_record(SplitRun& run) {
         const auto chunk =
             static_cast<std::uint16_t>(std::min<std::uint32_t>(remaining, COPY_CHUNK_BYTES));
         state.transfer_count = chunk;
-        if (read_source(run, state.io_buffer.data()) < chunk) {
+        if (read_source(run, state.io_buffer) < chunk) {
             fatal_file_error(MSG_INCOMPLETE_PICTURE);
         }
-        write_target(run, state.io_buffer.data());
+        write_target(run, state.io_buffer);
         remaining -= chunk;
     } while (remaining != 0);
 }
@@ -71,8 +71,7 @@ bool capture_record_follows(SplitRun& run) {
     state.seek_origin = platform::SEEK_FROM_START;
     seek_source(run, *next);
     HeaderBytes header{};
-    const platform::DosResult read =
-        run.platform.files.read_file(state.source_handle, header.data(), PICTURE_HEADER_SIZE);
+    const platform::DosResult read = run.platform.files.read_file(state.source_handle, header);
     return read.ok() && read.value == PICTURE_HEADER_SIZE &&
            PictureHeader(header).is_capture_record();
 }

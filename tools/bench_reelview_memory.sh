@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Peak memory of reelview --png over two long captures: 6,000 records of 128
 # bytes, and 2,000 real pictures. A run keeps nothing per picture, so both
 # stay as small as a run of a few pictures.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/host/ending_signals.hpp"
+#include "platform/sim/pc/screen_colours.hpp"
 
 namespace viewer {
 
@@ -76,15 +77,14 @@ class TemporaryFile {
         stem += std::to_string(::getpid());
         for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
             path_ = path.parent_path() / (stem + "." + std::to_string(counter++));
-            guard_.emplace(path_.string());
+            const platform::host::EndingSignalsHeld held;
             descriptor_ =
                 ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             error_ = descriptor_ < 0 ? errno : 0;
-            if (descriptor_ < 0) {
-                guard_.reset();
-                if (error_ != EEXIST) {
-                    break;
-                }
+            if (descriptor_ >= 0) {
+                guard_.emplace(path_.string());
+            } else if (error_ != EEXIST) {
+                break;
             }
         }
     }
@@ -163,10 +163,6 @@ std::string exists_message() {
 
 }  // namespace
 
-std::uint8_t dac_to_8bit(std::uint8_t value) {
-    return static_cast<std::uint8_t>(((value & 0x3F) * 255 + 31) / 63);
-}
-
 PixelAspect screen_pixel_aspect(int width, int height) {
     // A pixel is 4/width wide and 3/height high; pixels per unit are the
     // inverses, scaled to whole numbers and reduced.
@@ -187,9 +183,8 @@ std::string write_png(const platform::sim::ScreenImage& screen, const std::files
     }
     std::vector<png_color> palette;
     palette.reserve(screen.colours.size());
-    for (const platform::sim::Rgb6& colour : screen.colours) {
-        palette.push_back(
-            {dac_to_8bit(colour.red), dac_to_8bit(colour.green), dac_to_8bit(colour.blue)});
+    for (const platform::sim::Rgb8& colour : platform::sim::screen_palette(screen)) {
+        palette.push_back({colour.red, colour.green, colour.blue});
     }
     std::vector<std::uint8_t> pixels = screen.pixels;
     std::vector<png_bytep> rows(static_cast<std::size_t>(screen.height));

@@ -6,20 +6,32 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "platform/sim/pc/screen_colours.hpp"
 #include "viewer/png_file.hpp"
 
 namespace viewer {
 
 namespace {
 
-constexpr int START_WIDTH = 960;
-constexpr int START_HEIGHT = 720;
+// Pictures kept for going back without a new run: about 2.5 MB at 640x480.
+constexpr std::size_t RECENT_PICTURES = 8;
+constexpr int REFERENCE_WIDTH = 640;
+constexpr int REFERENCE_HEIGHT = 480;
+// Room for a title bar and a panel when the first size is chosen.
+constexpr int DESKTOP_MARGIN = 64;
+constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 
-// The largest 4:3 rectangle in the middle of the window.
-SDL_Rect four_by_three(int width, int height) {
-    const int w = std::min(width, height * 4 / 3);
+// The largest 4:3 rectangle in the middle of the window whose width is a
+// whole multiple of the picture's, so that every column of the picture is
+// equally wide; a window narrower than the picture shows it smaller.
+SDL_Rect picture_area(int width, int height, int picture_width) {
+    int w = std::min(width, height * 4 / 3);
+    if (picture_width > 0 && w >= picture_width) {
+        w -= w % picture_width;
+    }
     const int h = w * 3 / 4;
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
@@ -52,6 +64,42 @@ std::string why_no_display(bool initialised) {
            (wayland_display != nullptr ? wayland_display : "");
 }
 
+// The biggest whole multiple of 640x480 the desktop has room for.
+int first_scale() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
+        return 1;
+    }
+    return std::max(
+        1, std::min(bounds.w / REFERENCE_WIDTH, (bounds.h - DESKTOP_MARGIN) / REFERENCE_HEIGHT));
+}
+
+std::string window_title(const ShownPicture& picture, std::string_view hardware) {
+    std::string title = picture.capture.filename().string();
+    if (picture.number > 0) {
+        title += " - " + std::to_string(picture.number) + "/" + std::to_string(picture.count);
+    }
+    return title + " - " + picture_mode_text(picture.screen) + " - " + std::string(hardware);
+}
+
+// DIR/FILM-02.png for picture 2 of FILM.CAP, or FILM-02-2.png and so on
+// when that name is taken.
+std::filesystem::path free_name_for(const ShownPicture& picture) {
+    const std::string digits = std::to_string(picture.number);
+    const std::size_t width = std::max<std::size_t>(2, std::to_string(picture.count).size());
+    const std::string stem = picture.capture.stem().string() + "-" +
+                             std::string(width - std::min(width, digits.size()), '0') + digits;
+    const std::filesystem::path folder = picture.capture.parent_path();
+    std::filesystem::path path = folder / (stem + ".png");
+    std::error_code error;
+    for (int copy = 2; std::filesystem::symlink_status(path, error).type() !=
+                       std::filesystem::file_type::not_found;
+         ++copy) {
+        path = folder / (stem + "-" + std::to_string(copy) + ".png");
+    }
+    return path;
+}
+
 }  // namespace
 
 struct ScreenWindow::Sdl {
@@ -75,8 +123,8 @@ struct ScreenWindow::Sdl {
     }
 };
 
-std::unique_ptr<ScreenWindow> ScreenWindow::open(ScreenSource screen, const std::string& title,
-                                                 std::string& error) {
+std::unique_ptr<ScreenWindow> ScreenWindow::open(DisplayMachine& machine, const DisplaySetup& setup,
+                                                 Say say, std::string& error) {
     error = why_no_display(false);
     if (!error.empty()) {
         return nullptr;
@@ -91,9 +139,12 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(ScreenSource screen, const std:
         SDL_Quit();
         return nullptr;
     }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     auto sdl = std::make_unique<Sdl>();
-    sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE);
+    const int scale = first_scale();
+    sdl->window =
+        SDL_CreateWindow("reelview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         REFERENCE_WIDTH * scale, REFERENCE_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
     if (sdl->window != nullptr) {
         sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
     }
@@ -104,16 +155,57 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(ScreenSource screen, const std:
     SDL_SetRenderDrawColor(sdl->renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl->renderer);
     SDL_RenderPresent(sdl->renderer);
-    return std::unique_ptr<ScreenWindow>(new ScreenWindow(std::move(screen), std::move(sdl)));
+    return std::unique_ptr<ScreenWindow>(
+        new ScreenWindow(machine, setup, std::move(say), std::move(sdl)));
 }
 
-ScreenWindow::ScreenWindow(ScreenSource screen, std::unique_ptr<Sdl> sdl)
-    : screen_(std::move(screen)), sdl_(std::move(sdl)) {}
+ScreenWindow::ScreenWindow(DisplayMachine& machine, const DisplaySetup& setup, Say say,
+                           std::unique_ptr<Sdl> sdl)
+    : machine_(&machine), setup_(&setup), say_(std::move(say)), sdl_(std::move(sdl)) {}
 
 ScreenWindow::~ScreenWindow() = default;
 
-void ScreenWindow::present(const platform::sim::ScreenImage& image) {
+void ScreenWindow::remember(int wait, ShownPicture picture) {
+    const auto known = std::find_if(recent_.begin(), recent_.end(),
+                                    [wait](const auto& entry) { return entry.first == wait; });
+    if (known != recent_.end()) {
+        recent_.erase(known);
+    }
+    recent_.emplace_back(wait, std::move(picture));
+    if (recent_.size() > RECENT_PICTURES) {
+        recent_.pop_front();
+    }
+}
+
+const ShownPicture& ScreenWindow::picture_of(int wait, int from) {
+    if (wait == live_wait_) {
+        return live_;
+    }
+    const auto find = [&] {
+        return std::find_if(recent_.begin(), recent_.end(),
+                            [wait](const auto& entry) { return entry.first == wait; });
+    };
+    if (find() == recent_.end()) {
+        // Keeps the pictures on the way the user is going as well.
+        const int span = static_cast<int>(RECENT_PICTURES) - 1;
+        const int first = wait < from ? std::max(1, wait - span) : wait;
+        const int last = wait < from ? wait : std::min(live_wait_ - 1, wait + span);
+        replay_pictures(*setup_, first, last, [this](int replayed, ShownPicture&& picture) {
+            remember(replayed, std::move(picture));
+        });
+    }
+    const auto found = find();
+    return found != recent_.end() ? found->second : live_;
+}
+
+void ScreenWindow::show(const ShownPicture& picture) {
     Sdl& sdl = *sdl_;
+    const platform::sim::ScreenImage& image = picture.screen;
+    SDL_SetWindowTitle(sdl.window,
+                       window_title(picture, platform::sim::profile_name(setup_->profile)).c_str());
+    if (image.width <= 0 || image.height <= 0) {
+        return;
+    }
     if (sdl.texture == nullptr || sdl.texture_width != image.width ||
         sdl.texture_height != image.height) {
         if (sdl.texture != nullptr) {
@@ -124,64 +216,169 @@ void ScreenWindow::present(const platform::sim::ScreenImage& image) {
         sdl.texture_width = image.width;
         sdl.texture_height = image.height;
     }
+    const std::vector<platform::sim::Rgb8> palette = platform::sim::screen_palette(image);
     std::vector<std::uint8_t> rgb(image.pixels.size() * 3);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const std::uint8_t index = image.pixels[i];
-        const platform::sim::Rgb6 colour =
-            index < image.colours.size() ? image.colours[index] : platform::sim::Rgb6{};
-        rgb[3 * i] = dac_to_8bit(colour.red);
-        rgb[3 * i + 1] = dac_to_8bit(colour.green);
-        rgb[3 * i + 2] = dac_to_8bit(colour.blue);
+        const platform::sim::Rgb8 colour =
+            index < palette.size() ? palette[index] : platform::sim::Rgb8{};
+        rgb[3 * i] = colour.red;
+        rgb[3 * i + 1] = colour.green;
+        rgb[3 * i + 2] = colour.blue;
     }
     SDL_UpdateTexture(sdl.texture, nullptr, rgb.data(), image.width * 3);
+    redraw();
+}
+
+void ScreenWindow::redraw() {
+    Sdl& sdl = *sdl_;
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
-    const SDL_Rect area = four_by_three(width, height);
     SDL_RenderClear(sdl.renderer);
-    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &area);
+    if (sdl.texture != nullptr) {
+        const SDL_Rect area = picture_area(width, height, sdl.texture_width);
+        SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &area);
+    }
     SDL_RenderPresent(sdl.renderer);
 }
 
-std::uint16_t ScreenWindow::read_key() {
-    const platform::sim::ScreenImage image = screen_();
-    ++pictures_shown_;
-    const std::string title = "reelview - picture " + std::to_string(pictures_shown_);
-    SDL_SetWindowTitle(sdl_->window, title.c_str());
-    present(image);
+ScreenWindow::Answer ScreenWindow::next_answer() {
     for (;;) {
         SDL_Event event;
         if (SDL_WaitEvent(&event) == 0) {
             throw platform::EndOfRun{std::string("window: ") + SDL_GetError()};
         }
-        switch (event.type) {
-            case SDL_QUIT:
-                throw platform::EndOfRun{};
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    throw platform::EndOfRun{};
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            return {Action::QUIT};
+        }
+        if (event.type == SDL_WINDOWEVENT) {
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                redraw();
+            }
+            continue;
+        }
+        if (event.type != SDL_KEYDOWN) {
+            continue;
+        }
+        // Shift, Ctrl, Alt and the lock keys alone are no key presses for
+        // the BIOS either.
+        const SDL_Scancode scancode = event.key.keysym.scancode;
+        if ((scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
+            scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
+            scancode == SDL_SCANCODE_SCROLLLOCK) {
+            continue;
+        }
+        const SDL_Keycode key = event.key.keysym.sym;
+        const auto code = static_cast<std::uint16_t>(key >= 0 && key < 0x80 ? key : 0);
+        switch (key) {
+            case SDLK_LEFT:
+            case SDLK_BACKSPACE:
+            case SDLK_PAGEUP:
+                return {Action::PREVIOUS, code};
+            case SDLK_HOME:
+                return {Action::FIRST, code};
+            case SDLK_END:
+                return {Action::LAST, code};
+            case SDLK_q:
+            case SDLK_ESCAPE:
+                return {Action::QUIT, code};
+            case SDLK_f:
+            case SDLK_F11:
+                return {Action::FULL_SCREEN, code};
+            case SDLK_s:
+                return {Action::SAVE, code};
+            default:
+                // Right, Space, Page Down, Enter and every other key.
+                return {Action::NEXT, code};
+        }
+    }
+}
+
+std::uint16_t ScreenWindow::browse(int wait) {
+    int shown = wait;
+    int from = wait;
+    for (;;) {
+        const ShownPicture& picture = picture_of(shown, from);
+        from = shown;
+        show(picture);
+        const Answer answer = next_answer();
+        switch (answer.action) {
+            case Action::NEXT:
+                if (shown >= live_wait_) {
+                    return answer.key;
                 }
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    present(image);
-                }
+                ++shown;
                 break;
-            case SDL_KEYDOWN: {
-                // Shift, Ctrl, Alt and the lock keys alone are no key
-                // presses for the BIOS either.
-                const SDL_Scancode scancode = event.key.keysym.scancode;
-                if ((scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
-                    scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
-                    scancode == SDL_SCANCODE_SCROLLLOCK) {
+            case Action::PREVIOUS:
+                shown = std::max(1, shown - 1);
+                break;
+            case Action::FIRST:
+                shown = 1;
+                break;
+            case Action::LAST:
+                if (run_over_ || live_.number >= live_.count) {
+                    shown = live_wait_;
                     break;
                 }
-                const SDL_Keycode key = event.key.keysym.sym;
-                return key >= 0 && key < 0x80 ? static_cast<std::uint16_t>(key) : 0;
+                skip_to_end_ = true;
+                return ENTER_KEY;
+            case Action::QUIT:
+                throw platform::EndOfRun{};
+            case Action::FULL_SCREEN: {
+                const bool full = (SDL_GetWindowFlags(sdl_->window) &
+                                   SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
             }
-            default:
+            case Action::SAVE:
+                save(picture);
                 break;
         }
     }
+}
+
+std::uint16_t ScreenWindow::read_key() {
+    ++live_wait_;
+    if (live_wait_ > 1) {
+        remember(live_wait_ - 1, std::move(live_));
+    }
+    live_ = machine_->shown();
+    if (skip_to_end_ && live_.number < live_.count) {
+        return ENTER_KEY;
+    }
+    skip_to_end_ = false;
+    return browse(live_wait_);
+}
+
+void ScreenWindow::follow(DisplayMachine& machine, const DisplaySetup& setup) {
+    machine_ = &machine;
+    setup_ = &setup;
+    live_ = {};
+    live_wait_ = 0;
+    run_over_ = false;
+    skip_to_end_ = false;
+    recent_.clear();
+}
+
+void ScreenWindow::end_of_run() {
+    if (!skip_to_end_ || live_wait_ == 0) {
+        return;
+    }
+    run_over_ = true;
+    try {
+        browse(live_wait_);
+    } catch (const platform::EndOfRun&) {
+        // q, Escape or the window closed: the run is over anyway.
+    }
+}
+
+void ScreenWindow::save(const ShownPicture& picture) {
+    const std::filesystem::path path = free_name_for(picture);
+    const std::string error = write_png(picture.screen, path, false);
+    say_(error.empty() ? "Saved " + path.string() : path.string() + ": " + error);
 }
 
 }  // namespace viewer

@@ -120,25 +120,29 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
 }
 
 std::string viewer_help() {
-    return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE\n"
+    return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...\n"
            "\n"
-           "Shows the pictures of a Vistaloom Live! capture file (.CAP) or picture file\n"
+           "Shows the pictures of Vistaloom Live! capture files (.CAP) or picture files\n"
            "(.PIC) one after another, as the DOS display path showed them on the\n"
-           "graphics hardware of the time, here a simulated PC.\n"
+           "graphics hardware of the time, here a simulated PC. With several files\n"
+           "each comes in turn, under a line with its name.\n"
            "\n"
            "  --hardware NAME  the simulated display hardware: " +
            profile_list() +
            "\n"
            "                   (default ati, which shows every kind of picture)\n"
            "  --png DIR        write each picture shown as DIR/01.png, DIR/02.png, ...\n"
-           "                   instead of opening a window\n"
+           "                   instead of opening a window; with several captures each\n"
+           "                   has a folder of its own, DIR/A/01.png for A.CAP\n"
            "  --force          overwrite PNG files that are already there\n"
            "  -h, --help       this text\n"
            "  --version        the program's name and version\n"
            "\n"
-           "Options may stand anywhere; -- ends them. In the window any key goes on to\n"
-           "the next picture; closing the window ends the run. Pictures the hardware\n"
-           "cannot show are reported and skipped.\n";
+           "Options may stand anywhere; -- ends them. In the window: Right, Space, Page\n"
+           "Down or Enter the next picture; Left, Backspace or Page Up the one before;\n"
+           "Home, End the first, the last; f or F11 full screen; s saves the picture\n"
+           "shown next to the capture file; q or Escape quits. Any other key goes on.\n"
+           "Pictures the hardware cannot show are reported and skipped.\n";
 }
 
 }  // namespace viewer

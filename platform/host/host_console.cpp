@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/host/code_page.hpp"
 #include "platform/host/terminal.hpp"
@@ -29,6 +30,10 @@ constexpr std::uint16_t ESCAPE_KEY = 0x011B;
 
 }  // namespace
 
+HostConsole::HostConsole(bool utf8) : utf8_(utf8) {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 HostConsole::~HostConsole() {
     flush();
 }
@@ -42,6 +47,13 @@ void HostConsole::put_char(std::uint8_t byte) {
     // Each line goes out when it is complete, so that output sent to a file
     // or a pipe tells how far the run got, also when it is stopped.
     if (byte == '\n' || pending_.size() >= BUFFER_LIMIT) {
+        flush();
+    }
+}
+
+void HostConsole::put_host_text(std::string_view text) {
+    pending_ += text;
+    if (pending_.size() >= BUFFER_LIMIT) {
         flush();
     }
 }

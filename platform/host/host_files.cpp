@@ -104,6 +104,7 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
     // A new file is made where the name stands and nowhere else; an existing
     // one is emptied only while it is still that plain file.
     const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (exists ? O_TRUNC : O_CREAT | O_EXCL);
+    const EndingSignalsHeld held;
     return keep(::open(host.path.c_str(), flags, 0666), &host.path);
 }
 
@@ -116,14 +117,15 @@ void HostFiles::close_file(std::uint16_t handle) {
     }
 }
 
-DosResult HostFiles::read_file(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) {
+DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
     const OpenFile* file = find(handle);
     if (file == nullptr) {
         return {0, DOS_ACCESS_DENIED};
     }
     std::uint16_t total = 0;
     while (total < count) {
-        const ssize_t got = ::read(file->descriptor, buffer + total, count - total);
+        const ssize_t got = ::read(file->descriptor, buffer.data() + total, count - total);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -138,15 +140,15 @@ DosResult HostFiles::read_file(std::uint16_t handle, std::uint8_t* buffer, std::
     return {total, 0};
 }
 
-DosResult HostFiles::write_file(std::uint16_t handle, const std::uint8_t* buffer,
-                                std::uint16_t count) {
+DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
     const OpenFile* file = find(handle);
     if (file == nullptr || !file->created) {
         return {0, DOS_ACCESS_DENIED};
     }
     std::uint16_t total = 0;
     while (total < count) {
-        const ssize_t put = ::write(file->descriptor, buffer + total, count - total);
+        const ssize_t put = ::write(file->descriptor, buffer.data() + total, count - total);
         if (put < 0) {
             if (errno == EINTR) {
                 continue;

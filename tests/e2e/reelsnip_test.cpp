@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/small_disk.hpp"
 
@@ -246,52 +248,56 @@ TEST(ReelsnipProgram, RefusesALinkAtAnOutputName) {
     }
 }
 
+// Starts reelsnip in `folder` on big.cap into out/big, with "y" for its
+// prompt and its output sent to console.txt.
+pid_t start_split(const fs::path& folder) {
+    const std::string program = REEL_BIN_DIR "/reelsnip";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int input = ::open((folder / "yes.txt").c_str(), O_RDONLY);
+        const int output = ::open((folder / "console.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        if (input < 0 || output < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
+            ::dup2(output, STDOUT_FILENO) < 0 || ::chdir(folder.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execl(program.c_str(), program.c_str(), "big.cap", "out/big", nullptr);
+        ::_exit(127);
+    }
+    return child;
+}
+
 // Stopped by the user in the middle of a long record, the split removes the
 // file it was writing, which would otherwise look like a whole picture, and
 // what it printed to a file is all there.
 TEST(ReelsnipProgram, StoppedMidRecordItRemovesThePartialFile) {
     constexpr std::uint32_t BIG = 64U << 20;
-    const std::pair<const char*, int> signals[] = {
-        {"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
-    for (const auto& [signal_name, signal_number] : signals) {
-        SCOPED_TRACE(signal_name);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
         TempFolder folder;
         folder.write("big.cap", fixture::concat({FIRST, fixture::picture_header(0xC186, 0, BIG)}));
         fs::resize_file(folder.path() / "big.cap", FIRST.size() + BIG);  // sparse: quick to make
+        folder.write("yes.txt", {'y'});
         fs::create_directory(folder.path() / "out");
-        // Job control, so that the program in the background takes Ctrl-C.
-        // It is held still the moment the second file appears, and ended
-        // there.
-        const std::string script =
-            "set -m\n"
-            "printf y | " REEL_BIN_DIR
-            "/reelsnip big.cap out/big > console.txt &\n"
-            "pid=$!\n"
-            "until [ -e out/BIG02.PIC ] || ! kill -0 $pid 2>/dev/null; do :; done\n"
-            "kill -STOP $pid\n"
-            "stat -c %s out/BIG02.PIC > size.txt\n"
-            "kill -" +
-            std::string(signal_name) +
-            " $pid\n"
-            "kill -CONT $pid\n"
-            // The first wait may end at the news that the job was stopped.
-            "wait $pid; status=$?\n"
-            "while kill -0 $pid 2>/dev/null; do wait $pid; status=$?; done\n"
-            "echo \"status $status\"\n";
-        folder.write("run.sh", Bytes(script.begin(), script.end()));
-        const std::string command = "cd '" + folder.path().string() + "' && bash run.sh > out.txt";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        const auto text = [&folder](const std::string& name) {
-            const Bytes bytes = folder.read(name);
-            return std::string(bytes.begin(), bytes.end());
-        };
-        EXPECT_EQ(text("out.txt"), "status " + std::to_string(128 + signal_number) + "\n");
-        EXPECT_LT(std::stoul("0" + text("size.txt")), BIG) << "stopped after the copy";
+        const fs::path second = folder.path() / "out" / "BIG02.PIC";
+        // Held still the moment the second file appears, and ended there.
+        const pid_t split = start_split(folder.path());
+        ASSERT_GT(split, 0);
+        int status = 0;
+        while (!fs::exists(second) && ::waitpid(split, &status, WNOHANG) == 0) {
+        }
+        ::kill(split, SIGSTOP);
+        const std::uintmax_t copied = fs::exists(second) ? fs::file_size(second) : 0;
+        ::kill(split, signal_number);
+        ::kill(split, SIGCONT);
+        ASSERT_EQ(::waitpid(split, &status, 0), split);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_LT(copied, BIG) << "stopped after the copy";
         EXPECT_EQ(listing(folder.path() / "out"), std::vector<std::string>{"BIG01.PIC"});
         EXPECT_EQ(folder.read("out/BIG01.PIC"), FIRST);
-        EXPECT_EQ(text("console.txt"), OPENING + saved_in("OUT\\BIG01.PIC") + "y\r\n\n" +
-                                           saving(" 1", "OUT\\BIG01.PIC") +
-                                           saving(" 2", "OUT\\BIG02.PIC"));
+        const Bytes console = folder.read("console.txt");
+        EXPECT_EQ(std::string(console.begin(), console.end()),
+                  OPENING + saved_in("OUT\\BIG01.PIC") + "y\r\n\n" +
+                      saving(" 1", "OUT\\BIG01.PIC") + saving(" 2", "OUT\\BIG02.PIC"));
     }
 }
 

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "display/palette.hpp"
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/picture_encoder.hpp"
+#include "fixtures/strip_encoder.hpp"
+#include "platform/sim/pc/screen_colours.hpp"
 #include "tests/support/host_process.hpp"
-#include "tests/support/picture_encoder.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/small_disk.hpp"
-#include "tests/support/strip_encoder.hpp"
 #include "tests/support/x_display.hpp"
 #include "viewer/png_file.hpp"
 
@@ -36,7 +37,8 @@ const std::string HARDWARE_MESSAGE =
 using Colour = std::array<std::uint8_t, 3>;
 
 Colour png_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return {viewer::dac_to_8bit(red), viewer::dac_to_8bit(green), viewer::dac_to_8bit(blue)};
+    return {platform::sim::dac_to_8bit(red), platform::sim::dac_to_8bit(green),
+            platform::sim::dac_to_8bit(blue)};
 }
 
 Bytes palette_block(std::uint8_t seed) {
@@ -426,60 +428,243 @@ Bytes solid_picture(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return fixture::record_320x200x256(block, fixture::encode_plane_runs(image.pixels));
 }
 
-// reelview on a virtual display, showing a red and then a blue picture.
+const std::uint32_t RED = 0xFF0000;
+const std::uint32_t BLUE = 0x00AAFF;
+const std::uint32_t GREEN = 0x00FF00;
+
+// reelview on a virtual display with film.cap: a picture of many colours,
+// then a blue one and a green one.
 class ReelviewWindow : public testing::Test {
   protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "evilwm"}) {
             if (!have_program(tool)) {
                 GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
             }
         }
         x_display.emplace();
         ASSERT_FALSE(x_display->name().empty()) << "Xvfb did not start";
-        work_folder.write("film.cap", fixture::capture_file(
-                                          {solid_picture(63, 0, 0), solid_picture(0, 0x2A, 63)}));
-        viewer_program.emplace("reelview",
-                               std::vector<std::string>{"--hardware", "vga", "film.cap"},
-                               work_folder.path(), x_display->name());
+        work_folder.write("film.cap", fixture::capture_file({picture_320x200(first_image, 3),
+                                                             solid_picture(0, 0x2A, 63),
+                                                             solid_picture(0, 63, 0)}));
     }
 
-    std::optional<fixture::VirtualDisplay> x_display;
-    TempFolder work_folder;
-    std::optional<fixture::BackgroundProgram> viewer_program;
-};
+    void start_viewer() {
+        viewer_program.emplace(
+            "reelview", std::vector<std::string>{"--hardware", "vga", "film.cap"},
+            work_folder.path(), x_display->name(), work_folder.path() / "viewer-output");
+    }
 
-TEST_F(ReelviewWindow, ShowsEachPictureUntilAKeyIsPressed) {
-    fixture::VirtualDisplay& display = *x_display;
-    fixture::BackgroundProgram& viewer = *viewer_program;
-    // The middle of the screen lies inside the window's 4:3 picture area.
-    const auto centre_becomes = [&](std::uint32_t colour) {
+    // Sends one key to the viewer's window.
+    bool press(const std::string& key) {
+        return x_display->xdotool("search --sync --class reelview windowfocus --sync key " + key);
+    }
+
+    // Waits until the window's title starts with `start`.
+    bool title_becomes(const std::string& start) {
+        return x_display->xdotool("search --sync --name '^" + start + "'");
+    }
+
+    testing::AssertionResult pixel_becomes(int x, int y, std::uint32_t colour) {
         std::uint32_t seen = 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::optional<fixture::Screenshot> shot = display.screenshot();
-            seen = shot ? shot->at(shot->width / 2, shot->height / 2) : 0xDEADBEEF;
+            const std::optional<fixture::Screenshot> shot = x_display->screenshot();
+            seen = shot ? shot->at(x, y) : 0xDEADBEEF;
             if (seen == colour) {
                 return testing::AssertionSuccess();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return testing::AssertionFailure() << "the centre shows " << std::hex << seen;
-    };
-    EXPECT_TRUE(centre_becomes(0xFF0000));
-    EXPECT_FALSE(viewer.wait(0).has_value());
-    ASSERT_TRUE(display.xdotool("search --name '^reelview' windowfocus --sync key space"));
-    EXPECT_TRUE(centre_becomes(0x00AAFF));
-    // The run ends at this key, so the window may be gone before xdotool is
-    // done with it; the program's exit tells.
-    display.xdotool("search --name '^reelview' windowfocus --sync key Escape");
-    EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
+        return testing::AssertionFailure()
+               << "(" << x << ", " << y << ") shows " << std::hex << seen;
+    }
+
+    // The middle of the screen lies inside the window's picture area.
+    testing::AssertionResult centre_becomes(std::uint32_t colour) {
+        return pixel_becomes(512, 384, colour);
+    }
+
+    testing::AssertionResult screen_becomes(const fixture::Screenshot& expected) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::optional<fixture::Screenshot> shot = x_display->screenshot();
+            if (shot && shot->pixels == expected.pixels) {
+                return testing::AssertionSuccess();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return testing::AssertionFailure() << "the screen is not what it was";
+    }
+
+    // The first picture once it is on the screen.
+    std::optional<fixture::Screenshot> first_picture_shown() {
+        if (!title_becomes("film.cap - 1/3 ")) {
+            return std::nullopt;
+        }
+        std::optional<fixture::Screenshot> shot;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            shot = x_display->screenshot();
+            if (shot && shot->at(512, 384) != 0) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return shot;
+    }
+
+    const Image first_image = fixture::sample_image(320, 200, 256, 21);
+    std::optional<fixture::VirtualDisplay> x_display;
+    TempFolder work_folder;
+    std::optional<fixture::BackgroundProgram> viewer_program;
+};
+
+TEST_F(ReelviewWindow, TheTitleNamesFilePictureModeAndHardware) {
+    start_viewer();
+    EXPECT_TRUE(title_becomes("film.cap - 1/3 - 320x200 256 colours - vga$"));
+    ASSERT_TRUE(press("space"));
+    EXPECT_TRUE(title_becomes("film.cap - 2/3 - 320x200 256 colours - vga$"));
+}
+
+TEST_F(ReelviewWindow, NextKeysGoOnAndEveryOtherKeyToo) {
+    // The run ends at the key after the last picture.
+    for (const char* keys : {"Right Next", "space Return", "x KP_Enter"}) {
+        SCOPED_TRACE(keys);
+        start_viewer();
+        const std::string both(keys);
+        const std::string first = both.substr(0, both.find(' '));
+        const std::string second = both.substr(both.find(' ') + 1);
+        ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+        ASSERT_TRUE(press(first));
+        EXPECT_TRUE(centre_becomes(BLUE));
+        ASSERT_TRUE(press(second));
+        EXPECT_TRUE(centre_becomes(GREEN));
+        EXPECT_FALSE(viewer_program->wait(0).has_value());
+        press(first);
+        EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+    }
+}
+
+TEST_F(ReelviewWindow, BackKeysShowThePictureExactlyAsItWas) {
+    start_viewer();
+    const std::optional<fixture::Screenshot> first = first_picture_shown();
+    ASSERT_TRUE(first.has_value());
+    for (const char* back : {"Left", "BackSpace", "Prior", "Home"}) {
+        SCOPED_TRACE(back);
+        ASSERT_TRUE(press("space"));
+        ASSERT_TRUE(press("space"));
+        EXPECT_TRUE(centre_becomes(GREEN));
+        if (std::string(back) != "Home") {
+            ASSERT_TRUE(press(back));
+            EXPECT_TRUE(centre_becomes(BLUE));
+        }
+        ASSERT_TRUE(press(back));
+        EXPECT_TRUE(title_becomes("film.cap - 1/3 "));
+        EXPECT_TRUE(screen_becomes(*first));
+    }
+    // Going on from a picture shown again steps through the ones seen before.
+    ASSERT_TRUE(press("End"));
+    EXPECT_TRUE(centre_becomes(GREEN));
+    EXPECT_TRUE(title_becomes("film.cap - 3/3 "));
+    EXPECT_FALSE(viewer_program->wait(0).has_value());
+}
+
+TEST_F(ReelviewWindow, EndGoesToTheLastPictureOnTheWay) {
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    ASSERT_TRUE(press("End"));
+    EXPECT_TRUE(title_becomes("film.cap - 3/3 "));
+    EXPECT_TRUE(centre_becomes(GREEN));
+    ASSERT_TRUE(press("Left"));
+    EXPECT_TRUE(centre_becomes(BLUE));
+}
+
+TEST_F(ReelviewWindow, QuitKeysEndTheRunAtOnce) {
+    for (const char* key : {"q", "Escape"}) {
+        SCOPED_TRACE(key);
+        start_viewer();
+        ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+        // The window may be gone before xdotool is done with it; the
+        // program's exit tells.
+        press(key);
+        EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+    }
+}
+
+TEST_F(ReelviewWindow, FullScreenGoesOnAndOff) {
+    ASSERT_TRUE(x_display->start_window_manager());
+    start_viewer();
+    ASSERT_TRUE(press("space"));
+    EXPECT_TRUE(centre_becomes(BLUE));
+    // The window is 640x480 in the middle of the 1024x768 screen; full
+    // screen shows the picture three times as wide: 960x720.
+    const int outside_x = 40;
+    EXPECT_TRUE(pixel_becomes(outside_x, 384, 0));
+    for (const char* key : {"f", "F11"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(press(key));
+        EXPECT_TRUE(pixel_becomes(outside_x, 384, BLUE));
+        ASSERT_TRUE(press(key));
+        EXPECT_TRUE(pixel_becomes(outside_x, 384, 0));
+    }
+}
+
+TEST_F(ReelviewWindow, SaveWritesTheShownPictureNextToTheCapture) {
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    ASSERT_TRUE(press("s"));
+    ASSERT_TRUE(press("s"));
+    ASSERT_TRUE(press("space"));
+    ASSERT_TRUE(press("Left"));
+    ASSERT_TRUE(press("s"));
+    press("q");
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+    const std::string said =
+        OPENING + "Saved film-01.png\nSaved film-01-2.png\nSaved film-01-3.png\n";
+    EXPECT_EQ(work_folder.read("viewer-output"), Bytes(said.begin(), said.end()));
+    for (const char* name : {"film-01.png", "film-01-2.png", "film-01-3.png"}) {
+        SCOPED_TRACE(name);
+        const fixture::PngPicture png = fixture::read_png(work_folder.path() / name);
+        ASSERT_EQ(png.error, "");
+        EXPECT_TRUE(png.pixels == first_image.pixels);
+    }
 }
 
 TEST_F(ReelviewWindow, ClosingTheWindowEndsTheRun) {
-    fixture::VirtualDisplay& display = *x_display;
-    fixture::BackgroundProgram& viewer = *viewer_program;
-    ASSERT_TRUE(display.xdotool("search --sync --name '^reelview - picture 1'"));
-    ASSERT_TRUE(display.close_window("reelview"));
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    ASSERT_TRUE(x_display->close_window("film.cap"));
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReelviewWindowTitle, FollowsEachCaptureOfARunOverSeveral) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!have_program(tool)) {
+            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+        }
+    }
+    fixture::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempFolder folder;
+    folder.write("first.cap",
+                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 63, 0)}));
+    folder.write("second.pic", solid_picture(0, 0, 63));
+    fixture::BackgroundProgram viewer("reelview", {"first.cap", "second.pic", "--hardware=vga"},
+                                      folder.path(), display.name());
+    const auto press_space_in = [&](const std::string& title) {
+        return display.xdotool("search --sync --name '^" + title +
+                               "$' windowfocus --sync key space");
+    };
+    EXPECT_TRUE(press_space_in("first.cap - 1/2 - 320x200 256 colours - vga"));
+    EXPECT_TRUE(press_space_in("first.cap - 2/2 - 320x200 256 colours - vga"));
+    ASSERT_TRUE(display.xdotool("search --sync --name '^second.pic - 1/1 - '"));
+    // Going back stays within the capture shown.
+    ASSERT_TRUE(display.xdotool("search --name '^second.pic' windowfocus --sync key Left"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(display.xdotool("search --name '^first.cap'"));
+    ASSERT_TRUE(display.close_window("second.pic"));
     EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
 }
 

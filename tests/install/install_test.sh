@@ -34,6 +34,7 @@ share/bash-completion/completions/reelview
 share/doc/vistaloom-utilities/changelog.gz
 share/doc/vistaloom-utilities/copyright
 share/file/vistaloom-utilities
+share/icons/hicolor/scalable/apps/reelview.svg
 share/man/man1/imgkind.1.gz
 share/man/man1/reelsnip.1.gz
 share/man/man1/reelview.1.gz
@@ -93,6 +94,8 @@ same "MimeType of reelview.desktop" "image/x-vistaloom-capture;image/x-vistaloom
     "$(sed -n 's/^MimeType=//p' "$entry")"
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$prefix/bin/$program" ] || fail "reelview.desktop runs '$program', which is not installed"
+icon="$prefix/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg"
+xmllint --noout "$icon" || fail "reelview.desktop names no well-formed icon ($icon)"
 
 # Magic: file -m tells each kind of record as imgkind reports it, and
 # claims nothing imgkind refuses.
@@ -138,16 +141,25 @@ for program in imgkind reelsnip reelview; do
             complete "$completions/$program" "$program")"
 done
 same "imgkind P" "PHOTO.BMP PHOTO.PCX" "$(complete_line "$completions/imgkind" imgkind P)"
+has_options() {  # what, completions, options...
+    what=$1 words=$2
+    shift 2
+    for option in "$@"; do
+        case " $words " in *" $option "*) ;; *) fail "$what completes '$words', not $option" ;; esac
+    done
+}
+has_options "imgkind -" "$(complete_line "$completions/imgkind" imgkind -)" --help --version
+has_options "reelsnip -" "$(complete_line "$completions/reelsnip" reelsnip -)" --help --version
+same "imgkind FILM.CAP - (options come first)" "" \
+    "$(complete_line "$completions/imgkind" imgkind FILM.CAP -)"
 same "reelsnip ''" "FILM.CAP MODE2.PIC MODE8.PIC NET.CAP pics png" "$(complete_line "$completions/reelsnip" reelsnip '')"
 same "reelsnip FILM.CAP P" "PHOTO.BMP PHOTO.PCX" \
     "$(complete_line "$completions/reelsnip" reelsnip FILM.CAP P)"
 same "reelview --png ''" "pics png" "$(complete_line "$completions/reelview" reelview --png '')"
 same "reelview pics/" "pics/FILM01.PIC pics/FILM02.PIC pics/FILM03.PIC pics/FILM04.PIC pics/FILM05.PIC" \
     "$(complete_line "$completions/reelview" reelview pics/)"
-options=$(complete_line "$completions/reelview" reelview -)
-for option in --hardware --png --force --help; do
-    case " $options " in *" $option "*) ;; *) fail "reelview - completes '$options', not $option" ;; esac
-done
+has_options "reelview -" "$(complete_line "$completions/reelview" reelview -)" \
+    --hardware --png --force --help
 hardware=$(complete_line "$completions/reelview" reelview --hardware '')
 case " $hardware " in *" ati "*) ;; *) fail "reelview --hardware completes '$hardware', not ati" ;; esac
 for name in $hardware; do
@@ -162,8 +174,7 @@ if command -v lintian >/dev/null; then
     status=0
     lintian --fail-on error --display-info --pedantic "$scratch"/package/*.deb \
         >"$scratch/lintian" 2>&1 || status=$?
-    grep -v '^running with root privileges' "$scratch/lintian" || true
-    echo
+    sed -e '/^running with root privileges/d' -e '$a\' "$scratch/lintian"
     [ "$status" -eq 0 ] || fail "lintian finds errors in the package"
 else
     echo "lintian is not installed: the Debian package is not checked"

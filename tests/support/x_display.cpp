@@ -105,6 +105,10 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    if (window_manager_ > 0) {
+        ::kill(window_manager_, SIGTERM);
+        ::waitpid(window_manager_, nullptr, 0);
+    }
     if (server_ > 0) {
         ::kill(server_, SIGTERM);
         ::waitpid(server_, nullptr, 0);
@@ -166,10 +170,54 @@ bool VirtualDisplay::close_window(const std::string& name) const {
     return sent;
 }
 
+bool VirtualDisplay::start_window_manager() {
+    window_manager_ = ::fork();
+    if (window_manager_ == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        // "fixed" is the font every X server has built in.
+        ::execlp("evilwm", "evilwm", "-display", name_.c_str(), "-fn", "fixed",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (window_manager_ < 0) {
+        return false;
+    }
+    // A window manager says what it supports on the root window.
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) {
+        return false;
+    }
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    bool running = false;
+    for (int attempt = 0; attempt < 100 && !running; ++attempt) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        running =
+            XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 1, False,
+                               AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+            type != None;
+        if (data != nullptr) {
+            XFree(data);
+        }
+        if (!running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    XCloseDisplay(display);
+    return running;
+}
+
 BackgroundProgram::BackgroundProgram(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      const std::filesystem::path& working_directory,
-                                     const std::string& display) {
+                                     const std::string& display,
+                                     const std::filesystem::path& output) {
     const std::string path = std::string(REEL_BIN_DIR) + "/" + program;
     std::vector<std::string> strings{path};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
@@ -183,7 +231,8 @@ BackgroundProgram::BackgroundProgram(const std::string& program,
     if (child_ == 0) {
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, STDIN_FILENO);
-        ::dup2(null, STDOUT_FILENO);
+        ::dup2(output.empty() ? null : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+               STDOUT_FILENO);
         // The X and GL libraries a window loads keep allocations until the
         // process ends, which a sanitizer build would report as leaks; the
         // program's own code is checked for leaks by the runs without one.

@@ -39,19 +39,26 @@ class VirtualDisplay {
     // without an error.
     bool xdotool(const std::string& arguments) const;
     // Asks the first window whose name starts with `name` to close, as a
-    // window manager's close button does (WM_DELETE_WINDOW).
+    // window manager's close button does (WM_DELETE_WINDOW). Only without a
+    // window manager, which would have the window inside a frame of its own.
     bool close_window(const std::string& name) const;
+    // Starts a small window manager (evilwm), for what only a window manager
+    // does, such as full screen; true once it has taken over the display.
+    bool start_window_manager();
 
   private:
     pid_t server_ = -1;
+    pid_t window_manager_ = -1;
     std::string name_;
 };
 
 // A built program running in the background with DISPLAY set.
 class BackgroundProgram {
   public:
+    // Standard output goes to `output` when it is given.
     BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& working_directory, const std::string& display);
+                      const std::filesystem::path& working_directory, const std::string& display,
+                      const std::filesystem::path& output = {});
     ~BackgroundProgram();
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;

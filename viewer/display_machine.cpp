@@ -1,0 +1,98 @@
+#include "viewer/display_machine.hpp"
+
+#include "platform/host/dos_names.hpp"
+#include "platform/sim/pc/fitted_adapters.hpp"
+
+namespace viewer {
+
+namespace {
+
+// The console of a replay: what the run printed once is not printed again.
+class UnseenConsole final : public platform::Console {
+  public:
+    void put_char(std::uint8_t /*byte*/) override {}
+    void sound_beep(std::uint16_t /*timer_divisor*/, std::uint16_t /*wait_loops*/) override {}
+};
+
+class ReplayKeys final : public platform::Keyboard {
+  public:
+    using Keep = std::function<void(int, ShownPicture&&)>;
+    ReplayKeys(DisplayMachine& machine, int first, int last, const Keep& keep)
+        : machine_(machine), first_(first), last_(last), keep_(keep) {}
+
+    std::uint16_t read_key() override {
+        ++waits_;
+        if (waits_ >= first_) {
+            keep_(waits_, machine_.shown());
+        }
+        if (waits_ >= last_) {
+            throw platform::EndOfRun{};
+        }
+        return ENTER_KEY;
+    }
+
+  private:
+    static constexpr std::uint16_t ENTER_KEY = 0x1C0D;
+    DisplayMachine& machine_;
+    int first_;
+    int last_;
+    const Keep& keep_;
+    int waits_ = 0;
+};
+
+}  // namespace
+
+std::string picture_mode_text(const platform::sim::ScreenImage& screen) {
+    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + " " +
+           std::to_string(screen.colours.size()) + " colours";
+}
+
+DisplayMachine::DisplayMachine(const DisplaySetup& setup)
+    : setup_(setup),
+      pc_(platform::sim::describe(setup.profile), platform::sim::fitted_adapter(setup.profile)),
+      walk_files_(setup.utf8),
+      pictures_(walk_files_) {
+    // A run may show thousands of pictures: the machine keeps no log of them.
+    pc_.log().set_recording(false);
+}
+
+std::optional<platform::EndOfRun> DisplayMachine::run(platform::Platform machine) {
+    DisplayRun run(setup_.deliverable, machine, pc_, setup_.command_tail);
+    run_ = &run;
+    walk_open_ = false;
+    std::optional<platform::EndOfRun> ended = run_utility(run);
+    run_ = nullptr;
+    return ended;
+}
+
+ShownPicture DisplayMachine::shown() {
+    ShownPicture picture;
+    picture.screen = pc_.screen();
+    if (run_ == nullptr) {
+        return picture;
+    }
+    const ProgramState& state = run_->state;
+    const char* name = state.source_name.data();
+    if (!walk_open_) {
+        pictures_.open(name);
+        walk_open_ = true;
+    }
+    picture.capture = platform::host::resolve_dos_name(name, setup_.utf8,
+                                                       platform::host::NameUse::OPEN, listings_)
+                          .path;
+    picture.record_start = state.record_start;
+    picture.number = pictures_.number_at(state.record_start);
+    picture.count = pictures_.count();
+    return picture;
+}
+
+void replay_pictures(const DisplaySetup& setup, int first, int last,
+                     const std::function<void(int wait, ShownPicture&& picture)>& keep) {
+    DisplayMachine machine(setup);
+    platform::host::HostFiles files(setup.utf8);
+    UnseenConsole console;
+    ReplayKeys keys(machine, first, last, keep);
+    machine.run({files, console, keys});
+}
+
+}  // namespace viewer

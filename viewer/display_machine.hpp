@@ -1,0 +1,68 @@
+// One run of the display path on a simulated PC of its own, and what the
+// screen shows at each of its key waits. The window and the PNG writer are
+// its keyboards; going back in the window runs a second machine from the
+// start up to the picture asked for, which shows the same pixels again.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/deliverable.hpp"
+#include "display/display_run.hpp"
+#include "platform/host/host_files.hpp"
+#include "platform/platform.hpp"
+#include "platform/sim/pc/profiles.hpp"
+#include "platform/sim/pc/sim_pc.hpp"
+#include "viewer/capture_pictures.hpp"
+
+namespace viewer {
+
+// What a key wait shows, and where it comes from.
+struct ShownPicture {
+    platform::sim::ScreenImage screen;
+    std::filesystem::path capture;   // the capture file on the host
+    std::uint32_t record_start = 0;  // the record's byte offset in the capture
+    int number = 0;                  // its place among the capture's pictures, from 1
+    int count = 0;                   // the pictures of the capture
+};
+
+// "640x350 16 colours": what the screen shows.
+std::string picture_mode_text(const platform::sim::ScreenImage& screen);
+
+// Everything a run of the display path is made from.
+struct DisplaySetup {
+    const Deliverable& deliverable;
+    platform::sim::PcProfile profile;
+    std::string command_tail;  // as DOS holds it: a blank, then the arguments
+    bool utf8 = false;         // names in UTF-8 on the host
+};
+
+class DisplayMachine {
+  public:
+    explicit DisplayMachine(const DisplaySetup& setup);
+
+    // Runs the display path on `machine`, whose keyboard answers its key
+    // waits; during them shown() tells what is on the screen.
+    std::optional<platform::EndOfRun> run(platform::Platform machine);
+    [[nodiscard]] ShownPicture shown();
+
+  private:
+    const DisplaySetup& setup_;
+    platform::sim::SimPc pc_;
+    platform::host::HostFiles walk_files_;
+    CapturePictures pictures_;
+    platform::host::DirectoryListings listings_;
+    const DisplayRun* run_ = nullptr;
+    bool walk_open_ = false;  // `pictures_` walks the capture of this run
+};
+
+// Runs the display path again from the start on a machine of its own, with
+// its messages unseen, and hands `keep` the pictures of the key waits
+// `first` to `last` (counted from 1); stops after `last`.
+void replay_pictures(const DisplaySetup& setup, int first, int last,
+                     const std::function<void(int wait, ShownPicture&& picture)>& keep);
+
+}  // namespace viewer
