@@ -1,9 +1,11 @@
 // REELVIEW: the pictures of a capture file shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/host_main.hpp"
@@ -48,13 +50,22 @@ int main(int argc, char** argv) {
     }
     HostMachine host(options.arguments);
     const viewer::DisplaySetup setup{REELVIEW, options.profile, host.command_tail(),
-                                     platform::host::locale_is_utf8()};
+                                     platform::host::locale_is_utf8(),
+                                     "reelview " + std::string(program_version())};
     viewer::DisplayMachine machine(setup);
     std::unique_ptr<platform::Keyboard> keys;
     viewer::ScreenWindow* window = nullptr;
+    viewer::PngSnapshots* snapshots = nullptr;
     if (options.png_folder) {
-        keys = std::make_unique<viewer::PngSnapshots>([&machine] { return machine.shown().screen; },
-                                                      *options.png_folder, options.force);
+        const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+        auto writer = std::make_unique<viewer::PngSnapshots>(
+            [&machine] { return machine.shown(); }, setup,
+            viewer::PngSettings{
+                *options.png_folder, options.force,
+                options.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
+                options.jobs != 0 ? options.jobs : cores});
+        snapshots = writer.get();
+        keys = std::move(writer);
     } else if (!options.arguments.empty()) {
         std::string error;
         const auto say = [&host](const std::string& line) {
@@ -78,6 +89,10 @@ int main(int argc, char** argv) {
     if (!ended && window != nullptr) {
         window->end_of_run();
     }
+    const std::string unwritten = snapshots != nullptr ? snapshots->finish() : std::string();
     host.flush();
-    return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
+    if (ended && !ended->reason.empty()) {
+        return fail(ended->reason);
+    }
+    return unwritten.empty() ? 0 : fail(unwritten);
 }

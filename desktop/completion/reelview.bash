@@ -22,6 +22,9 @@ _reelview()
             _filedir -d
             return
             ;;
+        --jobs | -j)
+            return  # a number of threads
+            ;;
     esac
     $split && return
 
