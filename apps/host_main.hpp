@@ -27,7 +27,18 @@ class HostMachine {
     // The host's files and console with `keys`, by default the terminal's.
     platform::Platform platform() { return {files_, console_, keyboard_}; }
     platform::Platform platform(platform::Keyboard& keys) { return {files_, console_, keys}; }
+    // The files and terminal with another console in front, as a run of one
+    // of several files has it.
+    platform::Platform platform(platform::Console& console, platform::Keyboard& keys) {
+        return {files_, console, keys};
+    }
     [[nodiscard]] const std::string& command_tail() const { return tail_; }
+    // The command tail of a run on the one file `name`.
+    [[nodiscard]] std::string command_tail_of(const std::string& name) const {
+        return host_command_tail({name}, utf8_);
+    }
+    platform::host::HostConsole& console() { return console_; }
+    platform::host::HostKeyboard& keyboard() { return keyboard_; }
     // Sends what the console holds on; after the run, before anything else
     // is written.
     void flush() { console_.flush(); }

@@ -2,28 +2,22 @@
 #include <string>
 #include <vector>
 
+#include "apps/deliverables.hpp"
+#include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "typeinfo/picture_type.hpp"
 
 namespace {
 
-constexpr Deliverable IMGKIND{
-    UtilityMode::TYPE_REPORT,
-    "\rVistaloom Live! Get Picture Type Utility\r\n\xF4",
-    "     The required format is:\r\n\n"
-    "          IMGKIND filename\r\n\n\xF4",
-    TYPE_REPORT_ROUTINES,
-};
-
 constexpr ProgramInfo INFO{
     "imgkind",
-    "Usage: imgkind FILE\n"
-    "Tells the format, resolution and colours of a picture file: the records of a\n"
-    "Vistaloom Live! capture file (.CAP, one line per record), .PIC files, Halvex,\n"
+    "Usage: imgkind FILE...\n"
+    "Tells the format, resolution and colours of picture files: the records of\n"
+    "Vistaloom Live! capture files (.CAP, one line per record), .PIC files, Halvex,\n"
     "PCX, BMP, TIFF and PC Vistaloom pictures. The report is the DOS utility's,\n"
     "byte for byte: CR LF line ends, a BEL on standard error for a refusal, exit\n"
-    "status 0.\n"
+    "status 0. With several files the banner comes once, then each file's report\n"
+    "under a line with its name.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the program's name and version\n"
@@ -38,6 +32,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments = program_arguments(argc, argv);
     if (answer_info_request(INFO, arguments)) {
         return 0;
+    }
+    if (arguments.size() > 1) {
+        return run_each_on_host<UtilityRun>(IMGKIND, arguments);
     }
     return run_on_host<UtilityRun>(IMGKIND, argc, argv);
 }

@@ -2,19 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/deliverables.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
 #include "split/split_run.hpp"
 
 namespace {
-
-constexpr Deliverable REELSNIP{
-    UtilityMode::SPLIT,
-    "\rVistaloom Live! Break .CAP File Utility\r\n\xF4",
-    "     The required format is:\r\n\n"
-    "          REELSNIP source_filename target_filename(with 6 char. max.)\r\n\n\xF4",
-    SPLIT_ROUTINES,
-};
 
 constexpr ProgramInfo INFO{
     "reelsnip",

@@ -1,4 +1,4 @@
-// REELVIEW: the pictures of a capture file shown again, as the display path
+// REELVIEW: the pictures of capture files shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
 #include <algorithm>
 #include <cstdio>
@@ -8,23 +8,18 @@
 #include <thread>
 #include <vector>
 
+#include "apps/deliverables.hpp"
+#include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
 #include "platform/host/code_page.hpp"
+#include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
 
 namespace {
-
-constexpr Deliverable REELVIEW{
-    UtilityMode::DISPLAY,
-    "\rVistaloom Live! Show .CAP File Utility\r\n\xF4",
-    "     The required format is:\r\n\n"
-    "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n\xF4",
-    DISPLAY_ROUTINES,
-};
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "reelview: %s\n", message.c_str());
@@ -48,51 +43,92 @@ int main(int argc, char** argv) {
         std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
-    HostMachine host(options.arguments);
-    const viewer::DisplaySetup setup{REELVIEW, options.profile, host.command_tail(),
-                                     platform::host::locale_is_utf8(),
-                                     "reelview " + std::string(program_version())};
-    viewer::DisplayMachine machine(setup);
-    std::unique_ptr<platform::Keyboard> keys;
-    viewer::ScreenWindow* window = nullptr;
-    viewer::PngSnapshots* snapshots = nullptr;
+    const std::vector<std::string>& captures = options.arguments;
+    viewer::CaptureFolders png;
     if (options.png_folder) {
-        const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-        auto writer = std::make_unique<viewer::PngSnapshots>(
-            [&machine] { return machine.shown(); }, setup,
-            viewer::PngSettings{
-                *options.png_folder, options.force,
-                options.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
-                options.jobs != 0 ? options.jobs : cores});
-        snapshots = writer.get();
-        keys = std::move(writer);
-    } else if (!options.arguments.empty()) {
+        png = viewer::capture_folders(*options.png_folder, captures);
+        if (!png.error.empty()) {
+            return fail(png.error);
+        }
+    }
+    HostMachine host(captures);
+    const bool utf8 = platform::host::locale_is_utf8();
+    const std::string software = "reelview " + std::string(program_version());
+    // A run for each capture, with the command tail of that capture alone;
+    // with none, the one run shows the DOS usage.
+    std::vector<viewer::DisplaySetup> setups;
+    if (captures.size() <= 1) {
+        setups.push_back({REELVIEW, options.profile, host.command_tail(), utf8, software});
+    } else {
+        for (const std::string& capture : captures) {
+            setups.push_back(
+                {REELVIEW, options.profile, host.command_tail_of(capture), utf8, software});
+        }
+    }
+    const unsigned jobs =
+        options.jobs != 0 ? options.jobs : std::max(1U, std::thread::hardware_concurrency());
+    std::optional<viewer::DisplayMachine> machine(std::in_place, setups.front());
+    std::unique_ptr<viewer::ScreenWindow> window;
+    if (!options.png_folder && !captures.empty()) {
         std::string error;
         const auto say = [&host](const std::string& line) {
             host.flush();
             std::fprintf(stdout, "%s\n", line.c_str());
             std::fflush(stdout);
         };
-        std::unique_ptr<viewer::ScreenWindow> opened =
-            viewer::ScreenWindow::open(machine, setup, say, error);
-        if (!opened) {
+        window = viewer::ScreenWindow::open(*machine, setups.front(), say, error);
+        if (!window) {
             return fail("cannot open a window (" + error +
                         ").\nWith no display, write the pictures as PNG files: "
                         "reelview --png DIR " +
-                        options.arguments.front());
+                        captures.front());
         }
-        window = opened.get();
-        keys = std::move(opened);
     }
+    // The run of the next capture, as the DOS program ran on it alone: its
+    // key waits write its PNG files, or wait in the window.
+    std::size_t next = 0;
+    const auto run_capture = [&](platform::Console& console) {
+        const viewer::DisplaySetup& setup = setups[next];
+        if (next > 0) {
+            machine.emplace(setup);
+            if (window) {
+                window->follow(*machine, setup);
+            }
+        }
+        std::unique_ptr<viewer::PngSnapshots> snapshots;
+        if (next < png.folders.size()) {
+            snapshots = std::make_unique<viewer::PngSnapshots>(
+                [&machine] { return machine->shown(); }, setup,
+                viewer::PngSettings{
+                    png.folders[next], options.force,
+                    options.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
+                    jobs});
+        }
+        ++next;
+        platform::Keyboard& keys = snapshots ? *snapshots
+                                   : window  ? static_cast<platform::Keyboard&>(*window)
+                                             : host.keyboard();
+        std::optional<platform::EndOfRun> ended = machine->run(host.platform(console, keys));
+        if (!ended && window) {
+            window->end_of_run();
+        }
+        if (snapshots) {
+            // The files still on their way; one that cannot be written ends
+            // the run as it would have on one thread.
+            const std::string unwritten = snapshots->finish();
+            if (!ended && !unwritten.empty()) {
+                ended = platform::EndOfRun{unwritten};
+            }
+        }
+        return ended;
+    };
     const std::optional<platform::EndOfRun> ended =
-        machine.run(keys ? host.platform(*keys) : host.platform());
-    if (!ended && window != nullptr) {
-        window->end_of_run();
-    }
-    const std::string unwritten = snapshots != nullptr ? snapshots->finish() : std::string();
+        captures.size() <= 1
+            ? run_capture(host.console())
+            : run_each_file(host, REELVIEW, captures,
+                            [&](const std::string& /*name*/, platform::Console& console) {
+                                return run_capture(console);
+                            });
     host.flush();
-    if (ended && !ended->reason.empty()) {
-        return fail(ended->reason);
-    }
-    return unwritten.empty() ? 0 : fail(unwritten);
+    return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
 }

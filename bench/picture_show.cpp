@@ -7,8 +7,8 @@
 #include "display/plane_decoder.hpp"
 #include "display/plane_transfer.hpp"
 #include "display/strip_decoder.hpp"
-#include "tests/support/picture_encoder.hpp"
-#include "tests/support/strip_encoder.hpp"
+#include "fixtures/picture_encoder.hpp"
+#include "fixtures/strip_encoder.hpp"
 
 namespace bench {
 

@@ -2,7 +2,9 @@
 # Hardening of everything built, as Debian builds its packages: stack
 # protector, checked string and memory functions, read-only relocations
 # bound at start-up, position-independent code. The sanitizer and fuzz
-# builds bring their own checks and go without.
+# builds bring their own checks and go without, and so does the web
+# edition: WebAssembly keeps return addresses out of the program's memory,
+# and emscripten has neither a stack protector nor ELF relocations.
 
 # A program linked statically as a static PIE starts as fast as a static
 # program and still loads at a random address. The flag goes last on the
@@ -12,7 +14,7 @@ function(reel_link_static target)
   target_link_libraries(${target} PRIVATE -static-pie)
 endfunction()
 
-if(REEL_SANITIZE OR REEL_BUILD_FUZZ)
+if(REEL_SANITIZE OR REEL_BUILD_FUZZ OR EMSCRIPTEN)
   return()
 endif()
 include(CheckPIESupported)

@@ -12,10 +12,10 @@
 #include "display/display_run.hpp"
 #include "display/display_state.hpp"
 #include "display/plane_decoder.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/profiles.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "display/display_run.hpp"
 #include "display/display_state.hpp"
 #include "display/strip_decoder.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace {
 

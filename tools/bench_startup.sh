@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Start-up cost of imgkind as built (a static PIE): its whole-process time on
 # a small picture side by side, in one hyperfine run, with an empty program
-# linked statically, and with the same imgkind linked as a dynamic PIE.
+# linked statically, and with the same imgkind linked statically without PIE
+# and dynamically as a PIE.
 # Usage: tools/bench_startup.sh [release build folder]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,14 +16,26 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 printf 'int main() { return 0; }\n' >"$scratch/empty.c"
 cc -O2 -static "$scratch/empty.c" -o "$scratch/empty_static"
-# The dynamic PIE: imgkind's own link line without the static flag.
-link=$(sed -e 's/ -static-pie//' -e "s| -o bin/imgkind | -o $scratch/imgkind_dynamic |" \
-    "$build/CMakeFiles/imgkind.dir/link.txt")
-(cd "$build" && eval "$link")
+# imgkind's own link line, without the static flag for the dynamic PIE, and
+# with -static in place of PIE for the plain static program.
+relink() {  # output, sed script
+    link=$(sed -e "$2" -e "s| -o bin/imgkind | -o $scratch/$1 |" "$build/CMakeFiles/imgkind.dir/link.txt")
+    (cd "$build" && eval "$link")
+}
+relink imgkind_dynamic 's/ -static-pie//'
+relink imgkind_static 's/ -static-pie/ -static/; s/ -fPIE -pie//'
 "$build/bin/make_samples" "$scratch/samples"
 cd "$scratch/samples"
-hyperfine -N --warmup 50 --runs 1000 --style basic \
-    "$scratch/empty_static" \
-    "$build/bin/imgkind PHOTO.PCX" \
-    "$scratch/imgkind_dynamic PHOTO.PCX" 2>&1 | grep -E "Time|±|ran$|faster|^Bench"
+hyperfine -N --warmup 50 --runs 2000 --style basic --export-json "$scratch/times.json" \
+    -n "empty static program" "$scratch/empty_static" \
+    -n "imgkind (static PIE)" "$build/bin/imgkind PHOTO.PCX" \
+    -n "imgkind (static, no PIE)" "$scratch/imgkind_static PHOTO.PCX" \
+    -n "imgkind (dynamic PIE)" "$scratch/imgkind_dynamic PHOTO.PCX" 2>&1 |
+    grep -E "Time|Range|ran$|faster|^Bench"
+# Medians, which a busy machine disturbs less than means, and their ratios to
+# the empty program's.
+awk -F': ' '/"command"/ { name = $2 } /"median"/ { sub(/,$/, "", $2); median[++n] = $2; names[n] = name }
+    END { for (i = 1; i <= n; ++i)
+        printf "median %.3f ms  %.2fx  %s\n", median[i] * 1000, median[i] / median[1], names[i] }' \
+    "$scratch/times.json"
 file -b "$build/bin/imgkind" | cut -d, -f1-4

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/ending_signals.hpp"
+#include "platform/sim/pc/screen_colours.hpp"
 
 namespace viewer {
 
@@ -250,10 +251,6 @@ std::string exists_message() {
 
 }  // namespace
 
-std::uint8_t dac_to_8bit(std::uint8_t value) {
-    return static_cast<std::uint8_t>(((value & 0x3F) * 255 + 31) / 63);
-}
-
 PixelAspect screen_pixel_aspect(int width, int height) {
     // A pixel is 4/width wide and 3/height high; pixels per unit are the
     // inverses, scaled to whole numbers and reduced.
@@ -299,9 +296,8 @@ std::vector<std::uint8_t> encode_png(const platform::sim::ScreenImage& screen,
                    shape == PixelShape::SQUARE ? PixelAspect{1, 1}
                                                : screen_pixel_aspect(screen.width, screen.height)};
     parts.palette.reserve(written.colours.size());
-    for (const platform::sim::Rgb6& colour : written.colours) {
-        parts.palette.push_back(
-            {dac_to_8bit(colour.red), dac_to_8bit(colour.green), dac_to_8bit(colour.blue)});
+    for (const platform::sim::Rgb8& colour : platform::sim::screen_palette(written)) {
+        parts.palette.push_back({colour.red, colour.green, colour.blue});
     }
     // libpng reads the rows and never writes them.
     auto* pixels = const_cast<std::uint8_t*>(written.pixels.data());

@@ -12,9 +12,6 @@
 
 namespace viewer {
 
-// A 6-bit DAC value as an 8-bit PNG sample: round(v * 255 / 63).
-std::uint8_t dac_to_8bit(std::uint8_t value);
-
 // Pixels per unit across and down that make the picture fill a 4:3 area
 // (the pHYs chunk, unit unknown).
 struct PixelAspect {

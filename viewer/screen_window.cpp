@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/sim/pc/screen_colours.hpp"
 #include "viewer/png_file.hpp"
 
 namespace viewer {
@@ -160,7 +161,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(DisplayMachine& machine, const 
 
 ScreenWindow::ScreenWindow(DisplayMachine& machine, const DisplaySetup& setup, Say say,
                            std::unique_ptr<Sdl> sdl)
-    : machine_(machine), setup_(setup), say_(std::move(say)), sdl_(std::move(sdl)) {}
+    : machine_(&machine), setup_(&setup), say_(std::move(say)), sdl_(std::move(sdl)) {}
 
 ScreenWindow::~ScreenWindow() = default;
 
@@ -189,7 +190,7 @@ const ShownPicture& ScreenWindow::picture_of(int wait, int from) {
         const int span = static_cast<int>(RECENT_PICTURES) - 1;
         const int first = wait < from ? std::max(1, wait - span) : wait;
         const int last = wait < from ? wait : std::min(live_wait_ - 1, wait + span);
-        replay_pictures(setup_, first, last, [this](int replayed, ShownPicture&& picture) {
+        replay_pictures(*setup_, first, last, [this](int replayed, ShownPicture&& picture) {
             remember(replayed, std::move(picture));
         });
     }
@@ -201,7 +202,7 @@ void ScreenWindow::show(const ShownPicture& picture) {
     Sdl& sdl = *sdl_;
     const platform::sim::ScreenImage& image = picture.screen;
     SDL_SetWindowTitle(sdl.window,
-                       window_title(picture, platform::sim::profile_name(setup_.profile)).c_str());
+                       window_title(picture, platform::sim::profile_name(setup_->profile)).c_str());
     if (image.width <= 0 || image.height <= 0) {
         return;
     }
@@ -215,14 +216,15 @@ void ScreenWindow::show(const ShownPicture& picture) {
         sdl.texture_width = image.width;
         sdl.texture_height = image.height;
     }
+    const std::vector<platform::sim::Rgb8> palette = platform::sim::screen_palette(image);
     std::vector<std::uint8_t> rgb(image.pixels.size() * 3);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const std::uint8_t index = image.pixels[i];
-        const platform::sim::Rgb6 colour =
-            index < image.colours.size() ? image.colours[index] : platform::sim::Rgb6{};
-        rgb[3 * i] = dac_to_8bit(colour.red);
-        rgb[3 * i + 1] = dac_to_8bit(colour.green);
-        rgb[3 * i + 2] = dac_to_8bit(colour.blue);
+        const platform::sim::Rgb8 colour =
+            index < palette.size() ? palette[index] : platform::sim::Rgb8{};
+        rgb[3 * i] = colour.red;
+        rgb[3 * i + 1] = colour.green;
+        rgb[3 * i + 2] = colour.blue;
     }
     SDL_UpdateTexture(sdl.texture, nullptr, rgb.data(), image.width * 3);
     redraw();
@@ -343,12 +345,22 @@ std::uint16_t ScreenWindow::read_key() {
     if (live_wait_ > 1) {
         remember(live_wait_ - 1, std::move(live_));
     }
-    live_ = machine_.shown();
+    live_ = machine_->shown();
     if (skip_to_end_ && live_.number < live_.count) {
         return ENTER_KEY;
     }
     skip_to_end_ = false;
     return browse(live_wait_);
+}
+
+void ScreenWindow::follow(DisplayMachine& machine, const DisplaySetup& setup) {
+    machine_ = &machine;
+    setup_ = &setup;
+    live_ = {};
+    live_wait_ = 0;
+    run_over_ = false;
+    skip_to_end_ = false;
+    recent_.clear();
 }
 
 void ScreenWindow::end_of_run() {
@@ -366,7 +378,7 @@ void ScreenWindow::end_of_run() {
 void ScreenWindow::save(const ShownPicture& picture) {
     const std::filesystem::path path = free_name_for(picture);
     const std::string error =
-        write_png(picture.screen, provenance(picture, setup_), PixelShape::NATIVE, path, false);
+        write_png(picture.screen, provenance(picture, *setup_), PixelShape::NATIVE, path, false);
     say_(error.empty() ? "Saved " + path.string() : path.string() + ": " + error);
 }
 

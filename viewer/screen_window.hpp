@@ -40,6 +40,10 @@ class ScreenWindow final : public platform::Keyboard {
     // code, 0 for keys without one. Throws platform::EndOfRun on q, Escape
     // or when the window is closed.
     std::uint16_t read_key() override;
+    // From now on the key waits are those of `machine`, a run made from
+    // `setup`: the next capture of a run over several. The title follows
+    // it, and going back goes back within its pictures.
+    void follow(DisplayMachine& machine, const DisplaySetup& setup);
     // The run came to its end while End was on its way to the last picture
     // (the hardware could not show that one): shows the last picture shown.
     void end_of_run();
@@ -63,8 +67,8 @@ class ScreenWindow final : public platform::Keyboard {
     Answer next_answer();
     void save(const ShownPicture& picture);
 
-    DisplayMachine& machine_;
-    const DisplaySetup& setup_;
+    DisplayMachine* machine_;
+    const DisplaySetup* setup_;
     Say say_;
     std::unique_ptr<Sdl> sdl_;
     ShownPicture live_;  // what the run's key wait shows now

@@ -149,21 +149,23 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
 }
 
 std::string viewer_help() {
-    return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE\n"
+    return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...\n"
            "       reelview [--hardware NAME] --png DIR [--force] [--square-pixels]\n"
-           "                [--jobs N] CAPTURE\n"
+           "                [--jobs N] CAPTURE...\n"
            "\n"
-           "Shows the pictures of a Vistaloom Live! capture file (.CAP) or picture file\n"
+           "Shows the pictures of Vistaloom Live! capture files (.CAP) or picture files\n"
            "(.PIC) one after another, as the DOS display path showed them on the\n"
-           "graphics hardware of the time, here a simulated PC.\n"
+           "graphics hardware of the time, here a simulated PC. With several files\n"
+           "each comes in turn, under a line with its name.\n"
            "\n"
            "  --hardware NAME  the simulated display hardware: " +
            profile_list() +
            "\n"
            "                   (default ati, which shows every kind of picture)\n"
            "  --png DIR        write each picture shown as DIR/01.png, DIR/02.png, ...\n"
-           "                   instead of opening a window\n"
-           "                   (001.png ... when the capture holds more than 99)\n"
+           "                   instead of opening a window; with several captures each\n"
+           "                   has a folder of its own, DIR/A/01.png for A.CAP\n"
+           "                   (001.png ... when a capture holds more than 99)\n"
            "  --force          overwrite PNG files that are already there\n"
            "  --square-pixels  with --png: square pixels, lines repeated to 4:3 (640x350\n"
            "                   becomes 640x480); by default the PNG keeps the screen's\n"

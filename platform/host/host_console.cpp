@@ -44,6 +44,13 @@ void HostConsole::put_char(std::uint8_t byte) {
     }
 }
 
+void HostConsole::put_host_text(std::string_view text) {
+    pending_ += text;
+    if (pending_.size() >= BUFFER_LIMIT) {
+        flush();
+    }
+}
+
 void HostConsole::sound_beep(std::uint16_t /*timer_divisor*/, std::uint16_t /*wait_loops*/) {
     flush();
     write_all(STDERR_FILENO, "\a", 1);

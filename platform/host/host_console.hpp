@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.hpp"
 
@@ -19,6 +20,9 @@ class HostConsole final : public Console {
     HostConsole& operator=(const HostConsole&) = delete;
 
     void put_char(std::uint8_t byte) override;
+    // Text of the host's own, such as a file name as the user gave it: its
+    // bytes go out as they stand, in order with the teletype's.
+    void put_host_text(std::string_view text);
     void sound_beep(std::uint16_t timer_divisor, std::uint16_t wait_loops) override;
     // Writes out what is buffered; before every key read and at the end.
     void flush();

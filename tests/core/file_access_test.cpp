@@ -6,8 +6,8 @@
 #include "core/file_access.hpp"
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 
 namespace {
 

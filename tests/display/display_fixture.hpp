@@ -8,9 +8,9 @@
 
 #include "core/messages.hpp"
 #include "display/display_run.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 #include "platform/sim/pc/vga.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace fixture {
 

@@ -19,9 +19,9 @@ struct ProgramCase {
 };
 
 const ProgramCase PROGRAMS[] = {
-    {"imgkind", "Usage: imgkind FILE"},
+    {"imgkind", "Usage: imgkind FILE..."},
     {"reelsnip", "Usage: reelsnip CAPTURE TARGET"},
-    {"reelview", "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE"},
+    {"reelview", "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE..."},
 };
 
 TEST(ProgramInfo, HelpAndVersionAreLfTextOnStandardOutput) {

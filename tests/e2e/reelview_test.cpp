@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "display/palette.hpp"
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/picture_encoder.hpp"
+#include "fixtures/strip_encoder.hpp"
+#include "platform/sim/pc/screen_colours.hpp"
 #include "tests/support/host_process.hpp"
-#include "tests/support/picture_encoder.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/small_disk.hpp"
-#include "tests/support/strip_encoder.hpp"
 #include "tests/support/x_display.hpp"
 #include "viewer/png_file.hpp"
 
@@ -36,7 +37,8 @@ const std::string HARDWARE_MESSAGE =
 using Colour = std::array<std::uint8_t, 3>;
 
 Colour png_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return {viewer::dac_to_8bit(red), viewer::dac_to_8bit(green), viewer::dac_to_8bit(blue)};
+    return {platform::sim::dac_to_8bit(red), platform::sim::dac_to_8bit(green),
+            platform::sim::dac_to_8bit(blue)};
 }
 
 Bytes palette_block(std::uint8_t seed) {
@@ -728,6 +730,39 @@ TEST_F(ReelviewWindow, ClosingTheWindowEndsTheRun) {
     ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
     ASSERT_TRUE(x_display->close_window("film.cap"));
     EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReelviewWindowTitle, FollowsEachCaptureOfARunOverSeveral) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!have_program(tool)) {
+            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+        }
+    }
+    fixture::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempFolder folder;
+    folder.write("first.cap",
+                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 63, 0)}));
+    folder.write("second.pic", solid_picture(0, 0, 63));
+    fixture::BackgroundProgram viewer("reelview", {"first.cap", "second.pic", "--hardware=vga"},
+                                      folder.path(), display.name());
+    const auto press_space_in = [&](const std::string& title) {
+        return display.xdotool("search --sync --name '^" + title +
+                               "$' windowfocus --sync key space");
+    };
+    EXPECT_TRUE(press_space_in("first.cap - 1/2 - 320x200 256 colours - vga"));
+    EXPECT_TRUE(press_space_in("first.cap - 2/2 - 320x200 256 colours - vga"));
+    ASSERT_TRUE(display.xdotool("search --sync --name '^second.pic - 1/1 - '"));
+    // Going back stays within the capture shown.
+    ASSERT_TRUE(display.xdotool("search --name '^second.pic' windowfocus --sync key Left"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(display.xdotool("search --name '^first.cap'"));
+    ASSERT_TRUE(display.close_window("second.pic"));
+    EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
 }
 
 }  // namespace

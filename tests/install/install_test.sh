@@ -141,6 +141,10 @@ for program in imgkind reelsnip reelview; do
             complete "$completions/$program" "$program")"
 done
 same "imgkind P" "PHOTO.BMP PHOTO.PCX" "$(complete_line "$completions/imgkind" imgkind P)"
+same "imgkind -" "--help --version" "$(complete_line "$completions/imgkind" imgkind -)"
+same "imgkind FILM.CAP - (options stand alone)" "" \
+    "$(complete_line "$completions/imgkind" imgkind FILM.CAP -)"
+same "reelsnip -" "--help --version" "$(complete_line "$completions/reelsnip" reelsnip -)"
 same "reelsnip ''" "FILM.CAP MODE2.PIC MODE8.PIC NET.CAP pics png" "$(complete_line "$completions/reelsnip" reelsnip '')"
 same "reelsnip FILM.CAP P" "PHOTO.BMP PHOTO.PCX" \
     "$(complete_line "$completions/reelsnip" reelsnip FILM.CAP P)"
@@ -165,8 +169,7 @@ if command -v lintian >/dev/null; then
     status=0
     lintian --fail-on error --display-info --pedantic "$scratch"/package/*.deb \
         >"$scratch/lintian" 2>&1 || status=$?
-    grep -v '^running with root privileges' "$scratch/lintian" || true
-    echo
+    sed -e '/^running with root privileges/d' -e '$a\' "$scratch/lintian"
     [ "$status" -eq 0 ] || fail "lintian finds errors in the package"
 else
     echo "lintian is not installed: the Debian package is not checked"

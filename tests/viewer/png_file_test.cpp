@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sim/pc/screen_colours.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/png_reader.hpp"
 #include "viewer/png_file.hpp"
@@ -33,7 +34,7 @@ TEST(PngFile, SixBitValuesScaleByRounding) {
     const std::pair<int, int> values[] = {{0, 0},      {1, 4},    {0x15, 85},
                                           {0x2A, 170}, {62, 251}, {63, 255}};
     for (const auto& [six_bit, eight_bit] : values) {
-        EXPECT_EQ(viewer::dac_to_8bit(static_cast<std::uint8_t>(six_bit)), eight_bit) << six_bit;
+        EXPECT_EQ(platform::sim::dac_to_8bit(static_cast<std::uint8_t>(six_bit)), eight_bit) << six_bit;
     }
 }
 
@@ -71,9 +72,9 @@ TEST(PngFile, WritesIndexedPixelsPaletteAndTheAspectOfAFourByThreeScreen) {
         for (std::size_t i = 0; i < c.colours; ++i) {
             const Rgb6& colour = screen.colours[i];
             EXPECT_EQ(png.palette[i],
-                      (std::array<std::uint8_t, 3>{viewer::dac_to_8bit(colour.red),
-                                                   viewer::dac_to_8bit(colour.green),
-                                                   viewer::dac_to_8bit(colour.blue)}));
+                      (std::array<std::uint8_t, 3>{platform::sim::dac_to_8bit(colour.red),
+                                                   platform::sim::dac_to_8bit(colour.green),
+                                                   platform::sim::dac_to_8bit(colour.blue)}));
         }
         EXPECT_EQ(png.pixels_per_unit_x, c.across);
         EXPECT_EQ(png.pixels_per_unit_y, c.down);

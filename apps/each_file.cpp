@@ -1,0 +1,50 @@
+#include "apps/each_file.hpp"
+
+#include "core/message_text.hpp"
+#include "core/messages.hpp"
+
+namespace {
+
+void append_message(MessageText text, std::string& out) {
+    for (const char* byte = text.bytes(); static_cast<std::uint8_t>(*byte) != MESSAGE_END; ++byte) {
+        out += *byte;
+    }
+}
+
+}  // namespace
+
+void AfterOpening::put_char(std::uint8_t byte) {
+    // run_utility prints the banner and the notice before anything else.
+    if (passed_over_ < opening_bytes_) {
+        ++passed_over_;
+        return;
+    }
+    console_.put_char(byte);
+}
+
+std::string opening_text(const Deliverable& deliverable) {
+    std::string opening;
+    append_message(deliverable.banner, opening);
+    append_message(MSG_NOTICE, opening);
+    return opening;
+}
+
+std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliverable& deliverable,
+                                                const std::vector<std::string>& names,
+                                                const FileRun& run_file) {
+    platform::host::HostConsole& console = host.console();
+    const std::string opening = opening_text(deliverable);
+    for (const char byte : opening) {
+        console.put_char(static_cast<std::uint8_t>(byte));
+    }
+    for (const std::string& name : names) {
+        // The name as the user wrote it, in the DOS text's line ends.
+        console.put_host_text(name + ":\r\n");
+        AfterOpening after_opening(console, opening);
+        std::optional<platform::EndOfRun> ended = run_file(name, after_opening);
+        if (ended) {
+            return ended;
+        }
+    }
+    return std::nullopt;
+}

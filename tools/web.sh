@@ -1,0 +1,54 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Builds the web edition into build-web/site: the utilities' code compiled
+# to WebAssembly with Debian's emscripten, the page's own files and fflate
+# at the version web/package-lock.json names. Every path in it is relative,
+# so the folder works from any static web server.
+#   tools/web.sh            build
+#   tools/web.sh --serve [PORT]  build, then serve it on 127.0.0.1
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-web"
+site="$build/site"
+serve=""
+port=8018
+if [ "${1:-}" = "--serve" ]; then
+    serve=yes
+    port=${2:-$port}
+elif [ $# -gt 0 ]; then
+    echo "usage: tools/web.sh [--serve [PORT]]" >&2
+    exit 2
+fi
+
+if ! command -v emcmake >/dev/null || ! command -v npm >/dev/null; then
+    echo "tools/web.sh: needs emscripten (apt-get install emscripten) and npm" >&2
+    exit 1
+fi
+
+# Debian's emscripten runs its JavaScript optimizer with the system's node,
+# which finds Debian's acorn only here.
+NODE_PATH=/usr/share/nodejs
+export NODE_PATH
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+npm="$build/npm"
+mkdir -p "$npm"
+if ! cmp -s "$root/web/package-lock.json" "$npm/package-lock.json" ||
+    [ ! -f "$npm/node_modules/fflate/esm/browser.js" ]; then
+    cp "$root/web/package.json" "$root/web/package-lock.json" "$npm/"
+    (cd "$npm" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+fi
+
+rm -rf "$site"
+mkdir -p "$site"
+cp "$root/web/index.html" "$root/web/style.css" "$root/web/page.js" "$root/web/favicon.svg" \
+    "$build/bin/reel.js" "$build/bin/reel.wasm" "$site/"
+cp "$npm/node_modules/fflate/esm/browser.js" "$site/fflate.js"
+cp "$npm/node_modules/fflate/LICENSE" "$site/fflate-LICENSE.txt"
+echo "The web edition is in $site ($(du -sk "$site" | cut -f1) KB)."
+
+if [ -n "$serve" ]; then
+    echo "Serving it (Ctrl-C ends) at:"
+    exec python3 "$root/tools/serve_web.py" "$site" "$port"
+fi
