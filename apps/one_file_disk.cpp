@@ -57,12 +57,11 @@ void OneFileDisk::close_file(std::uint16_t handle) {
     }
 }
 
-platform::DosResult OneFileDisk::read_file(std::uint16_t handle, std::uint8_t* buffer,
-                                           std::uint16_t count) {
+platform::DosResult OneFileDisk::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     if (handle != HANDLE || !run_has_it_open_) {
         return {0, platform::DOS_ACCESS_DENIED};
     }
-    const platform::DosResult read = platform::host::read_descriptor(descriptor_, buffer, count);
+    const platform::DosResult read = platform::host::read_descriptor(descriptor_, buffer);
     if (!read.ok()) {
         read_errno_ = errno;
     }
@@ -70,8 +69,7 @@ platform::DosResult OneFileDisk::read_file(std::uint16_t handle, std::uint8_t* b
 }
 
 platform::DosResult OneFileDisk::write_file(std::uint16_t /*handle*/,
-                                            const std::uint8_t* /*buffer*/,
-                                            std::uint16_t /*count*/) {
+                                            std::span<const std::uint8_t> /*buffer*/) {
     return {0, platform::DOS_ACCESS_DENIED};
 }
 

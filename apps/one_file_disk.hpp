@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/platform.hpp"
@@ -29,10 +30,9 @@ class OneFileDisk final : public platform::DosFiles {
     platform::DosResult open_file(const char* name, std::uint8_t access) override;
     platform::DosResult create_file(const char* name, std::uint8_t attribute) override;
     void close_file(std::uint16_t handle) override;
-    platform::DosResult read_file(std::uint16_t handle, std::uint8_t* buffer,
-                                  std::uint16_t count) override;
-    platform::DosResult write_file(std::uint16_t handle, const std::uint8_t* buffer,
-                                   std::uint16_t count) override;
+    platform::DosResult read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+    platform::DosResult write_file(std::uint16_t handle,
+                                   std::span<const std::uint8_t> buffer) override;
     std::uint32_t move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                     std::uint32_t offset) override;
     std::uint8_t dos_major_version() override;

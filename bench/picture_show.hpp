@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "display/display_run.hpp"
-#include "tests/support/sim_run.hpp"
+#include "fixtures/sim_run.hpp"
 
 namespace bench {
 

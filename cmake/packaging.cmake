@@ -2,7 +2,9 @@
 # cmake --install puts the programs in bin, their man pages (compressed, as
 # Debian wants them) in share/man/man1, the licence and the changelog in
 # share/doc/vistaloom-utilities; cpack -G DEB makes a Debian package of the
-# same.
+# same, with its programs stripped as Debian strips them (dh_strip: no
+# symbols but those needed, no compiler notes) and its lintian overrides.
+# Those two are the component "debian", which only cpack installs.
 include(GNUInstallDirs)
 find_program(REEL_GZIP gzip REQUIRED)
 
@@ -22,6 +24,10 @@ set(REEL_COMPRESSED)
 foreach(program imgkind reelsnip reelview)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
+      --remove-section=.note --strip-unneeded
+      \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}
+      COMMAND_ERROR_IS_FATAL ANY)" COMPONENT debian EXCLUDE_FROM_ALL)
     set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
     reel_gzip(${CMAKE_SOURCE_DIR}/man/${program}.1 ${page})
     list(APPEND REEL_COMPRESSED ${page})
@@ -55,7 +61,6 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
   DESTINATION ${REEL_DOC_DIR})
 
-# Only the Debian package carries its lintian overrides.
 install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME ${REEL_PACKAGE} COMPONENT debian EXCLUDE_FROM_ALL)
 set(CPACK_INSTALL_CMAKE_PROJECTS
@@ -86,5 +91,4 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the viewer links come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -8,12 +8,12 @@
 
 #include "core/picture_kinds.hpp"
 #include "display/display_run.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/pc_hardware.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace {
 

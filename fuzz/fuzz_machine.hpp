@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/utility_run.hpp"
+#include "fixtures/sim_run.hpp"
 #include "platform/sim/memory_files.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/hires_interface.hpp"
@@ -19,7 +20,6 @@
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 #include "platform/sim/scripted_console.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace fuzzing {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixtures.hpp"
-#include "tests/support/picture_encoder.hpp"
-#include "tests/support/strip_encoder.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/picture_encoder.hpp"
+#include "fixtures/strip_encoder.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
 
 namespace fuzzing {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fixtures/fixtures.hpp"
 #include "fuzz/fuzz_machine.hpp"
-#include "tests/support/fixtures.hpp"
 
 // NOLINTNEXTLINE(readability-identifier-naming): the entry libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
+#include "fixtures/fixtures.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "fuzz/record_sequence.hpp"
-#include "tests/support/fixtures.hpp"
 
 // NOLINTNEXTLINE(readability-identifier-naming): the entry libFuzzer calls
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

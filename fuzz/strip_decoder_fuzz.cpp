@@ -13,11 +13,11 @@
 #include "display/display_run.hpp"
 #include "display/display_state.hpp"
 #include "display/strip_decoder.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), pc,
                    " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
-    machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
+    machine.files.read_file(run.state.source_handle, run.state.record_header);
     DisplayState& display = run.display;
     display.plane_buffer.fill(0);
     display.wide_256 = true;

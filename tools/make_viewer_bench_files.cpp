@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/picture_kinds.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/picture_encoder.hpp"
-#include "tests/support/strip_encoder.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/picture_encoder.hpp"
+#include "fixtures/strip_encoder.hpp"
 
 namespace {
 

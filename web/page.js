@@ -63,6 +63,8 @@ function showPictures(module, file) {
         canvas.height = height;
         canvas.dataset.file = file.name;
         canvas.dataset.picture = String(shown);
+        canvas.setAttribute('role', 'img');
+        canvas.setAttribute('aria-label', `${file.name}, picture ${shown}, ${width}x${height}`);
         canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
         const caption = document.createElement('figcaption');
         const button = document.createElement('button');
@@ -109,7 +111,7 @@ function split(module, file) {
     log.textContent = result.text;
     answers.hidden = !result.asks;
     if (result.asks) {
-        answers.querySelector('.answer').focus();
+        log.focus();
         return;
     }
     file.section.dataset.split = 'done';
@@ -137,12 +139,25 @@ function addFileSection(module, file) {
         delete section.dataset.split;
         split(module, file);
     });
+    const answer = (key) => {
+        file.answers += key;
+        split(module, file);
+    };
     for (const button of section.querySelectorAll('.answer')) {
-        button.addEventListener('click', () => {
-            file.answers += button.dataset.key;
-            split(module, file);
-        });
+        button.addEventListener('click', () => answer(button.dataset.key));
     }
+    // At a prompt the keys typed go to the run, as on the DOS screen: it
+    // takes what it asks for and passes over the rest.
+    const log = section.querySelector('.split-log');
+    log.addEventListener('keydown', (event) => {
+        if (section.querySelector('.answers').hidden || event.ctrlKey || event.altKey || event.metaKey) {
+            return;
+        }
+        if (event.key === 'Escape' || event.key.length === 1) {
+            event.preventDefault();
+            answer(event.key === 'Escape' ? '\x1b' : event.key);
+        }
+    });
     file.section = section;
     opened.append(section);
 }

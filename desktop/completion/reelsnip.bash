@@ -1,15 +1,16 @@
 # SPDX-License-Identifier: MIT
 # bash completion for reelsnip: a capture or picture file to split, then the
-# folder and stem of the numbered picture files; the options are read from
-# `reelsnip --help`.
+# folder and stem of the numbered picture files; its options, read
+# from `reelsnip --help`, stand alone.
 
 _reelsnip()
 {
     local cur prev words cword
     _init_completion || return
 
-    if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
+    # --help and --version stand alone.
+    if ((cword == 1)) && [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '$(_parse_help "$1" | sort -u)' -- "$cur"))
         return
     fi
     local args

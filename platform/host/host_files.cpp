@@ -96,23 +96,23 @@ void HostFiles::close_file(std::uint16_t handle) {
     }
 }
 
-DosResult HostFiles::read_file(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) {
+DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
     const OpenFile* file = find(handle);
     if (file == nullptr) {
         return {0, DOS_ACCESS_DENIED};
     }
-    return read_descriptor(file->descriptor, buffer, count);
+    return read_descriptor(file->descriptor, buffer);
 }
 
-DosResult HostFiles::write_file(std::uint16_t handle, const std::uint8_t* buffer,
-                                std::uint16_t count) {
+DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
     const OpenFile* file = find(handle);
     if (file == nullptr || !file->created) {
         return {0, DOS_ACCESS_DENIED};
     }
     std::uint16_t total = 0;
     while (total < count) {
-        const ssize_t put = ::write(file->descriptor, buffer + total, count - total);
+        const ssize_t put = ::write(file->descriptor, buffer.data() + total, count - total);
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
@@ -138,10 +138,11 @@ std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t me
     return move_descriptor(file->descriptor, method, offset);
 }
 
-DosResult read_descriptor(int descriptor, std::uint8_t* buffer, std::uint16_t count) {
+DosResult read_descriptor(int descriptor, std::span<std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
     std::uint16_t total = 0;
     while (total < count) {
-        const ssize_t got = ::read(descriptor, buffer + total, count - total);
+        const ssize_t got = ::read(descriptor, buffer.data() + total, count - total);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

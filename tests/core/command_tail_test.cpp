@@ -4,7 +4,7 @@
 
 #include "core/command_tail.hpp"
 #include "core/utility_run.hpp"
-#include "tests/support/sim_run.hpp"
+#include "fixtures/sim_run.hpp"
 
 namespace {
 

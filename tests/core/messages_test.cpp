@@ -2,7 +2,7 @@
 
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
-#include "tests/support/sim_run.hpp"
+#include "fixtures/sim_run.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "display/adapter_interface.hpp"
 #include "display/display_driver.hpp"
+#include "fixtures/strip_encoder.hpp"
 #include "platform/sim/pc/hires_interface.hpp"
 #include "tests/display/display_fixture.hpp"
-#include "tests/support/strip_encoder.hpp"
 
 namespace {
 

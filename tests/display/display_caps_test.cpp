@@ -6,8 +6,8 @@
 #include <string>
 
 #include "display/display_run.hpp"
+#include "fixtures/sim_run.hpp"
 #include "platform/sim/pc/profiles.hpp"
-#include "tests/support/sim_run.hpp"
 #include "videoprobe/video_environment.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "display/display_driver.hpp"
 #include "display/palette.hpp"
+#include "fixtures/picture_encoder.hpp"
 #include "tests/display/display_fixture.hpp"
-#include "tests/support/picture_encoder.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "display/palette.hpp"
+#include "fixtures/picture_encoder.hpp"
 #include "tests/display/display_fixture.hpp"
-#include "tests/support/picture_encoder.hpp"
 
 namespace {
 

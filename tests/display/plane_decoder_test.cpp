@@ -5,8 +5,8 @@
 
 #include "display/picture_data_reader.hpp"
 #include "display/plane_decoder.hpp"
+#include "fixtures/picture_encoder.hpp"
 #include "tests/display/display_fixture.hpp"
-#include "tests/support/picture_encoder.hpp"
 
 namespace {
 

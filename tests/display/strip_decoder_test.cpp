@@ -6,8 +6,8 @@
 
 #include "display/picture_data_reader.hpp"
 #include "display/strip_decoder.hpp"
+#include "fixtures/strip_encoder.hpp"
 #include "tests/display/display_fixture.hpp"
-#include "tests/support/strip_encoder.hpp"
 
 namespace {
 

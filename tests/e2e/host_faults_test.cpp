@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
 #include "tests/support/host_process.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/small_disk.hpp"
 

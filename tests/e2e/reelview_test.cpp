@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "display/palette.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/picture_encoder.hpp"
+#include "fixtures/strip_encoder.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
-#include "tests/support/fixtures.hpp"
 #include "tests/support/host_process.hpp"
-#include "tests/support/picture_encoder.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/small_disk.hpp"
-#include "tests/support/strip_encoder.hpp"
 #include "tests/support/x_display.hpp"
 #include "viewer/png_file.hpp"
 
@@ -37,7 +37,8 @@ const std::string HARDWARE_MESSAGE =
 using Colour = std::array<std::uint8_t, 3>;
 
 Colour png_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return {platform::sim::dac_to_8bit(red), platform::sim::dac_to_8bit(green), platform::sim::dac_to_8bit(blue)};
+    return {platform::sim::dac_to_8bit(red), platform::sim::dac_to_8bit(green),
+            platform::sim::dac_to_8bit(blue)};
 }
 
 Bytes palette_block(std::uint8_t seed) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/picture_encoder.hpp"
 #include "tests/support/host_process.hpp"
-#include "tests/support/picture_encoder.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 #include "split/split_run.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace {
 

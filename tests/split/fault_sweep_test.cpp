@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/utility_run.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/messages.hpp"
+#include "fixtures/sim_run.hpp"
 #include "split/split_run.hpp"
-#include "tests/support/sim_run.hpp"
 
 namespace {
 

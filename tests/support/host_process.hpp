@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
 
 namespace fixture {
 

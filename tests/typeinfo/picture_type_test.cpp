@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/utility_run.hpp"
-#include "tests/support/fixtures.hpp"
-#include "tests/support/sim_run.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/sim_run.hpp"
 
 namespace {
 

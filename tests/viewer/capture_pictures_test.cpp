@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/picture_kinds.hpp"
+#include "fixtures/fixtures.hpp"
 #include "platform/sim/memory_files.hpp"
-#include "tests/support/fixtures.hpp"
 #include "viewer/capture_pictures.hpp"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixtures.hpp"
+#include "fixtures/fixtures.hpp"
+#include "fixtures/picture_encoder.hpp"
+#include "fixtures/strip_encoder.hpp"
 #include "tests/support/host_process.hpp"
-#include "tests/support/picture_encoder.hpp"
 #include "tests/support/png_reader.hpp"
-#include "tests/support/strip_encoder.hpp"
 
 namespace {
 
