@@ -53,7 +53,7 @@ PictureShow::PictureShow(PictureKind kind) : kind_(kind), machine_(profile_of(ki
                                         machine_.platform(), machine_.pc, " film.cap");
     ProgramState& state = run_->state;
     state.source_handle = machine_.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
-    machine_.files.read_file(state.source_handle, state.record_header.data(), 128);
+    machine_.files.read_file(state.source_handle, state.record_header);
     DisplayState& display = run_->display;
     display.display_kind =
         kind == PictureKind::COLOURS_256_320X200 ? KIND_320X200X256 : KIND_640X480;

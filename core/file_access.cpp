@@ -3,20 +3,20 @@
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
 
-std::uint16_t read_source(UtilityRun& run, std::uint8_t* buffer) {
+std::uint16_t read_source(UtilityRun& run, std::span<std::uint8_t> buffer) {
     ProgramState& state = run.state;
-    const platform::DosResult result =
-        run.platform.files.read_file(state.source_handle, buffer, state.transfer_count);
+    const platform::DosResult result = run.platform.files.read_file(
+        state.source_handle, first_bytes(buffer, state.transfer_count));
     if (!result.ok()) {
         fatal_file_error(MSG_CANNOT_READ_SOURCE);
     }
     return result.value;
 }
 
-void write_target(UtilityRun& run, const std::uint8_t* buffer) {
+void write_target(UtilityRun& run, std::span<const std::uint8_t> buffer) {
     ProgramState& state = run.state;
-    const platform::DosResult result =
-        run.platform.files.write_file(state.target_handle, buffer, state.transfer_count);
+    const platform::DosResult result = run.platform.files.write_file(
+        state.target_handle, first_bytes(buffer, state.transfer_count));
     if (!result.ok()) {
         fatal_file_error(MSG_CANNOT_WRITE_TARGET);
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <span>
 
 #include "core/message_text.hpp"
 
@@ -15,12 +17,23 @@ struct FatalFileError {
     MessageText message;
 };
 
-// Reads `transfer_count` bytes from the source into `buffer`; gives the count
-// read, fewer at the end of the file. A DOS error is fatal.
-std::uint16_t read_source(UtilityRun& run, std::uint8_t* buffer);
-// Writes `transfer_count` bytes to the output file. A DOS error or a short
-// write (a full disk) is fatal, so it returns only when all were written.
-void write_target(UtilityRun& run, const std::uint8_t* buffer);
+// Reads `transfer_count` bytes from the source into the start of `buffer`;
+// gives the count read, fewer at the end of the file. A DOS error is fatal.
+std::uint16_t read_source(UtilityRun& run, std::span<std::uint8_t> buffer);
+// Writes the first `transfer_count` bytes of `buffer` to the output file. A
+// DOS error or a short write (a full disk) is fatal, so it returns only when
+// all were written.
+void write_target(UtilityRun& run, std::span<const std::uint8_t> buffer);
+// The first `count` bytes of `buffer`. Every count the routines set fits the
+// buffer it names; one that did not would be a fault of this program, not
+// of its input, and stops it here instead of moving bytes past the buffer.
+template <class Byte>
+std::span<Byte> first_bytes(std::span<Byte> buffer, std::uint16_t count) {
+    if (count > buffer.size()) {
+        std::abort();
+    }
+    return buffer.first(count);
+}
 // Moves the source by `seek_origin` to `offset` and gives the new position;
 // `seek_origin` is 0 again afterwards. A seek from the start that does not
 // arrive at `offset` is a fatal read error.

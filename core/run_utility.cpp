@@ -20,8 +20,8 @@ void walk_records(UtilityRun& run) {
         state.more_records = false;
         state.seek_origin = platform::SEEK_FROM_CURRENT;
         state.record_start = seek_source(run, 0);
-        const platform::DosResult header = run.platform.files.read_file(
-            state.source_handle, state.record_header.data(), PICTURE_HEADER_SIZE);
+        const platform::DosResult header =
+            run.platform.files.read_file(state.source_handle, state.record_header);
         if (!header.ok() || header.value < PICTURE_HEADER_SIZE) {
             close_source(run);
             if (state.first_record) {

@@ -14,7 +14,7 @@ bool ensure_data(DisplayRun& run) {
         return true;
     }
     run.state.transfer_count = DATA_REFILL_BYTES;
-    const std::uint16_t count = read_source(run, run.state.io_buffer.data());
+    const std::uint16_t count = read_source(run, run.state.io_buffer);
     if (count == 0) {
         return false;
     }
@@ -40,14 +40,15 @@ bool next_data_byte(DisplayRun& run, std::uint8_t& byte) {
     return true;
 }
 
-std::size_t take_data_bytes(DisplayRun& run, std::uint8_t* out, std::size_t count) {
+std::size_t take_data_bytes(DisplayRun& run, std::span<std::uint8_t> out) {
     PictureDataReader& reader = run.display.reader;
+    const std::span<const std::uint8_t> refill(run.state.io_buffer);
     std::size_t taken = 0;
-    while (taken < count && ensure_data(run)) {
+    while (taken < out.size() && ensure_data(run)) {
         const auto chunk =
-            static_cast<std::uint16_t>(std::min<std::size_t>(count - taken, reader.remaining));
-        const auto* from = run.state.io_buffer.begin() + reader.next;
-        std::copy(from, from + chunk, out + taken);
+            static_cast<std::uint16_t>(std::min<std::size_t>(out.size() - taken, reader.remaining));
+        const std::span<const std::uint8_t> from = refill.subspan(reader.next, chunk);
+        std::copy(from.begin(), from.end(), out.subspan(taken, chunk).begin());
         reader.next = static_cast<std::uint16_t>(reader.next + chunk);
         reader.remaining = static_cast<std::uint16_t>(reader.remaining - chunk);
         taken += chunk;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 class DisplayRun;
 
@@ -14,6 +15,6 @@ inline constexpr std::uint16_t DATA_REFILL_BYTES = 20000;
 void reset_data_reader(DisplayRun& run);
 // The next byte of picture data into `byte`; false at the end of the file.
 bool next_data_byte(DisplayRun& run, std::uint8_t& byte);
-// Up to `count` bytes into `out`, as that many next_data_byte calls would
-// take them; fewer only at the end of the file.
-std::size_t take_data_bytes(DisplayRun& run, std::uint8_t* out, std::size_t count);
+// Bytes into all of `out`, as that many next_data_byte calls would take
+// them; gives how many, fewer only at the end of the file.
+std::size_t take_data_bytes(DisplayRun& run, std::span<std::uint8_t> out);

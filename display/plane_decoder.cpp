@@ -26,7 +26,10 @@ class PlaneCursor {
 
     // Room left in the current plane.
     [[nodiscard]] std::uint32_t room() const { return bytes_left_; }
-    std::uint8_t* here() { return buffer_.data() + plane_start_ + position_; }
+    // The next `count` bytes of the plane (at most `room`).
+    std::span<std::uint8_t> next(std::uint32_t count) {
+        return std::span(buffer_).subspan(plane_start_ + position_, count);
+    }
 
     // Moves on by `count` bytes (at most `room`); true when the last byte
     // of the last plane has been written.
@@ -73,7 +76,7 @@ void expand_plane_runs(DisplayRun& run) {
             // Literal bytes, taken a plane's piece at a time.
             while (count > 0) {
                 const std::uint32_t piece = std::min(count, cursor.room());
-                const std::size_t taken = take_data_bytes(run, cursor.here(), piece);
+                const std::size_t taken = take_data_bytes(run, cursor.next(piece));
                 if (taken < piece) {
                     return;
                 }
@@ -89,7 +92,8 @@ void expand_plane_runs(DisplayRun& run) {
             }
             while (count > 0) {
                 const std::uint32_t piece = std::min(count, cursor.room());
-                std::fill_n(cursor.here(), piece, value);
+                const std::span<std::uint8_t> run_bytes = cursor.next(piece);
+                std::fill(run_bytes.begin(), run_bytes.end(), value);
                 if (cursor.advance(piece)) {
                     return;
                 }
@@ -115,7 +119,7 @@ void decode_planar_picture(DisplayRun& run) {
     ProgramState& state = run.state;
     if (kind.palette_bytes != 0) {
         state.transfer_count = kind.palette_bytes;
-        read_source(run, state.scratch_buffer.data());
+        read_source(run, state.scratch_buffer);
         std::copy_n(state.scratch_buffer.begin(), kind.palette_bytes,
                     display.palette_buffer.begin());
         load_dac_palette(run);
@@ -124,6 +128,6 @@ void decode_planar_picture(DisplayRun& run) {
         program_16_colour_palette(run);
     }
     state.transfer_count = kind.reserved_bytes;
-    read_source(run, state.io_buffer.data());
+    read_source(run, state.io_buffer);
     expand_plane_runs(run);
 }

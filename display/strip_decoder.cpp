@@ -1,7 +1,7 @@
 #include "display/strip_decoder.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 
 #include "core/file_access.hpp"
 #include "core/picture_kinds.hpp"
@@ -28,12 +28,13 @@ constexpr std::uint8_t LONG_FILL = 0xFF;
 // which every position wraps.
 class WorkArea {
   public:
-    explicit WorkArea(PlaneBuffer& buffer) : bytes_(buffer.data()) {}
+    explicit WorkArea(PlaneBuffer& buffer) : bytes_(std::span(buffer).first<WORK_WINDOW>()) {}
 
     void fill(std::uint16_t& pos, std::uint32_t count, std::uint8_t value) {
         while (count > 0) {
             const std::uint32_t chunk = std::min(count, WORK_WINDOW - pos);
-            std::memset(bytes_ + pos, value, chunk);
+            const std::span<std::uint8_t> to = bytes_.subspan(pos, chunk);
+            std::fill(to.begin(), to.end(), value);
             advance(pos, chunk);
             count -= chunk;
         }
@@ -46,7 +47,9 @@ class WorkArea {
             const auto from = static_cast<std::uint16_t>(pos - LINE_BYTES);
             const std::uint32_t chunk =
                 std::min({count, std::uint32_t{LINE_BYTES}, WORK_WINDOW - pos, WORK_WINDOW - from});
-            std::memcpy(bytes_ + pos, bytes_ + from, chunk);
+            // The chunk stays within a line, so the two do not overlap.
+            const std::span<const std::uint8_t> above = bytes_.subspan(from, chunk);
+            std::copy(above.begin(), above.end(), bytes_.subspan(pos, chunk).begin());
             advance(pos, chunk);
             count -= chunk;
         }
@@ -56,7 +59,7 @@ class WorkArea {
     bool literal(DisplayRun& run, std::uint16_t& pos, std::uint32_t count) {
         while (count > 0) {
             const std::uint32_t chunk = std::min(count, WORK_WINDOW - pos);
-            const std::size_t taken = take_data_bytes(run, bytes_ + pos, chunk);
+            const std::size_t taken = take_data_bytes(run, bytes_.subspan(pos, chunk));
             advance(pos, static_cast<std::uint32_t>(taken));
             if (taken < chunk) {
                 return false;
@@ -71,7 +74,7 @@ class WorkArea {
         pos = static_cast<std::uint16_t>(pos + count);
     }
 
-    std::uint8_t* bytes_;
+    std::span<std::uint8_t, WORK_WINDOW> bytes_;
 };
 
 // next_data_byte, with the common case (a byte left in the IoBuffer) taken
@@ -149,8 +152,7 @@ bool decode_code(DisplayRun& run, WorkArea& area, StripState& strip) {
 
 void show_strip(DisplayRun& run, const StripState& strip) {
     DisplayState& display = run.display;
-    const std::span<std::uint8_t, STRIP_BYTES> pixels(display.plane_buffer.data() + STRIP_AT,
-                                                      STRIP_BYTES);
+    const auto pixels = std::span(display.plane_buffer).subspan<STRIP_AT, STRIP_BYTES>();
     if (display.banked.banked_adapter != BankedAdapter::NONE) {
         show_banked_strip(run.pc, display.banked, strip.first_line, pixels);
     } else {
@@ -176,16 +178,18 @@ void decode_strip_picture(DisplayRun& run) {
     DisplayState& display = run.display;
     const PictureKind& kind = *find_picture_kind(SIGNATURE_640X480X256, 0);
     state.transfer_count = kind.palette_bytes;
-    read_source(run, state.io_buffer.data());
+    read_source(run, state.io_buffer);
     std::copy_n(state.io_buffer.begin(), kind.palette_bytes, display.palette_buffer.begin());
     load_dac_palette(run);
     state.transfer_count = kind.reserved_bytes;
-    read_source(run, state.io_buffer.data());
+    read_source(run, state.io_buffer);
 
     StripState strip;
     strip.first_line = 0;
     strip.strips_left = STRIPS_PER_PICTURE;
-    std::uint8_t* work = display.plane_buffer.data();
+    const std::span<std::uint8_t> work(display.plane_buffer);
+    const std::span<const std::uint8_t> last_line =
+        work.subspan(STRIP_AT + STRIP_BYTES - LINE_BYTES, LINE_BYTES);
     do {
         strip.write_pos = STRIP_AT;
         strip.strip_remaining = STRIP_BYTES;
@@ -195,8 +199,7 @@ void decode_strip_picture(DisplayRun& run) {
         show_strip(run, strip);
         strip.first_line = static_cast<std::uint16_t>(strip.first_line + STRIP_LINES);
         // The strip's last line is the line above the next strip.
-        std::memcpy(work + REFERENCE_LINE_AT, work + STRIP_AT + STRIP_BYTES - LINE_BYTES,
-                    LINE_BYTES);
+        std::copy(last_line.begin(), last_line.end(), work.subspan(REFERENCE_LINE_AT).begin());
         --strip.strips_left;
     } while (strip.strips_left != 0);
     set_picture_video_mode(run);

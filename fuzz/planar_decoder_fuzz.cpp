@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(),
                    fuzzing::session_pc(platform::sim::PcProfile::VGA), " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
-    machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
+    machine.files.read_file(run.state.source_handle, run.state.record_header);
     run.display.display_kind = planar_kinds()[data[0] % planar_kinds().size()]->number;
     run.display.plane_buffer.fill(0);
     try {

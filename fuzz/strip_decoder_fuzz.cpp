@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), pc,
                    " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
-    machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
+    machine.files.read_file(run.state.source_handle, run.state.record_header);
     DisplayState& display = run.display;
     display.plane_buffer.fill(0);
     display.wide_256 = true;

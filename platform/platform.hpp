@@ -5,7 +5,10 @@
 // the same results on the host, on the simulated PC and in tests.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -33,6 +36,12 @@ struct DosResult {
     [[nodiscard]] bool ok() const { return error == 0; }
 };
 
+// The count CX of a read or write of `buffer`: DOS moves at most 65,535
+// bytes in one call.
+inline std::uint16_t dos_count(std::span<const std::uint8_t> buffer) {
+    return static_cast<std::uint16_t>(std::min<std::size_t>(buffer.size(), UINT16_MAX));
+}
+
 // DOS file services (interrupt 0x21). Names are zero-terminated code page
 // 850 bytes as the program holds them.
 class DosFiles {
@@ -45,12 +54,12 @@ class DosFiles {
     virtual DosResult create_file(const char* name, std::uint8_t attribute) = 0;
     // Function 0x3E: the result is never examined.
     virtual void close_file(std::uint16_t handle) = 0;
-    // Function 0x3F: bytes read, fewer than asked at the end of the file.
-    virtual DosResult read_file(std::uint16_t handle, std::uint8_t* buffer,
-                                std::uint16_t count) = 0;
-    // Function 0x40: bytes written, fewer than asked when the disk is full.
-    virtual DosResult write_file(std::uint16_t handle, const std::uint8_t* buffer,
-                                 std::uint16_t count) = 0;
+    // Function 0x3F into `buffer` (DS:DX, and CX its size, see dos_count):
+    // bytes read, fewer than asked at the end of the file.
+    virtual DosResult read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) = 0;
+    // Function 0x40 from `buffer`: bytes written, fewer than asked when the
+    // disk is full.
+    virtual DosResult write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) = 0;
     // Function 0x42: the new position; callers never look for an error.
     virtual std::uint32_t move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                             std::uint32_t offset) = 0;

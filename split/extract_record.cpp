@@ -48,10 +48,10 @@ void copy_record(SplitRun& run) {
         const auto chunk =
             static_cast<std::uint16_t>(std::min<std::uint32_t>(remaining, COPY_CHUNK_BYTES));
         state.transfer_count = chunk;
-        if (read_source(run, state.io_buffer.data()) < chunk) {
+        if (read_source(run, state.io_buffer) < chunk) {
             fatal_file_error(MSG_INCOMPLETE_PICTURE);
         }
-        write_target(run, state.io_buffer.data());
+        write_target(run, state.io_buffer);
         remaining -= chunk;
     } while (remaining != 0);
 }

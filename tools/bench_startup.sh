@@ -26,7 +26,11 @@ relink imgkind_dynamic 's/ -static-pie//'
 relink imgkind_static 's/ -static-pie/ -static/; s/ -fPIE -pie//'
 "$build/bin/make_samples" "$scratch/samples"
 cd "$scratch/samples"
-hyperfine -N --warmup 50 --runs 2000 --style basic --export-json "$scratch/times.json" \
+# On one processor, so that moves between processors do not blur the
+# fraction of a millisecond measured.
+pin=""
+command -v taskset >/dev/null && pin="taskset -c $(($(nproc) - 1))"
+$pin hyperfine -N --warmup 200 --runs 5000 --style basic --export-json "$scratch/times.json" \
     -n "empty static program" "$scratch/empty_static" \
     -n "imgkind (static PIE)" "$build/bin/imgkind PHOTO.PCX" \
     -n "imgkind (static, no PIE)" "$scratch/imgkind_static PHOTO.PCX" \

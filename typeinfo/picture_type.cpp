@@ -29,9 +29,11 @@ std::span<const std::uint8_t> read_scratch(UtilityRun& run, std::uint32_t offset
     ProgramState& state = run.state;
     seek_source(run, offset);
     state.transfer_count = count;
-    const std::uint16_t got = read_source(run, state.scratch_buffer.data());
-    std::fill(state.scratch_buffer.begin() + got, state.scratch_buffer.begin() + count, 0);
-    return {state.scratch_buffer.data(), count};
+    const std::span<std::uint8_t> area =
+        first_bytes(std::span<std::uint8_t>(state.scratch_buffer), count);
+    const std::uint16_t got = read_source(run, area);
+    std::fill(area.begin() + got, area.end(), 0);
+    return area;
 }
 
 std::optional<MessageText> halvex_mode_text(UtilityRun& run, TypeReport& report) {

@@ -43,8 +43,7 @@ std::optional<CapturePictures::Step> CapturePictures::record_at(std::uint32_t st
     }
     HeaderBytes bytes{};
     files_.move_file_pointer(*handle_, platform::SEEK_FROM_START, start);
-    const platform::DosResult read =
-        files_.read_file(*handle_, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+    const platform::DosResult read = files_.read_file(*handle_, bytes);
     const PictureHeader header(bytes);
     if (!read.ok() || read.value < bytes.size() || !displayable(header)) {
         return std::nullopt;

@@ -89,7 +89,8 @@ class PictureTaker final : public platform::Keyboard {
 // answer.
 class PageAnswers final : public platform::Keyboard {
   public:
-    explicit PageAnswers(std::string_view answers) : answers_(answers) {}
+    explicit PageAnswers(std::string_view answers)
+        : answers_(platform::host::utf8_to_cp850(answers)) {}
 
     std::uint16_t read_key() override {
         if (next_ == answers_.size()) {

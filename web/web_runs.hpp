@@ -57,7 +57,7 @@ struct SplitResult {
 };
 
 // `REELSNIP SOURCE.CAP STEM` (`stem` as typed, UTF-8) with `answers` as the
-// keys pressed, one character each. The run ends at a key wait past the
+// keys pressed, one character each (UTF-8 too). The run ends at a key wait past the
 // answers; it is the same every time, so the page asks the user there and
 // runs it again with one more.
 SplitResult split(const Bytes& file, std::string_view stem, std::string_view answers);

@@ -8,7 +8,7 @@ _reelsnip()
     local cur prev words cword
     _init_completion || return
 
-    # --help and --version are options only as the whole command line.
+    # --help and --version stand alone.
     if ((cword == 1)) && [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '$(_parse_help "$1" | sort -u)' -- "$cur"))
         return

@@ -11,6 +11,12 @@
 
 namespace platform::host {
 
+// DOS function 0x3F on a host descriptor: `buffer` filled, less of it at
+// the end of the file; a failure leaves errno as the host set it.
+DosResult read_descriptor(int descriptor, std::span<std::uint8_t> buffer);
+// DOS function 0x42 on a host descriptor: the new position.
+std::uint32_t move_descriptor(int descriptor, std::uint8_t method, std::uint32_t offset);
+
 class HostFiles final : public DosFiles {
   public:
     explicit HostFiles(bool utf8_names) : utf8_names_(utf8_names) {}
@@ -21,9 +27,8 @@ class HostFiles final : public DosFiles {
     DosResult open_file(const char* name, std::uint8_t access) override;
     DosResult create_file(const char* name, std::uint8_t attribute) override;
     void close_file(std::uint16_t handle) override;
-    DosResult read_file(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) override;
-    DosResult write_file(std::uint16_t handle, const std::uint8_t* buffer,
-                         std::uint16_t count) override;
+    DosResult read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+    DosResult write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) override;
     std::uint32_t move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                     std::uint32_t offset) override;
     std::uint8_t dos_major_version() override;

@@ -182,7 +182,8 @@ void MemoryFiles::close_file(std::uint16_t handle) {
     log({DosCall::CLOSE, {}, handle, 0, {}});
 }
 
-DosResult MemoryFiles::read_file(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) {
+DosResult MemoryFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
     DosCallRecord record{DosCall::READ, {}, handle, count, {}};
     const auto open = handles_.find(handle);
     if (const std::optional<std::uint8_t> fault = injected_fault(DosCall::READ)) {
@@ -196,15 +197,15 @@ DosResult MemoryFiles::read_file(std::uint16_t handle, std::uint8_t* buffer, std
         const auto got = static_cast<std::uint16_t>(std::min<std::size_t>(count, available));
         std::copy_n(bytes.begin() +
                         static_cast<std::ptrdiff_t>(std::min<std::size_t>(position, bytes.size())),
-                    got, buffer);
+                    got, buffer.begin());
         open->second.position += got;
         record.result = {got, 0};
     }
     return log(record);
 }
 
-DosResult MemoryFiles::write_file(std::uint16_t handle, const std::uint8_t* buffer,
-                                  std::uint16_t count) {
+DosResult MemoryFiles::write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
     DosCallRecord record{DosCall::WRITE, {}, handle, count, {}};
     const auto open = handles_.find(handle);
     if (const std::optional<std::uint8_t> fault = injected_fault(DosCall::WRITE)) {
@@ -224,7 +225,7 @@ DosResult MemoryFiles::write_file(std::uint16_t handle, const std::uint8_t* buff
         if (bytes.size() < end) {
             bytes.resize(end);
         }
-        std::copy_n(buffer, put, bytes.begin() + open->second.position);
+        std::copy_n(buffer.begin(), put, bytes.begin() + open->second.position);
         open->second.position += put;
         record.result = {put, 0};
     }

@@ -52,9 +52,8 @@ class MemoryFiles final : public DosFiles {
     DosResult open_file(const char* name, std::uint8_t access) override;
     DosResult create_file(const char* name, std::uint8_t attribute) override;
     void close_file(std::uint16_t handle) override;
-    DosResult read_file(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count) override;
-    DosResult write_file(std::uint16_t handle, const std::uint8_t* buffer,
-                         std::uint16_t count) override;
+    DosResult read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+    DosResult write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) override;
     std::uint32_t move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                     std::uint32_t offset) override;
     std::uint8_t dos_major_version() override;

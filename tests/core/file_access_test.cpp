@@ -53,6 +53,20 @@ TEST(FileAccess, ReadsGiveWhatTheFileHoldsAndOnlyDosErrorsAreFatal) {
               "Cannot read from source file.\r\n\n");
 }
 
+// A count beyond the buffer it names stops the program before DOS is asked
+// to move a byte past the buffer.
+TEST(FileAccessDeathTest, CountBeyondTheBufferStopsBeforeAnyTransfer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OpenFiles open;
+    std::uint8_t buffer[4] = {};
+    open.run.state.transfer_count = 4;
+    EXPECT_EQ(read_source(open.run, buffer), 4);
+    open.run.state.transfer_count = 5;
+    EXPECT_DEATH(read_source(open.run, buffer), "");
+    EXPECT_DEATH(write_target(open.run, buffer), "");
+    EXPECT_EQ(open.machine.files.calls().size(), 3U);  // open, create, the one read
+}
+
 TEST(FileAccess, WriteFailuresTellAFullDiskFromAnError) {
     const std::uint8_t bytes[4] = {9, 8, 7, 6};
     {

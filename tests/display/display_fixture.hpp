@@ -64,7 +64,7 @@ struct RecordAtHand {
           run(test_deliverable(UtilityMode::DISPLAY), machine.platform(), machine.pc, " film.cap") {
         machine.files.add_file("FILM.CAP", file);
         run.state.source_handle = machine.files.open_file("FILM.CAP", 0).value;
-        machine.files.read_file(run.state.source_handle, run.state.record_header.data(), 128);
+        machine.files.read_file(run.state.source_handle, run.state.record_header);
         machine.pc.log().clear();
     }
     [[nodiscard]] platform::sim::Vga& vga() const {

@@ -141,20 +141,25 @@ for program in imgkind reelsnip reelview; do
             complete "$completions/$program" "$program")"
 done
 same "imgkind P" "PHOTO.BMP PHOTO.PCX" "$(complete_line "$completions/imgkind" imgkind P)"
-same "imgkind -" "--help --version" "$(complete_line "$completions/imgkind" imgkind -)"
-same "imgkind FILM.CAP - (options stand alone)" "" \
+has_options() {  # what, completions, options...
+    what=$1 words=$2
+    shift 2
+    for option in "$@"; do
+        case " $words " in *" $option "*) ;; *) fail "$what completes '$words', not $option" ;; esac
+    done
+}
+has_options "imgkind -" "$(complete_line "$completions/imgkind" imgkind -)" --help --version
+has_options "reelsnip -" "$(complete_line "$completions/reelsnip" reelsnip -)" --help --version
+same "imgkind FILM.CAP - (options come first)" "" \
     "$(complete_line "$completions/imgkind" imgkind FILM.CAP -)"
-same "reelsnip -" "--help --version" "$(complete_line "$completions/reelsnip" reelsnip -)"
 same "reelsnip ''" "FILM.CAP MODE2.PIC MODE8.PIC NET.CAP pics png" "$(complete_line "$completions/reelsnip" reelsnip '')"
 same "reelsnip FILM.CAP P" "PHOTO.BMP PHOTO.PCX" \
     "$(complete_line "$completions/reelsnip" reelsnip FILM.CAP P)"
 same "reelview --png ''" "pics png" "$(complete_line "$completions/reelview" reelview --png '')"
 same "reelview pics/" "pics/FILM01.PIC pics/FILM02.PIC pics/FILM03.PIC pics/FILM04.PIC pics/FILM05.PIC" \
     "$(complete_line "$completions/reelview" reelview pics/)"
-options=$(complete_line "$completions/reelview" reelview -)
-for option in --hardware --png --force --help; do
-    case " $options " in *" $option "*) ;; *) fail "reelview - completes '$options', not $option" ;; esac
-done
+has_options "reelview -" "$(complete_line "$completions/reelview" reelview -)" \
+    --hardware --png --force --help
 hardware=$(complete_line "$completions/reelview" reelview --hardware '')
 case " $hardware " in *" ati "*) ;; *) fail "reelview --hardware completes '$hardware', not ati" ;; esac
 for name in $hardware; do

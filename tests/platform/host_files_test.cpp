@@ -78,13 +78,13 @@ TEST(HostFiles, OnlyCreatedFilesAreWrittenAndAnOpenFileIsNeverEmptied) {
     const platform::DosResult source = files.open_file("FILM.CAP", ACCESS_READ_WRITE);
     ASSERT_TRUE(source.ok());
     const std::uint8_t bytes[2] = {7, 8};
-    EXPECT_EQ(files.write_file(source.value, bytes, 2).error, platform::DOS_ACCESS_DENIED);
+    EXPECT_EQ(files.write_file(source.value, bytes).error, platform::DOS_ACCESS_DENIED);
     EXPECT_EQ(files.create_file("film.cap", 0).error, platform::DOS_ACCESS_DENIED);
     EXPECT_EQ(folder.read("film.cap"), (fixture::Bytes{1, 2, 3}));
 
     const platform::DosResult target = files.create_file("OUT01.PIC", 0);
     ASSERT_TRUE(target.ok());
-    EXPECT_EQ(files.write_file(target.value, bytes, 2).value, 2);
+    EXPECT_EQ(files.write_file(target.value, bytes).value, 2);
     files.close_file(target.value);
     EXPECT_EQ(folder.read("OUT01.PIC"), (fixture::Bytes{7, 8}));
     // An existing file is found case-blind and emptied under its own name.
@@ -103,10 +103,10 @@ TEST(HostFiles, SeeksAndReadsUseThirtyTwoBitPositions) {
     EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_START, 2), 2U);
     EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_CURRENT, 1), 3U);
     std::uint8_t buffer[8] = {};
-    EXPECT_EQ(files.read_file(handle, buffer, 8).value, 1);
+    EXPECT_EQ(files.read_file(handle, buffer).value, 1);
     EXPECT_EQ(buffer[0], 4);
     EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_START, 0x80000000U), 0x80000000U);
-    EXPECT_EQ(files.read_file(handle, buffer, 8).value, 0);
+    EXPECT_EQ(files.read_file(handle, buffer).value, 0);
 }
 
 // Every read gives the bytes at the caller's position, whatever seeks came
@@ -124,7 +124,7 @@ TEST(HostFiles, ReadsAndSeeksOfALargeFileGiveTheBytesWhereTheCallerStands) {
     std::uint32_t expected_position = 0;
     std::vector<std::uint8_t> buffer(65535);
     const auto read_and_check = [&](std::uint16_t count) {
-        const platform::DosResult got = files.read_file(handle, buffer.data(), count);
+        const platform::DosResult got = files.read_file(handle, std::span(buffer).first(count));
         const std::size_t available =
             content.size() - std::min<std::size_t>(expected_position, content.size());
         ASSERT_EQ(got.value, std::min<std::size_t>(count, available));

@@ -18,7 +18,9 @@ import unittest
 import zipfile
 
 from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
 sys.dont_write_bytecode = True
@@ -190,13 +192,14 @@ class WebEdition(unittest.TestCase):
                                 png_rgba((folder / name).read_bytes()), name)
 
     def test_split_asks_and_answers_as_reelsnip_does(self):
-        # (stem, keys answered at the page's prompts)
-        cases = [("holiday", "y"), ("holiday", "n"), ("pics\\x.cap", ""), ("a*b", ""),
-                 ("abcdefghi", ""), ("", ""), ("Noël", "y")]
+        # (stem, keys answered at the page's prompts, by its buttons or typed)
+        cases = [("holiday", "y", "click"), ("holiday", "n", "click"), ("holiday", "xY", "type"),
+                 ("holiday", "\x1b", "type"), ("pics\\x.cap", "", ""), ("a*b", "", ""),
+                 ("abcdefghi", "", ""), ("", "", ""), ("Noël", "y", "click")]
         self.open_samples(["FILM.CAP"])
         section = self.section("FILM.CAP")
-        for stem, keys in cases:
-            with self.subTest(stem=stem, keys=keys):
+        for stem, keys, how in cases:
+            with self.subTest(stem=stem, keys=keys, how=how):
                 folder = pathlib.Path(tempfile.mkdtemp(dir=SCRATCH.name))
                 (folder / "FILM.CAP").write_bytes((SAMPLES_DIR / "FILM.CAP").read_bytes())
                 arguments = ["FILM.CAP", stem] if stem else ["FILM.CAP"]
@@ -210,7 +213,11 @@ class WebEdition(unittest.TestCase):
                 for key in keys:
                     BROWSER.wait(answers.is_displayed)
                     self.assertTrue(expected.startswith(self.text_of(log)))
-                    answers.find_element(By.CSS_SELECTOR, f"[data-key='{key}']").click()
+                    if how == "click":
+                        answers.find_element(By.CSS_SELECTOR, f"[data-key='{key}']").click()
+                    else:  # to the prompt, which has the focus
+                        ActionChains(self.driver).send_keys(
+                            Keys.ESCAPE if key == "\x1b" else key).perform()
                 BROWSER.wait(lambda: section.get_attribute("data-split") == "done")
                 self.assertFalse(answers.is_displayed())
                 self.assertEqual(self.text_of(log), expected)
@@ -237,14 +244,32 @@ class WebEdition(unittest.TestCase):
         urls = BROWSER.requested_urls()
         self.assertIn(SERVER.address + "reel.wasm", urls)
         self.assertEqual([url for url in urls if not url.startswith(SERVER.address)], [])
-        # The page's own policy stops whatever would reach elsewhere.
-        outcome = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            fetch('http://127.0.0.2:9/').then(() => done('fetched'), () => done('blocked'));
-        """)
-        self.assertEqual(outcome, "blocked")
+        # The page's own policy stops whatever would reach elsewhere, even a
+        # server that answers: the same site on another port is another origin.
+        elsewhere = browser.Site(SITE)
+        try:
+            outcome = self.driver.execute_async_script("""
+                const [target, done] = arguments;
+                const blocked = [];
+                document.addEventListener('securitypolicyviolation',
+                                          (event) => blocked.push(event.effectiveDirective));
+                const image = new Image();
+                const loaded = new Promise((resolve) => {
+                    image.onload = () => resolve('loaded');
+                    image.onerror = () => resolve('blocked');
+                });
+                image.src = target + 'favicon.svg';
+                Promise.all([
+                    fetch(target + 'index.html', {mode: 'no-cors'}).then(() => 'fetched',
+                                                                          () => 'blocked'),
+                    loaded,
+                ]).then((results) => done([results, blocked.sort()]));
+            """, elsewhere.address)
+        finally:
+            elsewhere.close()
+        self.assertEqual(outcome, [["blocked", "blocked"], ["connect-src", "img-src"]])
         errors = BROWSER.console_errors()
-        self.assertTrue(all("127.0.0.2" in error for error in errors), errors)
+        self.assertTrue(all(elsewhere.address[:-1] in error for error in errors), errors)
 
 
 if __name__ == "__main__":
