@@ -118,26 +118,11 @@ void HostFiles::close_file(std::uint16_t handle) {
 }
 
 DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-    const std::uint16_t count = dos_count(buffer);
     const OpenFile* file = find(handle);
     if (file == nullptr) {
         return {0, DOS_ACCESS_DENIED};
     }
-    std::uint16_t total = 0;
-    while (total < count) {
-        const ssize_t got = ::read(file->descriptor, buffer.data() + total, count - total);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return {0, dos_error_from_errno(errno)};
-        }
-        if (got == 0) {
-            break;
-        }
-        total = static_cast<std::uint16_t>(total + got);
-    }
-    return {total, 0};
+    return read_descriptor(file->descriptor, buffer);
 }
 
 DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
@@ -171,6 +156,29 @@ std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t me
     if (file == nullptr) {
         return 0;
     }
+    return move_descriptor(file->descriptor, method, offset);
+}
+
+DosResult read_descriptor(int descriptor, std::span<std::uint8_t> buffer) {
+    const std::uint16_t count = dos_count(buffer);
+    std::uint16_t total = 0;
+    while (total < count) {
+        const ssize_t got = ::read(descriptor, buffer.data() + total, count - total);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {0, dos_error_from_errno(errno)};
+        }
+        if (got == 0) {
+            break;
+        }
+        total = static_cast<std::uint16_t>(total + got);
+    }
+    return {total, 0};
+}
+
+std::uint32_t move_descriptor(int descriptor, std::uint8_t method, std::uint32_t offset) {
     // From the start the offset is unsigned; from the current position or
     // the end DOS takes it as signed.
     const off_t distance = method == SEEK_FROM_START
@@ -179,9 +187,9 @@ std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t me
     const int whence = method == SEEK_FROM_START     ? SEEK_SET
                        : method == SEEK_FROM_CURRENT ? SEEK_CUR
                                                      : SEEK_END;
-    off_t position = ::lseek(file->descriptor, distance, whence);
+    off_t position = ::lseek(descriptor, distance, whence);
     if (position < 0) {
-        position = ::lseek(file->descriptor, 0, SEEK_CUR);
+        position = ::lseek(descriptor, 0, SEEK_CUR);
     }
     return static_cast<std::uint32_t>(position);
 }

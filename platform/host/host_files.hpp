@@ -14,6 +14,12 @@
 
 namespace platform::host {
 
+// DOS function 0x3F on a host descriptor: `buffer` filled, less of it at
+// the end of the file; a failure leaves errno as the host set it.
+DosResult read_descriptor(int descriptor, std::span<std::uint8_t> buffer);
+// DOS function 0x42 on a host descriptor: the new position.
+std::uint32_t move_descriptor(int descriptor, std::uint8_t method, std::uint32_t offset);
+
 class HostFiles final : public DosFiles {
   public:
     explicit HostFiles(bool utf8_names) : utf8_names_(utf8_names) {}
