@@ -1,10 +1,12 @@
 // IMGKIND: one line with the format, resolution and colours of a picture file.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "apps/deliverables.hpp"
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
+#include "apps/json_report.hpp"
 #include "apps/program_info.hpp"
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 constexpr ProgramInfo INFO{
     "imgkind",
     "Usage: imgkind FILE...\n"
+    "  or:  imgkind --json FILE...\n"
     "Tells the format, resolution and colours of picture files: the records of\n"
     "Vistaloom Live! capture files (.CAP, one line per record), .PIC files, Halvex,\n"
     "PCX, BMP, TIFF and PC Vistaloom pictures. The report is the DOS utility's,\n"
@@ -19,11 +22,15 @@ constexpr ProgramInfo INFO{
     "status 0. With several files the banner comes once, then each file's report\n"
     "under a line with its name.\n"
     "\n"
+    "  --json     for scripts: one JSON object per FILE and line, nothing else;\n"
+    "             each FILE is one whole path. Exit status 0 when every file was\n"
+    "             read, 1 when one could not be, 2 without a FILE\n"
     "  --help     this text\n"
     "  --version  the program's name and version\n"
     "\n"
-    "--help and --version are options only as the whole command line; anything\n"
-    "else is read as the DOS utility read it (see imgkind(1)).\n",
+    "--json counts only as the first word, --help and --version only as the\n"
+    "whole command line; anything else is read as the DOS utility read it, one\n"
+    "blank-free name of at most 89 characters per FILE (see imgkind(1)).\n",
 };
 
 }  // namespace
@@ -32,6 +39,16 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments = program_arguments(argc, argv);
     if (answer_info_request(INFO, arguments)) {
         return 0;
+    }
+    if (!arguments.empty() && arguments.front() == "--json") {
+        if (arguments.size() == 1) {
+            std::fputs(
+                "imgkind: --json needs the names of the files to report\n"
+                "Try 'imgkind --help'.\n",
+                stderr);
+            return 2;
+        }
+        return run_json_report(IMGKIND, {arguments.begin() + 1, arguments.end()});
     }
     if (arguments.size() > 1) {
         return run_each_on_host<UtilityRun>(IMGKIND, arguments);

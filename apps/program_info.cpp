@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
-std::string version_text(std::string_view program) {
+std::string_view program_version() {
     // REEL_VERSION comes from project(VERSION) in the build.
-    return std::string(program) + " (Vistaloom picture utilities) " REEL_VERSION
-                                  "\nBuilt from the DOS code of the utilities.\n";
+    return REEL_VERSION;
+}
+
+std::string version_text(std::string_view program) {
+    return std::string(program) + " (Vistaloom picture utilities) " +
+           std::string(program_version()) + "\nBuilt from the DOS code of the utilities.\n";
 }
 
 bool answer_info_request(const ProgramInfo& program, const std::vector<std::string>& arguments) {

@@ -11,6 +11,9 @@ struct ProgramInfo {
     std::string_view help;  // the whole --help text
 };
 
+// "1.0.0".
+std::string_view program_version();
+
 // "imgkind (Vistaloom picture utilities) 1.0.0" and the line after it.
 std::string version_text(std::string_view program);
 

@@ -1,9 +1,11 @@
 // REELVIEW: the pictures of capture files shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/deliverables.hpp"
@@ -51,16 +53,20 @@ int main(int argc, char** argv) {
     }
     HostMachine host(captures);
     const bool utf8 = platform::host::locale_is_utf8();
+    const std::string software = "reelview " + std::string(program_version());
     // A run for each capture, with the command tail of that capture alone;
     // with none, the one run shows the DOS usage.
     std::vector<viewer::DisplaySetup> setups;
     if (captures.size() <= 1) {
-        setups.push_back({REELVIEW, options.profile, host.command_tail(), utf8});
+        setups.push_back({REELVIEW, options.profile, host.command_tail(), utf8, software});
     } else {
         for (const std::string& capture : captures) {
-            setups.push_back({REELVIEW, options.profile, host.command_tail_of(capture), utf8});
+            setups.push_back(
+                {REELVIEW, options.profile, host.command_tail_of(capture), utf8, software});
         }
     }
+    const unsigned jobs =
+        options.jobs != 0 ? options.jobs : std::max(1U, std::thread::hardware_concurrency());
     std::optional<viewer::DisplayMachine> machine(std::in_place, setups.front());
     std::unique_ptr<viewer::ScreenWindow> window;
     if (!options.png_folder && !captures.empty()) {
@@ -92,7 +98,11 @@ int main(int argc, char** argv) {
         std::unique_ptr<viewer::PngSnapshots> snapshots;
         if (next < png.folders.size()) {
             snapshots = std::make_unique<viewer::PngSnapshots>(
-                [&machine] { return machine->shown().screen; }, png.folders[next], options.force);
+                [&machine] { return machine->shown(); }, setup,
+                viewer::PngSettings{
+                    png.folders[next], options.force,
+                    options.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
+                    jobs});
         }
         ++next;
         platform::Keyboard& keys = snapshots ? *snapshots
@@ -101,6 +111,14 @@ int main(int argc, char** argv) {
         std::optional<platform::EndOfRun> ended = machine->run(host.platform(console, keys));
         if (!ended && window) {
             window->end_of_run();
+        }
+        if (snapshots) {
+            // The files still on their way; one that cannot be written ends
+            // the run as it would have on one thread.
+            const std::string unwritten = snapshots->finish();
+            if (!ended && !unwritten.empty()) {
+                ended = platform::EndOfRun{unwritten};
+            }
         }
         return ended;
     };

@@ -52,6 +52,10 @@ struct PictureKind {
     // The kind number, which for SIGNATURE_MODE_WORD records is also the
     // header's mode word.
     std::uint16_t number;
+    // The picture the record holds, as its signature and mode word say.
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint16_t colours;
     // The decoded picture: planes of `plane_bytes` bytes, each `lines` lines.
     std::uint8_t planes;
     std::uint16_t lines;
@@ -71,20 +75,21 @@ struct PictureKind {
     MessageText report_text;
 };
 
-// Signature, number; planes, lines, plane bytes, display order; palette and
-// reserved bytes; how it is shown, BIOS mode, capability bit; report text.
+// Signature, number; width, height, colours; planes, lines, plane bytes,
+// display order; palette and reserved bytes; how it is shown, BIOS mode,
+// capability bit; report text.
 inline constexpr std::array<PictureKind, 6> PICTURE_KINDS{{
-    {SIGNATURE_MODE_WORD, KIND_640X200X16, 4, 200, 16000, true, 0, 1920, PictureShow::PLANES, 0x0E,
-     CAPS_MODE_0D, MODE_640X200_16},
-    {SIGNATURE_MODE_WORD, KIND_640X350X16, 4, 350, 28000, false, 0, 1920, PictureShow::PLANES, 0x10,
-     CAPS_MODE_10, MODE_640X350_16},
-    {SIGNATURE_MODE_WORD, KIND_640X480, 4, 480, 38400, false, 0, 1920, PictureShow::PLANES, 0x12,
-     CAPS_MODE_12, MODE_640X480_16},
-    {SIGNATURE_MODE_WORD, KIND_320X200X4, 0, 0, 0, false, 0, 1920, PictureShow::NONE, 0, CAPS_NONE,
-     MODE_320X200_4},
-    {SIGNATURE_320X200X256, KIND_320X200X256, 1, 0, 64000, false, PALETTE_BLOCK_BYTES, 960,
-     PictureShow::COPY_256, 0x13, CAPS_MODE_13, MODE_320X200_256},
-    {SIGNATURE_640X480X256, KIND_640X480, 0, 0, 0, false, PALETTE_BLOCK_BYTES, 1920,
+    {SIGNATURE_MODE_WORD, KIND_640X200X16, 640, 200, 16, 4, 200, 16000, true, 0, 1920,
+     PictureShow::PLANES, 0x0E, CAPS_MODE_0D, MODE_640X200_16},
+    {SIGNATURE_MODE_WORD, KIND_640X350X16, 640, 350, 16, 4, 350, 28000, false, 0, 1920,
+     PictureShow::PLANES, 0x10, CAPS_MODE_10, MODE_640X350_16},
+    {SIGNATURE_MODE_WORD, KIND_640X480, 640, 480, 16, 4, 480, 38400, false, 0, 1920,
+     PictureShow::PLANES, 0x12, CAPS_MODE_12, MODE_640X480_16},
+    {SIGNATURE_MODE_WORD, KIND_320X200X4, 320, 200, 4, 0, 0, 0, false, 0, 1920, PictureShow::NONE,
+     0, CAPS_NONE, MODE_320X200_4},
+    {SIGNATURE_320X200X256, KIND_320X200X256, 320, 200, 256, 1, 0, 64000, false,
+     PALETTE_BLOCK_BYTES, 960, PictureShow::COPY_256, 0x13, CAPS_MODE_13, MODE_320X200_256},
+    {SIGNATURE_640X480X256, KIND_640X480, 640, 480, 256, 0, 0, 0, false, PALETTE_BLOCK_BYTES, 1920,
      PictureShow::STRIPS_640X480, 0, CAPS_NONE, MODE_640X480_256},
 }};
 

@@ -23,6 +23,10 @@ for file in FILM.CAP PHOTO.PCX PHOTO.BMP SCAN.TIF; do
     echo "\$ imgkind $file"
     "$root/build/bin/imgkind" "$file"
 done
+echo "\$ imgkind PHOTO.PCX SCAN.TIF missing.bmp"
+"$root/build/bin/imgkind" PHOTO.PCX SCAN.TIF missing.bmp
+echo "\$ imgkind --json FILM.CAP PHOTO.BMP"
+"$root/build/bin/imgkind" --json FILM.CAP PHOTO.BMP
 mkdir pics
 echo "\$ printf y | reelsnip FILM.CAP pics/holiday"
 printf y | "$root/build/bin/reelsnip" FILM.CAP pics/holiday

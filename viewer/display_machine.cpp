@@ -47,6 +47,12 @@ std::string picture_mode_text(const platform::sim::ScreenImage& screen) {
            std::to_string(screen.colours.size()) + " colours";
 }
 
+PngProvenance provenance(const ShownPicture& picture, const DisplaySetup& setup) {
+    return {setup.software,       picture.capture.filename().string(),
+            picture.number,       picture.count,
+            picture.record_start, std::string(platform::sim::profile_name(setup.profile))};
+}
+
 DisplayMachine::DisplayMachine(const DisplaySetup& setup)
     : setup_(setup),
       pc_(platform::sim::describe(setup.profile), platform::sim::fitted_adapter(setup.profile)),

@@ -17,6 +17,7 @@
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 #include "viewer/capture_pictures.hpp"
+#include "viewer/png_file.hpp"
 
 namespace viewer {
 
@@ -38,7 +39,11 @@ struct DisplaySetup {
     platform::sim::PcProfile profile;
     std::string command_tail;  // as DOS holds it: a blank, then the arguments
     bool utf8 = false;         // names in UTF-8 on the host
+    std::string software;      // what PNG files name as their maker: "reelview 1.0.0"
 };
+
+// What the PNG file of a picture tells of it.
+PngProvenance provenance(const ShownPicture& picture, const DisplaySetup& setup);
 
 class DisplayMachine {
   public:

@@ -377,7 +377,8 @@ void ScreenWindow::end_of_run() {
 
 void ScreenWindow::save(const ShownPicture& picture) {
     const std::filesystem::path path = free_name_for(picture);
-    const std::string error = write_png(picture.screen, path, false);
+    const std::string error =
+        write_png(picture.screen, provenance(picture, *setup_), PixelShape::NATIVE, path, false);
     say_(error.empty() ? "Saved " + path.string() : path.string() + ": " + error);
 }
 

@@ -26,12 +26,19 @@ enum OptionCode : int {
     PNG,
     FORCE,
     VERSION,
+    SQUARE_PIXELS,
+    JOBS = 'j',
 };
 
-const std::array<option, 6> LONG_OPTIONS{{
+// Worker threads one run may ask for.
+constexpr unsigned MOST_JOBS = 64;
+
+const std::array<option, 8> LONG_OPTIONS{{
     {"hardware", required_argument, nullptr, HARDWARE},
     {"png", required_argument, nullptr, PNG},
     {"force", no_argument, nullptr, FORCE},
+    {"square-pixels", no_argument, nullptr, SQUARE_PIXELS},
+    {"jobs", required_argument, nullptr, JOBS},
     {"help", no_argument, nullptr, HELP},
     {"version", no_argument, nullptr, VERSION},
     {nullptr, 0, nullptr, 0},
@@ -66,7 +73,7 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
     opterr = 0;  // the messages below say it in this program's words
     optind = 0;  // a fresh scan, whatever an earlier parse left
     for (;;) {
-        const int code = getopt_long(argc, argv.data(), ":h", LONG_OPTIONS.data(), nullptr);
+        const int code = getopt_long(argc, argv.data(), ":hj:", LONG_OPTIONS.data(), nullptr);
         if (code == -1) {
             break;
         }
@@ -83,6 +90,22 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
             case PNG:
                 options.png_folder = optarg;
                 break;
+            case SQUARE_PIXELS:
+                options.square_pixels = true;
+                break;
+            case JOBS: {
+                const std::string value = optarg;
+                const bool digits = !value.empty() && value.size() <= 3 &&
+                                    value.find_first_not_of("0123456789") == std::string::npos;
+                const unsigned jobs = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
+                if (jobs < 1 || jobs > MOST_JOBS) {
+                    parsed.error = "--jobs takes a number from 1 to " + std::to_string(MOST_JOBS) +
+                                   ", not '" + value + "'";
+                    return parsed;
+                }
+                options.jobs = jobs;
+                break;
+            }
             case HARDWARE: {
                 const std::optional<platform::sim::PcProfile> profile =
                     platform::sim::find_profile(optarg);
@@ -113,14 +136,22 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
         }
     }
     options.arguments.assign(argv.begin() + optind, argv.begin() + argc);
-    if (options.force && !options.png_folder) {
-        parsed.error = "--force only goes with --png";
+    if (!options.png_folder) {
+        if (options.force) {
+            parsed.error = "--force only goes with --png";
+        } else if (options.square_pixels) {
+            parsed.error = "--square-pixels only goes with --png";
+        } else if (options.jobs != 0) {
+            parsed.error = "--jobs only goes with --png";
+        }
     }
     return parsed;
 }
 
 std::string viewer_help() {
     return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...\n"
+           "       reelview [--hardware NAME] --png DIR [--force] [--square-pixels]\n"
+           "                [--jobs N] CAPTURE...\n"
            "\n"
            "Shows the pictures of Vistaloom Live! capture files (.CAP) or picture files\n"
            "(.PIC) one after another, as the DOS display path showed them on the\n"
@@ -134,7 +165,12 @@ std::string viewer_help() {
            "  --png DIR        write each picture shown as DIR/01.png, DIR/02.png, ...\n"
            "                   instead of opening a window; with several captures each\n"
            "                   has a folder of its own, DIR/A/01.png for A.CAP\n"
+           "                   (001.png ... when a capture holds more than 99)\n"
            "  --force          overwrite PNG files that are already there\n"
+           "  --square-pixels  with --png: square pixels, lines repeated to 4:3 (640x350\n"
+           "                   becomes 640x480); by default the PNG keeps the screen's\n"
+           "                   own pixels and states their aspect\n"
+           "  -j, --jobs N     with --png: compress on N threads (default one per core)\n"
            "  -h, --help       this text\n"
            "  --version        the program's name and version\n"
            "\n"

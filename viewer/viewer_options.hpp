@@ -1,5 +1,5 @@
 // The command line of reelview, read the GNU way (getopt_long):
-//   reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...
+//   reelview [--hardware NAME] [--png DIR [--force] [--square-pixels] [--jobs N]] CAPTURE...
 #pragma once
 
 #include <optional>
@@ -16,6 +16,10 @@ struct ViewerOptions {
     platform::sim::PcProfile profile = DEFAULT_PROFILE;
     std::optional<std::string> png_folder;
     bool force = false;
+    // PNG files with square pixels instead of the native ones.
+    bool square_pixels = false;
+    // Threads that compress PNG files; 0 until --jobs says: one per core.
+    unsigned jobs = 0;
     bool help = false;
     bool version = false;
     // The captures, in the order given.

@@ -91,18 +91,17 @@ async function downloadAllPictures(file) {
     save(zipBlob(entries), `${baseName(file.name)}-pictures.zip`);
 }
 
-// reelsnip on the file with the stem typed. The run is the same each time,
-// so when it waits for a key the page shows the prompt and, once answered,
-// runs it again with that answer too.
+// reelsnip on the file with the stem typed when the split began. The run is
+// the same each time, so when it waits for a key the page shows the prompt
+// and, once answered, runs it again with that answer too.
 function split(module, file) {
-    const stem = file.section.querySelector('.stem').value;
     const log = file.section.querySelector('.split-log');
     const answers = file.section.querySelector('.answers');
     const saved = file.section.querySelector('.split-saved');
     saved.textContent = '';
     let result;
     try {
-        result = module.split(file.bytes, stem, file.answers);
+        result = module.split(file.bytes, file.stem, file.answers);
     } catch (error) {
         tell(file.name, error);
         return;
@@ -135,6 +134,7 @@ function addFileSection(module, file) {
     section.querySelector('.all-pictures').addEventListener('click', () => downloadAllPictures(file));
     section.querySelector('.split').addEventListener('submit', (event) => {
         event.preventDefault();
+        file.stem = section.querySelector('.stem').value;
         file.answers = '';
         delete section.dataset.split;
         split(module, file);
@@ -172,7 +172,8 @@ async function openFiles(list) {
     const module = await reel;
     for (const chosen of list) {
         try {
-            const file = { name: chosen.name, bytes: new Uint8Array(await chosen.arrayBuffer()), answers: '' };
+            const bytes = new Uint8Array(await chosen.arrayBuffer());
+            const file = { name: chosen.name, bytes, stem: '', answers: '' };
             addFileSection(module, file);
             showPictures(module, file);
             files.push(file);

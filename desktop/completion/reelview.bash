@@ -22,10 +22,18 @@ _reelview()
             _filedir -d
             return
             ;;
+        --jobs | -j)
+            return  # a number of threads
+            ;;
     esac
     $split && return
 
-    if [[ $cur == -* ]]; then
+    # After -- every word is a file name.
+    local word ended=false
+    for word in "${words[@]:1:cword-1}"; do
+        [[ $word == -- ]] && ended=true
+    done
+    if ! $ended && [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
         return
     fi

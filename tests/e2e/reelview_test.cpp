@@ -194,6 +194,23 @@ TEST(ReelviewProgram, AnExistingPngStopsTheRunUnlessForced) {
     EXPECT_EQ(fixture::read_png(folder.path() / "out" / "02.png").width, 320);
 }
 
+// A source read off an old disk: marked read-only, its name in Latin-1
+// although the locale is UTF-8.
+TEST(ReelviewProgram, ShowsAReadOnlySourceWhoseNameIsNotUtf8) {
+    TempFolder folder;
+    const std::string name = "caf\xE9.cap";
+    folder.write(
+        name, fixture::capture_file({picture_320x200(fixture::sample_image(320, 200, 256, 8), 2)}));
+    std::filesystem::permissions(folder.path() / name, std::filesystem::perms::owner_read);
+    fixture::ProcessOptions options{folder.path()};
+    options.environment = {"LANG=C.UTF-8"};
+    const auto result =
+        fixture::run_program("reelview", {"--hardware", "vga", "--png", "out", name}, options);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, OPENING);
+    EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").width, 320);
+}
+
 TEST(ReelviewProgram, CommandLineMistakesAreExplained) {
     TempFolder folder;
     struct LineCase {
@@ -305,17 +322,20 @@ TEST(ReelviewProgram, MemoryStaysFlatOverALongCapture) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.environment = {"ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
                            ":quarantine_size_mb=0"};
+    // Each worker thread keeps memory of its own, the same for a short run
+    // as for a long one once every thread has had work; a fixed number of
+    // them keeps what is measured to what the pictures leave.
     const auto short_run = fixture::run_program(
-        "reelview", {"--hardware", "vga", "--png", "short", "short.cap"}, options);
+        "reelview", {"--hardware", "vga", "--jobs", "2", "--png", "short", "short.cap"}, options);
     const auto long_run = fixture::run_program(
-        "reelview", {"--hardware", "vga", "--png", "long", "long.cap"}, options);
+        "reelview", {"--hardware", "vga", "--jobs", "2", "--png", "long", "long.cap"}, options);
     EXPECT_EQ(short_run.exit_code, 0);
     EXPECT_EQ(long_run.exit_code, 0);
     EXPECT_EQ(png_folder_listing(folder.path() / "long").size(), 320U);
     // Each picture used to leave some 80 kilobytes behind.
     EXPECT_LT(long_run.peak_memory_kb, short_run.peak_memory_kb + 8 * 1024)
-        << "50 pictures: " << short_run.peak_memory_kb
-        << " KB, 550 pictures: " << long_run.peak_memory_kb << " KB";
+        << "20 pictures: " << short_run.peak_memory_kb
+        << " KB, 320 pictures: " << long_run.peak_memory_kb << " KB";
 }
 
 TEST(ReelviewProgram, AFullDiskLeavesOnlyWholePngs) {
@@ -382,7 +402,7 @@ TEST(ReelviewProgram, StoppedByASignalItLeavesOnlyWholePngs) {
         const std::string output = run_script(
             folder, "set -m\n" REEL_BIN_DIR
                     "/reelview --png out film.cap >/dev/null &\n"
-                    "for i in $(seq 500); do [ -e out/05.png ] && break; sleep 0.02; done\n"
+                    "for i in $(seq 500); do [ -e out/0005.png ] && break; sleep 0.02; done\n"
                     "kill -" +
                         std::string(signal_name) + " $!\nwait $!\necho \"status $?\"\n");
         EXPECT_EQ(output, "status " + std::to_string(128 + signal_number) + "\n");
@@ -395,6 +415,119 @@ TEST(ReelviewProgram, StoppedByASignalItLeavesOnlyWholePngs) {
             EXPECT_EQ(fixture::read_png(folder.path() / "out" / name).error, "");
         }
     }
+}
+
+TEST(ReelviewProgram, EachPngTellsWhereItsPictureComesFrom) {
+    const Bytes first = planar_picture(1, fixture::sample_image(640, 200, 16, 1));
+    const Bytes second = planar_picture(3, fixture::sample_image(640, 350, 16, 2));
+    TempFolder folder;
+    folder.write("film.cap",
+                 fixture::capture_file(
+                     {first, second, picture_320x200(fixture::sample_image(320, 200, 256, 4), 9)}));
+    const auto result = reelview({"--hardware", "vga", "--png", "out", "film.cap"}, folder);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const fixture::PngPicture png = fixture::read_png(folder.path() / "out" / "02.png");
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(png.text("Software"), "reelview " REEL_VERSION);
+    EXPECT_EQ(png.text("Capture file"), "film.cap");
+    EXPECT_EQ(png.text("Picture"), "2 of 3");
+    EXPECT_EQ(png.text("Record offset"), std::to_string(first.size()));
+    EXPECT_EQ(png.text("Hardware"), "vga (simulated PC)");
+    EXPECT_EQ(png.text("Picture mode"), "640x350 16 colours");
+    EXPECT_EQ(png.bit_depth, 4);
+    EXPECT_EQ(fixture::read_png(folder.path() / "out" / "03.png").bit_depth, 8);
+}
+
+TEST(ReelviewProgram, PngNamesSortInPictureOrderPastNinetyNine) {
+    struct CountCase {
+        int pictures;
+        std::string first;
+        std::string last;
+    };
+    const CountCase cases[] = {{99, "01.png", "99.png"}, {100, "001.png", "100.png"}};
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.pictures);
+        TempFolder folder;
+        folder.write("film.cap", empty_pictures(c.pictures));
+        const auto result = reelview({"--png", "out", "film.cap"}, folder);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        std::vector<std::string> names = png_folder_listing(folder.path() / "out");
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(c.pictures));
+        EXPECT_EQ(names.front(), c.first);
+        EXPECT_EQ(names.back(), c.last);
+        for (const std::string& name : names) {
+            EXPECT_EQ(name.size(), c.last.size()) << name;
+        }
+    }
+}
+
+TEST(ReelviewProgram, SquarePixelsOnlyWhenAsked) {
+    const Image image = fixture::sample_image(640, 350, 16, 7);
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file({planar_picture(3, image)}));
+    ASSERT_EQ(reelview({"--png", "native", "film.cap"}, folder).exit_code, 0);
+    ASSERT_EQ(reelview({"--png", "square", "--square-pixels", "film.cap"}, folder).exit_code, 0);
+    const fixture::PngPicture native = fixture::read_png(folder.path() / "native" / "01.png");
+    const fixture::PngPicture square = fixture::read_png(folder.path() / "square" / "01.png");
+    EXPECT_EQ(native.height, 350);
+    EXPECT_TRUE(native.pixels == image.pixels);
+    EXPECT_EQ(square.width, 640);
+    EXPECT_EQ(square.height, 480);
+    EXPECT_EQ(square.palette, native.palette);
+    EXPECT_EQ(square.pixels_per_unit_x, square.pixels_per_unit_y);
+    // The first and the last line stay where they were.
+    EXPECT_TRUE(
+        std::equal(square.pixels.begin(), square.pixels.begin() + 640, native.pixels.begin()));
+    EXPECT_TRUE(
+        std::equal(square.pixels.end() - 640, square.pixels.end(), native.pixels.end() - 640));
+}
+
+TEST(ReelviewProgram, WorkerThreadsWriteTheSameBytesAsOne) {
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file(
+                                 {planar_picture(1, fixture::sample_image(640, 200, 16, 1)),
+                                  planar_picture(3, fixture::sample_image(640, 350, 16, 2)),
+                                  planar_picture(7, fixture::sample_image(640, 480, 16, 3)),
+                                  picture_320x200(fixture::sample_image(320, 200, 256, 4), 5),
+                                  planar_picture(3, fixture::sample_image(640, 350, 16, 6)),
+                                  picture_320x200(fixture::sample_image(320, 200, 256, 7), 8),
+                                  planar_picture(7, fixture::sample_image(640, 480, 16, 9)),
+                                  planar_picture(1, fixture::sample_image(640, 200, 16, 10))}));
+    for (const char* shape : {"", "--square-pixels"}) {
+        SCOPED_TRACE(shape);
+        std::vector<std::string> common{"--hardware", "vga", "film.cap"};
+        if (*shape != '\0') {
+            common.emplace_back(shape);
+        }
+        const auto run = [&](const std::string& folder_name, const std::string& jobs) {
+            std::vector<std::string> arguments = common;
+            arguments.insert(arguments.end(), {"--png", folder_name, "--force", "--jobs", jobs});
+            return reelview(arguments, folder);
+        };
+        ASSERT_EQ(run("one", "1").exit_code, 0);
+        ASSERT_EQ(run("eight", "8").exit_code, 0);
+        const std::vector<std::string> names = png_folder_listing(folder.path() / "one");
+        ASSERT_EQ(names.size(), 8U);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(folder.read("eight/" + name), folder.read("one/" + name));
+        }
+        EXPECT_EQ(png_folder_listing(folder.path() / "eight").size(), 8U);
+    }
+}
+
+TEST(ReelviewProgram, WithWorkerThreadsTheRunStillStopsAtTheFirstFileItCannotWrite) {
+    TempFolder folder;
+    folder.write("film.cap", empty_pictures(40));
+    std::filesystem::create_directory(folder.path() / "out");
+    folder.write("out/05.png", {1, 2, 3});
+    const auto result = reelview({"--png", "out", "--jobs", "8", "film.cap"}, folder);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, "reelview: out/05.png: exists (give --force to overwrite it)\n");
+    std::vector<std::string> names = png_folder_listing(folder.path() / "out");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"01.png", "02.png", "03.png", "04.png", "05.png"}));
 }
 
 bool have_program(const std::string& name) {

@@ -115,6 +115,13 @@ TEST(SeveralFiles, ReelviewKeepsEachCapturesPicturesApart) {
     EXPECT_EQ(one.out, REELVIEW_OPENING);
     EXPECT_EQ(files_under(folder.path() / "single"),
               (std::vector<std::string>{"01.png", "02.png"}));
+    // After "--" a name that starts with a dash is a capture.
+    folder.write("-dash.cap", solid_320x200(4));
+    const auto dashed =
+        reelview({"--png", "dashed", "--hardware", "vga", "--", "-dash.cap"}, folder);
+    EXPECT_EQ(dashed.exit_code, 0);
+    EXPECT_EQ(dashed.err, "");
+    EXPECT_EQ(files_under(folder.path() / "dashed"), std::vector<std::string>{"01.png"});
 }
 
 TEST(SeveralFiles, ReelviewRefusesCapturesThatWouldShareAFolder) {

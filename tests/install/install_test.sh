@@ -160,6 +160,8 @@ same "reelview pics/" "pics/FILM01.PIC pics/FILM02.PIC pics/FILM03.PIC pics/FILM
     "$(complete_line "$completions/reelview" reelview pics/)"
 has_options "reelview -" "$(complete_line "$completions/reelview" reelview -)" \
     --hardware --png --force --help
+cp FILM.CAP ./-dashed.cap
+same "reelview -- -" "-dashed.cap" "$(complete_line "$completions/reelview" reelview -- -)"
 hardware=$(complete_line "$completions/reelview" reelview --hardware '')
 case " $hardware " in *" ati "*) ;; *) fail "reelview --hardware completes '$hardware', not ati" ;; esac
 for name in $hardware; do

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace fixture {
 
@@ -21,11 +22,21 @@ bool decode(std::FILE* file, PngPicture& picture) {
         return false;
     }
     png_init_io(png, file);
-    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+    png_read_info(png, info);
     picture.width = static_cast<int>(png_get_image_width(png, info));
     picture.height = static_cast<int>(png_get_image_height(png, info));
-    picture.bit_depth = png_get_bit_depth(png, info);
+    picture.bit_depth = png_get_bit_depth(png, info);  // as stored, before unpacking
     picture.colour_type = png_get_color_type(png, info);
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    picture.pixels.resize(row_bytes * static_cast<std::size_t>(picture.height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        rows[row] = picture.pixels.data() + row * row_bytes;
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, info);
     png_colorp palette = nullptr;
     int colours = 0;
     if (png_get_PLTE(png, info, &palette, &colours) != 0) {
@@ -40,16 +51,28 @@ bool decode(std::FILE* file, PngPicture& picture) {
         picture.pixels_per_unit_x = x;
         picture.pixels_per_unit_y = y;
     }
-    png_bytepp rows = png_get_rows(png, info);
-    const std::size_t row_bytes = png_get_rowbytes(png, info);
-    for (int row = 0; row < picture.height; ++row) {
-        picture.pixels.insert(picture.pixels.end(), rows[row], rows[row] + row_bytes);
+    png_textp texts = nullptr;
+    const int text_count = png_get_text(png, info, &texts, nullptr);
+    for (int i = 0; i < text_count; ++i) {
+        const bool international = texts[i].compression == PNG_ITXT_COMPRESSION_NONE ||
+                                   texts[i].compression == PNG_ITXT_COMPRESSION_zTXt;
+        const std::size_t length = international ? texts[i].itxt_length : texts[i].text_length;
+        picture.texts.push_back({texts[i].key, std::string(texts[i].text, length), international});
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
 }  // namespace
+
+std::string PngPicture::text(const std::string& keyword) const {
+    for (const Text& entry : texts) {
+        if (entry.keyword == keyword) {
+            return entry.text;
+        }
+    }
+    return {};
+}
 
 PngPicture read_png(const std::filesystem::path& path) {
     PngPicture picture;

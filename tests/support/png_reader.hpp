@@ -19,6 +19,16 @@ struct PngPicture {
     std::vector<std::uint8_t> pixels;  // one index per pixel, line by line
     std::uint32_t pixels_per_unit_x = 0;
     std::uint32_t pixels_per_unit_y = 0;
+    // The text chunks: keyword, text (UTF-8 from iTXt, bytes from tEXt),
+    // and whether it came in an iTXt chunk.
+    struct Text {
+        std::string keyword;
+        std::string text;
+        bool international = false;
+    };
+    std::vector<Text> texts;
+    // The text of `keyword`, empty when there is none.
+    [[nodiscard]] std::string text(const std::string& keyword) const;
 };
 
 PngPicture read_png(const std::filesystem::path& path);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sim/pc/screen_colours.hpp"
@@ -56,12 +58,15 @@ TEST(PngFile, WritesIndexedPixelsPaletteAndTheAspectOfAFourByThreeScreen) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const ScreenImage screen = test_screen(c.width, c.height, c.colours);
         const auto path = folder.path() / "picture.png";
-        ASSERT_EQ(viewer::write_png(screen, path, true), "");
+        ASSERT_EQ(viewer::write_png(screen, {}, viewer::PixelShape::NATIVE, path, true), "");
         const fixture::PngPicture png = fixture::read_png(path);
         ASSERT_EQ(png.error, "");
         EXPECT_EQ(png.width, c.width);
         EXPECT_EQ(png.height, c.height);
         EXPECT_EQ(png.colour_type, 3);  // palette
+        // libpng's packing: 16 colours take 4 bits a pixel, read back as a
+        // byte each.
+        EXPECT_EQ(png.bit_depth, c.colours == 16 ? 4 : 8);
         EXPECT_EQ(png.pixels, screen.pixels);
         ASSERT_EQ(png.palette.size(), c.colours);
         for (std::size_t i = 0; i < c.colours; ++i) {
@@ -76,16 +81,109 @@ TEST(PngFile, WritesIndexedPixelsPaletteAndTheAspectOfAFourByThreeScreen) {
     }
 }
 
+TEST(PngFile, TextChunksTellWhereThePictureComesFrom) {
+    const viewer::PngProvenance told{"reelview 1.0.0", "FILM.CAP", 2, 120, 68480, "ati"};
+    const ScreenImage screen = test_screen(640, 350, 16);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Software", "reelview 1.0.0"},
+        {"Capture file", "FILM.CAP"},
+        {"Picture", "2 of 120"},
+        {"Record offset", "68480"},
+        {"Hardware", "ati (simulated PC)"},
+        {"Picture mode", "640x350 16 colours"},
+    };
+    fixture::TempFolder folder;
+    const auto path = folder.path() / "02.png";
+    ASSERT_EQ(viewer::write_png(screen, told, viewer::PixelShape::NATIVE, path, false), "");
+    const fixture::PngPicture png = fixture::read_png(path);
+    ASSERT_EQ(png.texts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(png.texts[i].keyword, expected[i].first);
+        EXPECT_EQ(png.texts[i].text, expected[i].second);
+        EXPECT_FALSE(png.texts[i].international);
+    }
+    EXPECT_EQ(png.pixels, screen.pixels);
+}
+
+TEST(PngFile, FileNamesOutsideAsciiKeepTheirCharacters) {
+    const struct NameCase {
+        std::string name;
+        bool international;  // UTF-8 goes in iTXt, other bytes in tEXt as they are
+    } cases[] = {{"PHOTO.CAP", false}, {"\xC3\x89T\xC3\x89.CAP", true}, {"\xC9T\xC9.CAP", false}};
+    fixture::TempFolder folder;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const viewer::PngProvenance told{"reelview 1.0.0", c.name, 1, 1, 0, "vga"};
+        const auto path = folder.path() / "01.png";
+        ASSERT_EQ(viewer::write_png(test_screen(320, 200, 256), told, viewer::PixelShape::NATIVE,
+                                    path, true),
+                  "");
+        const fixture::PngPicture png = fixture::read_png(path);
+        ASSERT_EQ(png.error, "");
+        ASSERT_EQ(png.texts.size(), 6U);
+        EXPECT_EQ(png.texts[1].text, c.name);
+        EXPECT_EQ(png.texts[1].international, c.international);
+    }
+}
+
+TEST(PngFile, SquarePixelsRepeatTheNearestLine) {
+    struct ShapeCase {
+        int width;
+        int height;
+        int square_height;
+    };
+    const ShapeCase cases[] = {{640, 200, 480}, {640, 350, 480}, {640, 480, 480}, {320, 200, 240}};
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const ScreenImage screen = test_screen(c.width, c.height, 16);
+        const ScreenImage square = viewer::square_pixels(screen);
+        ASSERT_EQ(square.width, c.width);
+        ASSERT_EQ(square.height, c.square_height);
+        EXPECT_EQ(square.colours.size(), screen.colours.size());
+        int from_before = -1;
+        for (int y = 0; y < square.height; ++y) {
+            // The line whose middle lies nearest to the middle of line y.
+            const double middle = (y + 0.5) * c.height / c.square_height;
+            const int from = static_cast<int>(middle);
+            ASSERT_TRUE(std::equal(square.pixels.begin() + y * c.width,
+                                   square.pixels.begin() + (y + 1) * c.width,
+                                   screen.pixels.begin() + from * c.width))
+                << y;
+            // No line is left out, none comes twice apart.
+            EXPECT_TRUE(from == from_before || from == from_before + 1) << y;
+            from_before = from;
+        }
+        EXPECT_EQ(from_before, c.height - 1);
+    }
+    // Written square: pHYs says so, and the text chunks say what was done.
+    fixture::TempFolder folder;
+    const auto path = folder.path() / "01.png";
+    ASSERT_EQ(
+        viewer::write_png(test_screen(640, 350, 16), {}, viewer::PixelShape::SQUARE, path, false),
+        "");
+    const fixture::PngPicture png = fixture::read_png(path);
+    EXPECT_EQ(png.height, 480);
+    EXPECT_EQ(png.bit_depth, 4);
+    EXPECT_EQ(png.pixels_per_unit_x, png.pixels_per_unit_y);
+    EXPECT_EQ(png.text("Picture mode"), "640x350 16 colours");
+    EXPECT_EQ(png.text("Pixel shape"), "square: lines repeated from 350 to 480");
+}
+
 TEST(PngFile, AnExistingFileIsOnlyOverwrittenWhenAsked) {
     fixture::TempFolder folder;
     folder.write("01.png", {1, 2, 3});
     const ScreenImage screen = test_screen(320, 200, 256);
-    EXPECT_EQ(viewer::write_png(screen, folder.path() / "01.png", false),
-              "exists (give --force to overwrite it)");
+    EXPECT_EQ(
+        viewer::write_png(screen, {}, viewer::PixelShape::NATIVE, folder.path() / "01.png", false),
+        "exists (give --force to overwrite it)");
     EXPECT_EQ(folder.read("01.png"), (fixture::Bytes{1, 2, 3}));
-    EXPECT_EQ(viewer::write_png(screen, folder.path() / "01.png", true), "");
+    EXPECT_EQ(
+        viewer::write_png(screen, {}, viewer::PixelShape::NATIVE, folder.path() / "01.png", true),
+        "");
     EXPECT_EQ(fixture::read_png(folder.path() / "01.png").width, 320);
-    EXPECT_NE(viewer::write_png(screen, folder.path() / "missing" / "01.png", false), "");
+    EXPECT_NE(viewer::write_png(screen, {}, viewer::PixelShape::NATIVE,
+                                folder.path() / "missing" / "01.png", false),
+              "");
 }
 
 TEST(ViewerOptions, ParsesTheCommandLine) {
@@ -118,6 +216,31 @@ TEST(ViewerOptions, ParsesTheCommandLine) {
         {{"--png"}, "option --png needs a value", PcProfile::ATI, false, "", {}},
         {{"--colour", "f"}, "unknown option '--colour'", PcProfile::ATI, false, "", {}},
         {{"--force", "f"}, "--force only goes with --png", PcProfile::ATI, true, "", {"f"}},
+        {{"--square-pixels", "f"},
+         "--square-pixels only goes with --png",
+         PcProfile::ATI,
+         false,
+         "",
+         {"f"}},
+        {{"-j", "4", "f"}, "--jobs only goes with --png", PcProfile::ATI, false, "", {"f"}},
+        {{"--png", "out", "--jobs", "0", "f"},
+         "--jobs takes a number from 1 to 64, not '0'",
+         PcProfile::ATI,
+         false,
+         "out",
+         {}},
+        {{"--png", "out", "--jobs=65", "f"},
+         "--jobs takes a number from 1 to 64, not '65'",
+         PcProfile::ATI,
+         false,
+         "out",
+         {}},
+        {{"--png", "out", "-j", "two", "f"},
+         "--jobs takes a number from 1 to 64, not 'two'",
+         PcProfile::ATI,
+         false,
+         "out",
+         {}},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
@@ -131,6 +254,11 @@ TEST(ViewerOptions, ParsesTheCommandLine) {
         }
     }
     EXPECT_TRUE(viewer::parse_viewer_options({"--help", "--bogus"}).options.help);
+    const viewer::ViewerOptions png =
+        viewer::parse_viewer_options({"film.cap", "--png=out", "--square-pixels", "-j3"}).options;
+    EXPECT_TRUE(png.square_pixels);
+    EXPECT_EQ(png.jobs, 3U);
+    EXPECT_EQ(viewer::parse_viewer_options({"--png", "out", "film.cap"}).options.jobs, 0U);
 }
 
 }  // namespace

@@ -1,0 +1,254 @@
+#include "apps/json_report.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+#include "apps/each_file.hpp"
+#include "apps/one_file_disk.hpp"
+#include "core/messages.hpp"
+#include "core/picture_kinds.hpp"
+#include "core/picture_record.hpp"
+#include "core/utility_run.hpp"
+#include "platform/host/code_page.hpp"
+#include "platform/host/host_console.hpp"
+#include "typeinfo/report_texts.hpp"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The run names its source by this; the disk hands it the host file.
+constexpr std::string_view SOURCE_TAIL = " SOURCE";
+constexpr std::size_t OUTPUT_CHUNK = 64 * 1024;
+
+// Keeps what a run prints; the beep has no place in JSON.
+class KeptConsole final : public platform::Console {
+  public:
+    void put_char(std::uint8_t byte) override { text += static_cast<char>(byte); }
+    void sound_beep(std::uint16_t /*timer_divisor*/, std::uint16_t /*wait_loops*/) override {}
+
+    std::string text;
+};
+
+// A message as a line: its bytes without the line ends.
+std::string line_of(MessageText text) {
+    std::string line;
+    for (const char* byte = text.bytes(); static_cast<std::uint8_t>(*byte) != MESSAGE_END; ++byte) {
+        if (*byte != '\r' && *byte != '\n') {
+            line += *byte;
+        }
+    }
+    return line;
+}
+
+// What a run printed, line by line in UTF-8, without the empty lines.
+std::vector<std::string> printed_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char byte : text) {
+        if (byte == '\r' || byte == '\n') {
+            if (!line.empty()) {
+                lines.push_back(platform::host::cp850_to_utf8(line));
+                line.clear();
+            }
+        } else {
+            line += byte;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(platform::host::cp850_to_utf8(line));
+    }
+    return lines;
+}
+
+struct FormatName {
+    MessageText text;
+    const char* name;
+};
+
+// The format texts of the report and the names scripts get for them.
+const std::array<FormatName, 6> FORMAT_NAMES{{
+    {FORMAT_VISTALOOM_LIVE, "capture"},
+    {FORMAT_HALVEX, "halvex"},
+    {FORMAT_PCX, "pcx"},
+    {FORMAT_BMP, "bmp"},
+    {FORMAT_TIFF, "tiff"},
+    {FORMAT_PC_VISTALOOM, "pc-vistaloom"},
+}};
+
+// The report line's start for a format: "Picture is in PCX format: ".
+std::string line_start(const FormatName& format) {
+    return line_of(MSG_PICTURE_IS) + line_of(format.text);
+}
+
+bool starts_with(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+std::optional<HeaderBytes> read_header(int descriptor, std::uint32_t offset) {
+    HeaderBytes bytes{};
+    const ssize_t got = ::pread(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (got != static_cast<ssize_t>(bytes.size())) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The records the report walked, one per report line of the capture format.
+Json capture_records(int descriptor, std::size_t count) {
+    struct stat info {};
+    const off_t file_size = ::fstat(descriptor, &info) == 0 ? info.st_size : 0;
+    Json records = Json::array();
+    std::uint32_t start = 0;
+    while (records.size() < count) {
+        const std::optional<HeaderBytes> bytes = read_header(descriptor, start);
+        if (!bytes) {
+            break;
+        }
+        const PictureHeader header(*bytes);
+        Json record;
+        record["offset"] = start;
+        record["size"] = header.record_size();
+        record["signature"] = header.signature();
+        if (const PictureKind* kind = find_picture_kind(header)) {
+            record["width"] = kind->width;
+            record["height"] = kind->height;
+            record["colours"] = kind->colours;
+        }
+        record["truncated"] =
+            static_cast<off_t>(start) + static_cast<off_t>(header.record_size()) > file_size;
+        records.push_back(std::move(record));
+        const std::optional<std::uint32_t> next = walk_on_position(start, header);
+        if (!next) {
+            break;
+        }
+        start = *next;
+    }
+    return records;
+}
+
+std::int32_t load_signed_dword(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return static_cast<std::int32_t>(load_dword(bytes, offset));
+}
+
+// What a PCX or BMP header states, before the report rounds it to a mode.
+Json picture_header(int descriptor, std::string_view format) {
+    const std::optional<HeaderBytes> read = read_header(descriptor, 0);
+    if (!read) {
+        return nullptr;
+    }
+    const HeaderBytes& bytes = *read;
+    Json header;
+    if (format == "pcx") {
+        // The picture's window: first and last column and line.
+        header["width"] = load_word(bytes, 0x08) - load_word(bytes, 0x04) + 1;
+        header["height"] = load_word(bytes, 0x0A) - load_word(bytes, 0x06) + 1;
+        header["bits_per_pixel"] = bytes[0x03];
+        header["planes"] = bytes[0x41];
+    } else if (load_dword(bytes, 0x0E) == 12) {
+        // An OS/2 core header: 16-bit sizes.
+        header["width"] = load_word(bytes, 0x12);
+        header["height"] = load_word(bytes, 0x14);
+        header["bits_per_pixel"] = load_word(bytes, 0x18);
+        header["planes"] = load_word(bytes, 0x16);
+    } else {
+        // A height below 0 stands for rows stored from the top.
+        header["width"] = load_signed_dword(bytes, 0x12);
+        header["height"] = load_signed_dword(bytes, 0x16);
+        header["bits_per_pixel"] = load_word(bytes, 0x1C);
+        header["planes"] = load_word(bytes, 0x1A);
+    }
+    return header;
+}
+
+// Why the DOS run could not read the file, in the host's words.
+std::string host_reason(const OneFileDisk& disk) {
+    const int error = disk.open_errno() != 0 ? disk.open_errno() : disk.read_errno();
+    if (error != 0) {
+        return std::strerror(error);  // NOLINT(concurrency-mt-unsafe): one thread
+    }
+    return "the file is shorter than the 128-byte header of a picture";
+}
+
+// The object of one file: the DOS type report run on it, and what the file
+// itself says.
+Json describe(const Deliverable& type_report, const std::string& opening, const std::string& path) {
+    OneFileDisk disk(path);
+    KeptConsole console;
+    // The type report reads no keys; the host's keyboard stands by.
+    platform::host::HostConsole no_output(false);
+    platform::host::HostKeyboard no_keys(no_output, false);
+    {
+        UtilityRun run(type_report, {disk, console, no_keys}, SOURCE_TAIL);
+        run_utility(run);
+    }
+    const std::string_view printed =
+        std::string_view(console.text)
+            .substr(starts_with(console.text, opening) ? opening.size() : 0);
+    const std::vector<std::string> lines = printed_lines(printed);
+    Json object;
+    object["file"] = path;
+    const std::string error_banner = line_of(ERROR_BANNER);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == error_banner) {
+            object["error"] = host_reason(disk);
+            object["message"] = i + 1 < lines.size() ? lines[i + 1] : "";
+            return object;
+        }
+    }
+    std::string_view format = "unsupported";
+    if (!lines.empty()) {
+        for (const FormatName& known : FORMAT_NAMES) {
+            if (starts_with(lines.front(), line_start(known))) {
+                format = known.name;
+            }
+        }
+    }
+    object["format"] = format;
+    object["report"] = lines;
+    if (format == "capture") {
+        const std::string capture_line = line_start(FORMAT_NAMES[0]);
+        std::size_t count = 0;
+        for (const std::string& line : lines) {
+            count += starts_with(line, capture_line) ? 1 : 0;
+        }
+        object["records"] = capture_records(disk.descriptor(), count);
+    } else if (format == "pcx" || format == "bmp") {
+        object["header"] = picture_header(disk.descriptor(), format);
+    }
+    return object;
+}
+
+bool write_out(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+}  // namespace
+
+int run_json_report(const Deliverable& type_report, const std::vector<std::string>& paths) {
+    const std::string opening = opening_text(type_report);
+    bool every_file_read = true;
+    bool written = true;
+    std::string out;
+    for (const std::string& path : paths) {
+        const Json object = describe(type_report, opening, path);
+        every_file_read = every_file_read && !object.contains("error");
+        // Names need not be UTF-8; JSON text must be, so such bytes become U+FFFD.
+        out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += '\n';
+        if (out.size() >= OUTPUT_CHUNK) {
+            written = write_out(out) && written;
+            out.clear();
+        }
+    }
+    written = write_out(out) && std::fflush(stdout) == 0 && written;
+    return every_file_read && written ? 0 : 1;
+}

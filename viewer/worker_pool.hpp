@@ -1,0 +1,34 @@
+// A few threads that take jobs in the order they come; the display path
+// hands them the compressing of finished screens.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace viewer {
+
+class WorkerPool {
+  public:
+    explicit WorkerPool(unsigned threads);
+    // Lets the jobs given so far finish.
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void run(std::function<void()> job);
+
+  private:
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable job_ready_;
+    std::deque<std::function<void()>> jobs_;
+    bool closing_ = false;
+    std::vector<std::jthread> threads_;
+};
+
+}  // namespace viewer
