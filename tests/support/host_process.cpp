@@ -1,5 +1,7 @@
 #include "tests/support/host_process.hpp"
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -33,6 +35,9 @@ void make_pipe(int (&ends)[2]) {
 ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const ProcessOptions& options) {
     const std::string path = std::string(REEL_BIN_DIR) + "/" + program;
+    // A program that ends before it has read all its input closes the pipe;
+    // the write then fails with EPIPE instead of ending the test.
+    std::signal(SIGPIPE, SIG_IGN);
     int input[2];
     int output[2];
     int error[2];
