@@ -595,8 +595,9 @@ class ReelviewWindow : public testing::Test {
     }
 
     // The first picture once it is on the screen.
-    std::optional<fixture::Screenshot> first_picture_shown() {
-        if (!title_becomes("film.cap - 1/3 ")) {
+    std::optional<fixture::Screenshot> first_picture_shown() { return first_picture_shown_of(3); }
+    std::optional<fixture::Screenshot> first_picture_shown_of(int pictures) {
+        if (!title_becomes("film.cap - 1/" + std::to_string(pictures) + " ")) {
             return std::nullopt;
         }
         std::optional<fixture::Screenshot> shot;
@@ -674,6 +675,27 @@ TEST_F(ReelviewWindow, EndGoesToTheLastPictureOnTheWay) {
     EXPECT_TRUE(centre_becomes(GREEN));
     ASSERT_TRUE(press("Left"));
     EXPECT_TRUE(centre_becomes(BLUE));
+}
+
+TEST_F(ReelviewWindow, EndStaysOnTheLastPictureShownWhenTheHardwareRefusesTheLast) {
+    // The simulated VGA has no 640x480 256-colour mode.
+    work_folder.write("film.cap",
+                      fixture::capture_file(
+                          {picture_320x200(first_image, 3),
+                           fixture::record_640x480x256(
+                               palette_block(5),
+                               fixture::encode_strips(fixture::sample_image(640, 480, 256, 4)))}));
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/2 "));
+    const std::optional<fixture::Screenshot> first = first_picture_shown_of(2);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(press("End"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(viewer_program->wait(0).has_value());
+    EXPECT_TRUE(screen_becomes(*first));
+    EXPECT_TRUE(title_becomes("film.cap - 1/2 "));
+    press("space");
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
 }
 
 TEST_F(ReelviewWindow, QuitKeysEndTheRunAtOnce) {
