@@ -3,6 +3,10 @@
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
 
+platform::DosResult open_source(UtilityRun& run) {
+    return run.platform.files.open_file(run.state.source_name.data(), platform::ACCESS_READ);
+}
+
 std::uint16_t read_source(UtilityRun& run, std::span<std::uint8_t> buffer) {
     ProgramState& state = run.state;
     const platform::DosResult result = run.platform.files.read_file(

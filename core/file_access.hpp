@@ -8,6 +8,7 @@
 #include <span>
 
 #include "core/message_text.hpp"
+#include "platform/platform.hpp"
 
 class UtilityRun;
 
@@ -17,6 +18,10 @@ struct FatalFileError {
     MessageText message;
 };
 
+// Opens the source by `source_name`. Nothing is ever written to it, so it
+// opens for reading: a read-only file, a file on a read-only disk or an
+// archive copy serves as well as any other.
+platform::DosResult open_source(UtilityRun& run);
 // Reads `transfer_count` bytes from the source into the start of `buffer`;
 // gives the count read, fewer at the end of the file. A DOS error is fatal.
 std::uint16_t read_source(UtilityRun& run, std::span<std::uint8_t> buffer);

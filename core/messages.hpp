@@ -36,6 +36,10 @@ inline constexpr MessageText MSG_INCOMPLETE_PICTURE{
     "Incomplete picture detected in source file.\r\n\n\xF4"};
 inline constexpr MessageText MSG_NOT_CAP_FORMAT{
     "The source file is not in supported CAP format.\r\n\n\xF4"};
+// Printed with a beep when a capture record follows the 99th file, which
+// the two-digit names cannot number.
+inline constexpr MessageText MSG_PICTURES_NOT_SAVED{
+    "More than 99 pictures in source file; the rest were not saved.\r\n\n\xF4"};
 
 inline constexpr std::uint8_t KEY_ESCAPE = 0x1B;
 inline constexpr std::uint8_t KEY_CR = 0x0D;

@@ -59,8 +59,7 @@ void run_steps(UtilityRun& run, bool& source_open) {
     if (routines.prepare != nullptr && !routines.prepare(run)) {
         return;
     }
-    const platform::DosResult source =
-        run.platform.files.open_file(run.state.source_name.data(), platform::ACCESS_READ_WRITE);
+    const platform::DosResult source = open_source(run);
     if (!source.ok()) {
         report_error(run, MSG_CANNOT_FIND_SOURCE);
         return;

@@ -1,6 +1,7 @@
 #include "split/extract_record.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/file_access.hpp"
 #include "core/messages.hpp"
@@ -56,6 +57,25 @@ void copy_record(SplitRun& run) {
     } while (remaining != 0);
 }
 
+// After the 99th file: whether a capture record follows, one that would
+// have been split. Its header is read where the record loop would read it;
+// a short read or a record of another kind is the quiet end the loop would
+// have come to.
+bool capture_record_follows(SplitRun& run) {
+    ProgramState& state = run.state;
+    const std::optional<std::uint32_t> next =
+        walk_on_position(state.record_start, PictureHeader(state.record_header));
+    if (!next) {
+        return false;
+    }
+    state.seek_origin = platform::SEEK_FROM_START;
+    seek_source(run, *next);
+    HeaderBytes header{};
+    const platform::DosResult read = run.platform.files.read_file(state.source_handle, header);
+    return read.ok() && read.value == PICTURE_HEADER_SIZE &&
+           PictureHeader(header).is_capture_record();
+}
+
 }  // namespace
 
 bool extract_record(SplitRun& run) {
@@ -93,7 +113,14 @@ bool extract_record(SplitRun& run) {
     state.target_handle = created.value;
     copy_record(run);
     files.close_file(state.target_handle);
-    return !advance_name_counter(run);
+    if (advance_name_counter(run)) {
+        return false;
+    }
+    if (capture_record_follows(run)) {
+        print_message(run, MSG_PICTURES_NOT_SAVED);
+        beep(run);
+    }
+    return true;
 }
 
 bool advance_name_counter(SplitRun& run) {

@@ -1,13 +1,13 @@
 #include "split/prepare_split.hpp"
 
+#include "core/file_access.hpp"
 #include "core/messages.hpp"
 #include "split/output_name.hpp"
 #include "split/split_run.hpp"
 
 PreparationResult prepare_split(SplitRun& run) {
     platform::DosFiles& files = run.platform.files;
-    const platform::DosResult source =
-        files.open_file(run.state.source_name.data(), platform::ACCESS_READ_WRITE);
+    const platform::DosResult source = open_source(run);
     if (!source.ok()) {
         return {SplitPreparation::ERROR_EXIT, MSG_CANNOT_FIND_SOURCE};
     }

@@ -164,15 +164,14 @@ class TemporaryFile {
         stem += std::to_string(::getpid());
         for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
             path_ = path.parent_path() / (stem + "." + std::to_string(counter++));
-            guard_.emplace(path_.string());
+            const platform::host::EndingSignalsHeld held;
             descriptor_ =
                 ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             error_ = descriptor_ < 0 ? errno : 0;
-            if (descriptor_ < 0) {
-                guard_.reset();
-                if (error_ != EEXIST) {
-                    break;
-                }
+            if (descriptor_ >= 0) {
+                guard_.emplace(path_.string());
+            } else if (error_ != EEXIST) {
+                break;
             }
         }
     }

@@ -102,8 +102,15 @@ std::string utf8_to_cp850(std::string_view text) {
             valid = (next & 0xC0) == 0x80;
             code_point = (code_point << 6) | (next & 0x3F);
         }
+        // Overlong forms, surrogates and values past U+10FFFF are no UTF-8
+        // either (an overlong zero would end a name early).
+        constexpr std::array<char32_t, 5> SMALLEST{0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code_point >= SMALLEST[length] && code_point <= 0x10FFFF &&
+                (code_point < 0xD800 || code_point > 0xDFFF);
         if (!valid) {
-            out += UNMAPPABLE;
+            // A name from an old disk, in some 8-bit code page: its byte
+            // goes in as it stands, so the host name it came from is found.
+            out += static_cast<char>(lead);
             ++at;
             continue;
         }

@@ -21,8 +21,8 @@ bool locale_is_utf8();
 void append_cp850_as_utf8(std::uint8_t byte, std::string& out);
 // The whole text as UTF-8.
 std::string cp850_to_utf8(std::string_view text);
-// UTF-8 text in code page 850; characters it lacks and bytes that are not
-// UTF-8 become UNMAPPABLE.
+// UTF-8 text in code page 850; characters it lacks become UNMAPPABLE, and
+// bytes that are not UTF-8 stay as they are.
 std::string utf8_to_cp850(std::string_view text);
 
 }  // namespace platform::host

@@ -51,22 +51,33 @@ bool is_directory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// An entry of that name, a symbolic link too, whether it leads anywhere or
+// not: a name taken by a link is taken.
 bool exists(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of `directory` that is `component` but for case; of several,
-// the first in byte order, so the same name always finds the same file.
+// An entry name of a host folder as the programs would hold it.
+std::string dos_form(const std::string& entry, bool utf8) {
+    return utf8 ? utf8_to_cp850(entry) : entry;
+}
+
+// The entry of `directory` whose name, as the programs hold it, is
+// `component` but for case: entries in another case, and entries whose
+// names are not UTF-8 (their bytes stand as they are in the component). Of
+// several, the first in byte order, so the same name always finds the same
+// file.
 std::string find_ignoring_case(const std::string& directory, const std::string& component,
-                               bool want_directory, DirectoryListings& listings) {
+                               bool utf8, bool want_directory, DirectoryListings& listings) {
     const std::vector<std::string>* names = listings.names(directory);
     if (names == nullptr) {
         return {};
     }
     std::string found;
     for (const std::string& name : *names) {
-        if (!same_ignoring_case(name, component) || (!found.empty() && name >= found)) {
+        if ((!found.empty() && name >= found) ||
+            !same_ignoring_case(dos_form(name, utf8), component)) {
             continue;
         }
         const std::string path = join(directory, name);
@@ -132,22 +143,26 @@ HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryLis
     if (dos_name.size() >= 2 && dos_name[1] == ':') {
         return {{}, DOS_PATH_NOT_FOUND};
     }
-    const std::string text = utf8 ? cp850_to_utf8(dos_name) : std::string(dos_name);
+    // Components stay as the programs hold them; each becomes a host name
+    // when it is looked up.
+    const auto host_form = [utf8](const std::string& component) {
+        return utf8 ? cp850_to_utf8(component) : component;
+    };
 
     std::vector<std::string> components;
     std::string directory = ".";
     std::size_t at = 0;
-    if (is_separator(text.front())) {
+    if (is_separator(dos_name.front())) {
         directory = "/";
         at = 1;
     }
     for (;;) {
         std::size_t end = at;
-        while (end < text.size() && !is_separator(text[end])) {
+        while (end < dos_name.size() && !is_separator(dos_name[end])) {
             ++end;
         }
-        components.emplace_back(text, at, end - at);
-        if (end == text.size()) {
+        components.emplace_back(dos_name.substr(at, end - at));
+        if (end == dos_name.size()) {
             break;
         }
         at = end + 1;
@@ -159,12 +174,13 @@ HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryLis
     }
 
     for (std::size_t index = 0; index + 1 < components.size(); ++index) {
-        const std::string exact = join(directory, components[index]);
+        const std::string exact = join(directory, host_form(components[index]));
         if (is_directory(exact)) {
             directory = exact;
             continue;
         }
-        const std::string other = find_ignoring_case(directory, components[index], true, listings);
+        const std::string other =
+            find_ignoring_case(directory, components[index], utf8, true, listings);
         if (other.empty()) {
             return {{}, DOS_PATH_NOT_FOUND};
         }
@@ -174,11 +190,11 @@ HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryLis
         return {{}, DOS_PATH_NOT_FOUND};
     }
     const std::string& last = components.back();
-    const std::string exact = join(directory, last);
+    const std::string exact = join(directory, host_form(last));
     if (exists(exact)) {
         return {exact, 0};
     }
-    const std::string other = find_ignoring_case(directory, last, false, listings);
+    const std::string other = find_ignoring_case(directory, last, utf8, false, listings);
     if (!other.empty()) {
         return {join(directory, other), 0};
     }

@@ -1,10 +1,11 @@
 #include "platform/host/ending_signals.hpp"
 
+#include <pthread.h>
 #include <unistd.h>
-#include <climits>
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <mutex>
@@ -93,6 +94,19 @@ RemovedIfInterrupted::~RemovedIfInterrupted() {
         place.armed.store(false);
         place.taken.store(false);
     }
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t ending_set;
+    sigemptyset(&ending_set);
+    for (const int signal_number : ENDING_SIGNALS) {
+        sigaddset(&ending_set, signal_number);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &ending_set, &previous_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 void restore_at_ending_signal(void (*restore)()) {

@@ -5,6 +5,7 @@
 // ignore stays ignored.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 namespace platform::host {
@@ -20,6 +21,20 @@ class RemovedIfInterrupted {
 
   private:
     int slot_;  // -1: all places taken, or a path too long to keep
+};
+
+// While it lives, the ending signals of this thread wait, so that a file and
+// the note to remove it come into being together: one that arrives between
+// the two is taken once both are there.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_{};
 };
 
 // `restore` runs in the handler of an ending signal, after the files are

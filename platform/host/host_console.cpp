@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/host/code_page.hpp"
 #include "platform/host/terminal.hpp"
@@ -29,6 +30,10 @@ constexpr std::uint16_t ESCAPE_KEY = 0x011B;
 
 }  // namespace
 
+HostConsole::HostConsole(bool utf8) : utf8_(utf8) {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 HostConsole::~HostConsole() {
     flush();
 }
@@ -39,7 +44,9 @@ void HostConsole::put_char(std::uint8_t byte) {
     } else {
         pending_ += static_cast<char>(byte);
     }
-    if (pending_.size() >= BUFFER_LIMIT) {
+    // Each line goes out when it is complete, so that output sent to a file
+    // or a pipe tells how far the run got, also when it is stopped.
+    if (byte == '\n' || pending_.size() >= BUFFER_LIMIT) {
         flush();
     }
 }

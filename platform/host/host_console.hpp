@@ -14,7 +14,10 @@ class HostConsole final : public Console {
   public:
     // `utf8`: bytes of 0x80 and above go out as the UTF-8 form of their
     // code page 850 character.
-    explicit HostConsole(bool utf8) : utf8_(utf8) {}
+    // Output that nobody reads any more ends nothing: a run goes on when the
+    // reader of its output stops (SIGPIPE is ignored), since the files it
+    // writes matter more than its messages.
+    explicit HostConsole(bool utf8);
     ~HostConsole() override;
     HostConsole(const HostConsole&) = delete;
     HostConsole& operator=(const HostConsole&) = delete;
@@ -24,7 +27,8 @@ class HostConsole final : public Console {
     // bytes go out as they stand, in order with the teletype's.
     void put_host_text(std::string_view text);
     void sound_beep(std::uint16_t timer_divisor, std::uint16_t wait_loops) override;
-    // Writes out what is buffered; before every key read and at the end.
+    // Writes out what is buffered; at each line end, before every key read
+    // and at the end.
     void flush();
 
   private:

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <string>
 
 #include "platform/host/dos_names.hpp"
+#include "platform/host/ending_signals.hpp"
 
 namespace platform::host {
 
@@ -27,7 +30,7 @@ HostFiles::~HostFiles() {
     }
 }
 
-DosResult HostFiles::keep(int descriptor, bool created) {
+DosResult HostFiles::keep(int descriptor, const std::string* created_path) {
     if (descriptor < 0) {
         return {0, dos_error_from_errno(errno)};
     }
@@ -35,7 +38,11 @@ DosResult HostFiles::keep(int descriptor, bool created) {
         ::close(descriptor);
         return {0, DOS_TOO_MANY_OPEN_FILES};
     }
-    open_.push_back({descriptor, created});
+    OpenFile file{descriptor, created_path != nullptr, nullptr};
+    if (created_path != nullptr) {
+        file.in_progress = std::make_unique<RemovedIfInterrupted>(*created_path);
+    }
+    open_.push_back(std::move(file));
     return {static_cast<std::uint16_t>(descriptor), 0};
 }
 
@@ -59,15 +66,23 @@ DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
         return {0, host.error};
     }
     struct stat info {};
-    if (::stat(host.path.c_str(), &info) != 0) {
+    if (access != ACCESS_READ) {
+        // Opened to be written: only an output name is. A link there is no
+        // DOS file, nor is anything but a plain file.
+        if (::lstat(host.path.c_str(), &info) != 0) {
+            return {0, dos_error_from_errno(errno)};
+        }
+        if (!S_ISREG(info.st_mode) || read_only(info)) {
+            return {0, DOS_ACCESS_DENIED};
+        }
+    } else if (::stat(host.path.c_str(), &info) != 0) {
         return {0, dos_error_from_errno(errno)};
-    }
-    if (S_ISDIR(info.st_mode) || (access != ACCESS_READ && read_only(info))) {
+    } else if (S_ISDIR(info.st_mode)) {
         return {0, DOS_ACCESS_DENIED};
     }
     // Files opened by name are only ever read, so the host file is opened
     // for reading alone: a source can never be written, whatever happens.
-    return keep(::open(host.path.c_str(), O_RDONLY | O_CLOEXEC), false);
+    return keep(::open(host.path.c_str(), O_RDONLY | O_CLOEXEC), nullptr);
 }
 
 DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
@@ -76,15 +91,21 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
         return {0, host.error};
     }
     struct stat info {};
-    if (::stat(host.path.c_str(), &info) == 0) {
-        // Emptying a file that this run holds open (the source, under one of
-        // its names) would destroy what is being read: DOS's sharing rules
+    const bool exists = ::lstat(host.path.c_str(), &info) == 0;
+    if (exists) {
+        // A link is no DOS file: what it points to is never written. Emptying
+        // a file that this run holds open (the source, under one of its
+        // names) would destroy what is being read: DOS's sharing rules
         // refuse it in the same way.
-        if (S_ISDIR(info.st_mode) || read_only(info) || is_open(info.st_dev, info.st_ino)) {
+        if (!S_ISREG(info.st_mode) || read_only(info) || is_open(info.st_dev, info.st_ino)) {
             return {0, DOS_ACCESS_DENIED};
         }
     }
-    return keep(::open(host.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), true);
+    // A new file is made where the name stands and nowhere else; an existing
+    // one is emptied only while it is still that plain file.
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (exists ? O_TRUNC : O_CREAT | O_EXCL);
+    const EndingSignalsHeld held;
+    return keep(::open(host.path.c_str(), flags, 0666), &host.path);
 }
 
 void HostFiles::close_file(std::uint16_t handle) {

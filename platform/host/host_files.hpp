@@ -4,9 +4,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/host/dos_names.hpp"
+#include "platform/host/ending_signals.hpp"
 #include "platform/platform.hpp"
 
 namespace platform::host {
@@ -37,9 +40,13 @@ class HostFiles final : public DosFiles {
     struct OpenFile {
         int descriptor;
         bool created;  // only files this run created are ever written
+        // A file being written goes again if the user stops the run (Ctrl-C,
+        // SIGTERM, a closed terminal): cut short, it would look whole.
+        std::unique_ptr<RemovedIfInterrupted> in_progress;
     };
 
-    DosResult keep(int descriptor, bool created);
+    // `created_path`: the host path of a file this run created, or null.
+    DosResult keep(int descriptor, const std::string* created_path);
     [[nodiscard]] const OpenFile* find(std::uint16_t handle) const;
     [[nodiscard]] bool is_open(dev_t device, ino_t inode) const;
 

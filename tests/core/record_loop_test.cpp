@@ -123,15 +123,19 @@ TEST(RecordLoop, RecordsAboveSixtyFourKilobytesCarryIntoTheHighWord) {
     EXPECT_EQ(seeks_from_start, (std::vector<std::uint32_t>{0x1FFF0, 0x1FFF0 + 200}));
 }
 
-TEST(RecordLoop, SourceThatCannotBeOpenedForWritingIsNotFound) {
+// The source is only read, so it opens for reading: a read-only file is
+// reported like any other, and only a missing one is not found.
+TEST(RecordLoop, SourceOpensForReadingReadOnlyOrNot) {
     struct OpenCase {
         const char* what;
         bool present;
         bool read_only;
+        std::string output;  // after the opening
     };
     const OpenCase cases[] = {
-        {"missing", false, false},
-        {"read-only", true, true},
+        {"missing", false, false, ERROR_BANNER + "Cannot find the source file.\r\n\n"},
+        {"read-only", true, true, LINE_320X200},
+        {"writable", true, false, LINE_320X200},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,11 +145,11 @@ TEST(RecordLoop, SourceThatCannotBeOpenedForWritingIsNotFound) {
                                    c.read_only);
         }
         machine.run(UtilityMode::TYPE_REPORT, " film.cap");
-        EXPECT_EQ(machine.console.transcript(), fixture::run_opening(UtilityMode::TYPE_REPORT) +
-                                                    ERROR_BANNER +
-                                                    "Cannot find the source file.\r\n\n<beep>");
-        ASSERT_EQ(machine.files.calls().size(), 1U);
-        EXPECT_EQ(machine.files.calls()[0].amount, platform::ACCESS_READ_WRITE);
+        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), c.output);
+        ASSERT_FALSE(machine.files.calls().empty());
+        EXPECT_EQ(machine.files.calls()[0].call, DosCall::OPEN);
+        EXPECT_EQ(machine.files.calls()[0].amount, platform::ACCESS_READ);
+        EXPECT_EQ(machine.files.open_handles(), 0U);
     }
 }
 

@@ -170,8 +170,8 @@ TEST(HostFaults, OutputFolderTurningReadOnlyStopsTheSplitAfterWholeFiles) {
     fs::permissions(folder.path() / "out", fs::perms::owner_all);  // so the folder can go
 }
 
-// A reader that stops early: the program ends by SIGPIPE as any Unix tool
-// does, after the files, which are whole.
+// A reader that stops early: the split goes on without it, and its files
+// are whole.
 TEST(HostFaults, OutputReadNoFurtherEndsTheProgramAfterWholeFiles) {
     TempFolder folder;
     folder.write("film.cap", FILM);

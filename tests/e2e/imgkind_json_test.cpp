@@ -225,7 +225,7 @@ TEST(ImgkindJson, EveryArgumentIsOneWholeHostPath) {
     EXPECT_NE(result.out.find(R"("bell\u0007.tif")"), std::string::npos);
 }
 
-TEST(ImgkindJson, ReadsReadOnlyFilesThatTheDosFormRefuses) {
+TEST(ImgkindJson, ReadsReadOnlyFilesAsTheDosFormDoes) {
     TempFolder folder;
     folder.write("locked.bmp", fixture::bmp_header(640, 480, 4));
     ::chmod((folder.path() / "locked.bmp").c_str(), 0444);
@@ -235,7 +235,8 @@ TEST(ImgkindJson, ReadsReadOnlyFilesThatTheDosFormRefuses) {
     ASSERT_EQ(objects.size(), 1U);
     EXPECT_EQ(objects[0].at("report"),
               Json::array({"Picture is in Nimbix BMP format: 640x480 16 colors mode"}));
-    EXPECT_EQ(dos_lines("locked.bmp", folder).back(), "Cannot find the source file.");
+    EXPECT_EQ(objects[0].at("report").get<std::vector<std::string>>(),
+              dos_lines("locked.bmp", folder));
 }
 
 TEST(ImgkindJson, WithoutAFileItIsAUsageError) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -38,8 +37,6 @@ TEST(ImgkindProgram, ReportsEveryRecordOfACaptureFile) {
 
 TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndExitZero) {
     TempFolder folder;
-    folder.write("locked.pcx", fixture::pcx_header({}));
-    ::chmod((folder.path() / "locked.pcx").c_str(), 0444);
     std::filesystem::create_directory(folder.path() / "pics");
     folder.write("empty.cap", {});
     struct RefusalCase {
@@ -50,7 +47,6 @@ TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndExitZero) {
     const RefusalCase cases[] = {
         {"no argument", {}, USAGE},
         {"missing file", {"missing.cap"}, CANNOT_FIND},
-        {"read-only file", {"locked.pcx"}, CANNOT_FIND},
         {"directory", {"pics"}, CANNOT_FIND},
         {"name longer than 89 characters", {std::string(90, 'a')}, CANNOT_FIND},
         {"empty file",

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -209,6 +211,93 @@ TEST(ReelsnipProgram, NamesFollowTheLocale) {
         if (!c.created.empty()) {
             EXPECT_EQ(folder.read(c.created), FIRST);
         }
+    }
+}
+
+// A symbolic link at an output name is no DOS file: whatever it points to,
+// the split refuses the name as one it cannot open, before any prompt, and
+// writes nothing through it.
+TEST(ReelsnipProgram, RefusesALinkAtAnOutputName) {
+    struct LinkCase {
+        const char* what;
+        const char* link;
+        const char* points_to;
+    };
+    const LinkCase cases[] = {
+        {"a link to nowhere", "HOLIDA01.PIC", "elsewhere/new.pic"},
+        {"a link to nowhere, in another case", "holida01.pic", "elsewhere/new.pic"},
+        {"a link to a file", "HOLIDA01.PIC", "elsewhere/kept.pic"},
+    };
+    const std::string refused =
+        OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n" + saving(" 1", "HOLIDA01.PIC") + NO_ACCESS;
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("film.cap", FILM);
+        fs::create_directory(folder.path() / "elsewhere");
+        folder.write("elsewhere/kept.pic", {7, 7});
+        fs::create_symlink(c.points_to, folder.path() / c.link);
+        ProcessOptions options{folder.path()};
+        options.standard_input = "yy";
+        const auto result = fixture::run_program("reelsnip", {"film.cap", "holiday"}, options);
+        EXPECT_EQ(result.out, refused);
+        EXPECT_EQ(result.err, "\a");
+        EXPECT_EQ(listing(folder.path() / "elsewhere"), std::vector<std::string>{"kept.pic"});
+        EXPECT_EQ(folder.read("elsewhere/kept.pic"), (Bytes{7, 7}));
+        EXPECT_TRUE(fs::is_symlink(folder.path() / c.link));
+    }
+}
+
+// Starts reelsnip in `folder` on big.cap into out/big, with "y" for its
+// prompt and its output sent to console.txt.
+pid_t start_split(const fs::path& folder) {
+    const std::string program = REEL_BIN_DIR "/reelsnip";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int input = ::open((folder / "yes.txt").c_str(), O_RDONLY);
+        const int output = ::open((folder / "console.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        if (input < 0 || output < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
+            ::dup2(output, STDOUT_FILENO) < 0 || ::chdir(folder.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::execl(program.c_str(), program.c_str(), "big.cap", "out/big", nullptr);
+        ::_exit(127);
+    }
+    return child;
+}
+
+// Stopped by the user in the middle of a long record, the split removes the
+// file it was writing, which would otherwise look like a whole picture, and
+// what it printed to a file is all there.
+TEST(ReelsnipProgram, StoppedMidRecordItRemovesThePartialFile) {
+    constexpr std::uint32_t BIG = 64U << 20;
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        TempFolder folder;
+        folder.write("big.cap", fixture::concat({FIRST, fixture::picture_header(0xC186, 0, BIG)}));
+        fs::resize_file(folder.path() / "big.cap", FIRST.size() + BIG);  // sparse: quick to make
+        folder.write("yes.txt", {'y'});
+        fs::create_directory(folder.path() / "out");
+        const fs::path second = folder.path() / "out" / "BIG02.PIC";
+        // Held still the moment the second file appears, and ended there.
+        const pid_t split = start_split(folder.path());
+        ASSERT_GT(split, 0);
+        int status = 0;
+        while (!fs::exists(second) && ::waitpid(split, &status, WNOHANG) == 0) {
+        }
+        ::kill(split, SIGSTOP);
+        const std::uintmax_t copied = fs::exists(second) ? fs::file_size(second) : 0;
+        ::kill(split, signal_number);
+        ::kill(split, SIGCONT);
+        ASSERT_EQ(::waitpid(split, &status, 0), split);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_LT(copied, BIG) << "stopped after the copy";
+        EXPECT_EQ(listing(folder.path() / "out"), std::vector<std::string>{"BIG01.PIC"});
+        EXPECT_EQ(folder.read("out/BIG01.PIC"), FIRST);
+        const Bytes console = folder.read("console.txt");
+        EXPECT_EQ(std::string(console.begin(), console.end()),
+                  OPENING + saved_in("OUT\\BIG01.PIC") + "y\r\n\n" +
+                      saving(" 1", "OUT\\BIG01.PIC") + saving(" 2", "OUT\\BIG02.PIC"));
     }
 }
 

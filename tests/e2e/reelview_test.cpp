@@ -194,6 +194,23 @@ TEST(ReelviewProgram, AnExistingPngStopsTheRunUnlessForced) {
     EXPECT_EQ(fixture::read_png(folder.path() / "out" / "02.png").width, 320);
 }
 
+// A source read off an old disk: marked read-only, its name in Latin-1
+// although the locale is UTF-8.
+TEST(ReelviewProgram, ShowsAReadOnlySourceWhoseNameIsNotUtf8) {
+    TempFolder folder;
+    const std::string name = "caf\xE9.cap";
+    folder.write(
+        name, fixture::capture_file({picture_320x200(fixture::sample_image(320, 200, 256, 8), 2)}));
+    std::filesystem::permissions(folder.path() / name, std::filesystem::perms::owner_read);
+    fixture::ProcessOptions options{folder.path()};
+    options.environment = {"LANG=C.UTF-8"};
+    const auto result =
+        fixture::run_program("reelview", {"--hardware", "vga", "--png", "out", name}, options);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, OPENING);
+    EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").width, 320);
+}
+
 TEST(ReelviewProgram, CommandLineMistakesAreExplained) {
     TempFolder folder;
     struct LineCase {

@@ -36,10 +36,28 @@ TEST(CodePage, WhatCodePage850LacksBecomesTheUnmappableByte) {
     const std::string unmappable(1, UNMAPPABLE);
     EXPECT_EQ(utf8_to_cp850("\xE2\x82\xAC"), unmappable);                    // €
     EXPECT_EQ(utf8_to_cp850("a\xF0\x9F\x98\x80z"), "a" + unmappable + "z");  // emoji
-    EXPECT_EQ(utf8_to_cp850("\xC3"), unmappable);                            // cut short
-    EXPECT_EQ(utf8_to_cp850("\xFF"
-                            "a"),
-              unmappable + "a");  // not UTF-8
+}
+
+// Names from old disks hold bytes of some 8-bit code page: they go in as
+// they stand, so that the host name is found again.
+TEST(CodePage, BytesThatAreNotUtf8StayAsTheyAre) {
+    const std::string cases[] = {
+        "caf\xE9.cap",               // Latin-1 e acute
+        "\xC3",                      // cut short
+        "\xC3x",                     // no continuation byte
+        "\xFF-",                     // never UTF-8
+        "\x80",                      // a continuation byte alone
+        std::string("\xC0\x80", 2),  // an overlong zero, which would end the name
+        "\xE0\x80\xAF",              // an overlong slash, which would split it
+        "\xED\xA0\x80",              // a surrogate
+        "\xF4\x90\x80\x80",          // past U+10FFFF
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(utf8_to_cp850(bytes), bytes);
+    }
+    // The valid characters around such a byte are still converted.
+    EXPECT_EQ(utf8_to_cp850("\xC3\xA9-\xE9"), "\x82-\xE9");
 }
 
 TEST(CodePage, LocaleIsTheCharacterSetOfTheLocaleTheCLibraryTakes) {

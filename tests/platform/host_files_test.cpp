@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,37 @@ TEST(HostFiles, OnlyCreatedFilesAreWrittenAndAnOpenFileIsNeverEmptied) {
     EXPECT_EQ(folder.read("OUT01.PIC"), fixture::Bytes{});
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "out01.pic"));
     EXPECT_EQ(files.dos_major_version(), 5);
+}
+
+// Output files are plain files at their names: a link there (to a file or
+// to nowhere), a named pipe or a folder is refused for writing and left as
+// it is, and nothing is made at the place a link points to.
+TEST(HostFiles, WritesNoFileThroughALinkNorIntoAnythingButAPlainFile) {
+    TempFolder folder;
+    folder.write("kept.pic", {5});
+    const InFolder in(folder.path());
+    std::filesystem::create_symlink("kept.pic", "TOFILE.PIC");
+    std::filesystem::create_symlink("nowhere/new.pic", "NOWHERE.PIC");
+    std::filesystem::create_symlink("new.pic", "DANGLING.PIC");
+    ASSERT_EQ(::mkfifo("PIPE.PIC", 0644), 0);
+    // Both ends held here, so that a wrong open of the pipe would not wait
+    // for a partner.
+    const int pipe_ends = ::open("PIPE.PIC", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pipe_ends, 0);
+    std::filesystem::create_directory("FOLDER.PIC");
+    for (const char* name :
+         {"TOFILE.PIC", "NOWHERE.PIC", "DANGLING.PIC", "PIPE.PIC", "FOLDER.PIC"}) {
+        SCOPED_TRACE(name);
+        HostFiles files(false);
+        EXPECT_EQ(files.open_file(name, ACCESS_READ_WRITE).error, platform::DOS_ACCESS_DENIED);
+        EXPECT_EQ(files.create_file(name, 0).error, platform::DOS_ACCESS_DENIED);
+    }
+    EXPECT_EQ(folder.read("kept.pic"), fixture::Bytes{5});
+    EXPECT_FALSE(std::filesystem::exists("new.pic"));
+    // Read, a link leads to its file as ever.
+    HostFiles files(false);
+    EXPECT_TRUE(files.open_file("TOFILE.PIC", ACCESS_READ).ok());
+    ::close(pipe_ends);
 }
 
 TEST(HostFiles, SeeksAndReadsUseThirtyTwoBitPositions) {

@@ -124,25 +124,47 @@ TEST(ExtractRecord, RecordSizeZeroLeavesAnEmptyFileAndEndsTheWalk) {
     EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), PROMPT_ANSWERED + saving(1));
 }
 
-TEST(ExtractRecord, NumbersUpTo99AndLeavesTheRestUnsplit) {
+// Names have two digits: the split ends after the 99th file. When a
+// further capture record follows, the user is told that it was not saved.
+TEST(ExtractRecord, NumbersUpTo99AndSaysWhenPicturesAreLeftOver) {
+    const std::string left_over =
+        "More than 99 pictures in source file; the rest were not saved.\r\n\n";
+    struct AfterCase {
+        const char* what;
+        Bytes after;  // behind the 99th record
+        std::string end;
+        int beeps;
+    };
+    const AfterCase cases[] = {
+        {"more capture records",
+         fixture::capture_file(
+             {fixture::picture_record(0xC185, 0, 200), fixture::picture_record(0xC184, 3, 130)}),
+         left_over, 1},
+        {"nothing", {}, "", 0},
+        {"fewer than 128 bytes", Bytes(127, 0xC1), "", 0},
+        {"a record of another kind", fixture::picture_record(0x1234, 3, 300), "", 0},
+    };
     std::vector<Bytes> records;
     Bytes capture;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 99; ++i) {
         records.push_back(fixture::picture_record(0xC184, 3, 130, static_cast<std::uint8_t>(i)));
         capture = fixture::concat({capture, records.back()});
     }
-    SimMachine machine;
-    split(machine, capture);
-    std::string expected = PROMPT_ANSWERED;
-    for (int number = 1; number <= 99; ++number) {
-        expected += saving(number);
-        SCOPED_TRACE(number);
-        ASSERT_NE(machine.files.file(file_name(number)), nullptr);
-        EXPECT_EQ(*machine.files.file(file_name(number)), records[number - 1]);
+    for (const AfterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimMachine machine;
+        split(machine, fixture::concat({capture, c.after}));
+        std::string expected = PROMPT_ANSWERED;
+        for (int number = 1; number <= 99; ++number) {
+            expected += saving(number);
+            ASSERT_NE(machine.files.file(file_name(number)), nullptr) << number;
+            EXPECT_EQ(*machine.files.file(file_name(number)), records[number - 1]) << number;
+        }
+        EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), expected + c.end);
+        EXPECT_EQ(machine.files.file_names().size(), 100U);
+        EXPECT_EQ(machine.console.beeps(), c.beeps);
+        EXPECT_EQ(machine.files.open_handles(), 0U);
     }
-    EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), expected);
-    EXPECT_EQ(machine.files.file_names().size(), 100U);
-    EXPECT_EQ(machine.console.beeps(), 0);
 }
 
 TEST(ExtractRecord, CountersStepTogetherFrom01To99) {

@@ -81,7 +81,6 @@ TEST(PrepareSplit, RefusalsEndTheRunBeforeThePrompt) {
         {"one argument and blanks", " film.cap   ", "USAGE 3\r\n\n", false},
         {"missing source before a bad target", " gone.cap a*b",
          "Cannot find the source file.\r\n\n", true},
-        {"read-only source", " locked.cap holiday", "Cannot find the source file.\r\n\n", true},
         {"source is a folder", " pics holiday", "Cannot find the source file.\r\n\n", true},
         {"bad target", " film.cap a*b", "Target drive/path/filename is not in DOS format.\r\n\n",
          true},
@@ -96,7 +95,6 @@ TEST(PrepareSplit, RefusalsEndTheRunBeforeThePrompt) {
         SimMachine machine;
         machine.files.add_directory("PICS");
         machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 3, 300));
-        machine.files.add_file("LOCKED.CAP", fixture::picture_record(0xC184, 3, 300), true);
         machine.console.add_keys("yy");
         machine.run(UtilityMode::SPLIT, c.tail);
         EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT),
@@ -108,8 +106,8 @@ TEST(PrepareSplit, RefusalsEndTheRunBeforeThePrompt) {
     }
 }
 
-// The source is opened for reading and writing, as the record loop opens
-// it, and closed again before anything else happens.
+// The source is opened for reading, as the record loop opens it, and closed
+// again before anything else happens.
 TEST(PrepareSplit, TestOpensTheSourceThenProbesTheTarget) {
     SimMachine machine;
     machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 3, 300));
@@ -118,7 +116,7 @@ TEST(PrepareSplit, TestOpensTheSourceThenProbesTheTarget) {
     ASSERT_GE(calls.size(), 3U);
     EXPECT_EQ(calls[0].call, DosCall::OPEN);
     EXPECT_EQ(calls[0].name, "film.cap");
-    EXPECT_EQ(calls[0].amount, platform::ACCESS_READ_WRITE);
+    EXPECT_EQ(calls[0].amount, platform::ACCESS_READ);
     EXPECT_EQ(calls[1].call, DosCall::CLOSE);
     EXPECT_EQ(calls[1].handle, calls[0].result.value);
     const auto probe = std::find_if(calls.begin(), calls.end(),
