@@ -1,11 +1,9 @@
 // REELVIEW: the pictures of capture files shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "apps/deliverables.hpp"
@@ -65,8 +63,7 @@ int main(int argc, char** argv) {
                 {REELVIEW, options.profile, host.command_tail_of(capture), utf8, software});
         }
     }
-    const unsigned jobs =
-        options.jobs != 0 ? options.jobs : std::max(1U, std::thread::hardware_concurrency());
+    const unsigned jobs = options.jobs != 0 ? options.jobs : viewer::default_jobs();
     std::optional<viewer::DisplayMachine> machine(std::in_place, setups.front());
     std::unique_ptr<viewer::ScreenWindow> window;
     if (!options.png_folder && !captures.empty()) {

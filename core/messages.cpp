@@ -36,6 +36,26 @@ std::uint8_t read_key(UtilityRun& run) {
     return static_cast<std::uint8_t>(run.platform.keyboard.read_key() & 0xFF);
 }
 
+bool read_yes_no(UtilityRun& run, OtherKeys others) {
+    for (;;) {
+        const std::uint8_t key = read_key(run);
+        switch (classify_yes_no_key(key)) {
+            case KeyAnswer::NO:
+                return false;
+            case KeyAnswer::YES:
+                put_char(run, key);
+                put_char(run, KEY_CR);
+                put_char(run, KEY_LF);
+                return true;
+            case KeyAnswer::OTHER:
+                if (others == OtherKeys::BEEP) {
+                    beep(run);
+                }
+                break;
+        }
+    }
+}
+
 KeyAnswer classify_yes_no_key(std::uint8_t key) {
     if (key == KEY_ESCAPE) {
         return KeyAnswer::NO;

@@ -68,3 +68,9 @@ std::uint8_t read_key(UtilityRun& run);
 // Escape first, then the yes keys, then the no keys: only the character code
 // counts, so the shift state makes no difference.
 KeyAnswer classify_yes_no_key(std::uint8_t key);
+
+// What a prompt does with a key that is neither a yes nor a no.
+enum class OtherKeys : std::uint8_t { IGNORED, BEEP };
+// The key loop of a yes/no prompt: keys until a yes or a no one. True for a
+// yes, which is echoed, then CR and LF.
+bool read_yes_no(UtilityRun& run, OtherKeys others);

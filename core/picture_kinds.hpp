@@ -20,11 +20,14 @@ inline constexpr std::uint16_t KIND_320X200X4 = 8;
 inline constexpr std::uint16_t KIND_320X200X256 = 10;
 
 // Bits of `display_caps`: the BIOS graphics modes the hardware can show.
-inline constexpr std::uint8_t CAPS_MODE_04_05 = 0x01;
-inline constexpr std::uint8_t CAPS_MODE_0D = 0x02;
-inline constexpr std::uint8_t CAPS_MODE_10 = 0x04;
-inline constexpr std::uint8_t CAPS_MODE_12 = 0x08;
-inline constexpr std::uint8_t CAPS_MODE_13 = 0x10;
+enum DisplayCap : std::uint8_t {
+    CAPS_NONE = 0x00,  // no bit: a kind shown otherwise, or not at all
+    CAPS_MODE_04_05 = 0x01,
+    CAPS_MODE_0D = 0x02,
+    CAPS_MODE_10 = 0x04,
+    CAPS_MODE_12 = 0x08,
+    CAPS_MODE_13 = 0x10,
+};
 
 // The type report's text of each kind.
 inline constexpr MessageText MODE_320X200_4{"320x200 4 color mode.\r\n\xF4"};
@@ -68,7 +71,7 @@ struct PictureKind {
     // The BIOS mode it is shown in and the bit of `display_caps` that says
     // the hardware has it; 0 for the kinds shown otherwise or not at all.
     std::uint8_t bios_mode;
-    std::uint8_t caps_bit;
+    DisplayCap caps_bit;
     MessageText report_text;
 };
 
@@ -83,11 +86,11 @@ inline constexpr std::array<PictureKind, 6> PICTURE_KINDS{{
     {SIGNATURE_MODE_WORD, KIND_640X480, 640, 480, 16, 4, 480, 38400, false, 0, 1920,
      PictureShow::PLANES, 0x12, CAPS_MODE_12, MODE_640X480_16},
     {SIGNATURE_MODE_WORD, KIND_320X200X4, 320, 200, 4, 0, 0, 0, false, 0, 1920, PictureShow::NONE,
-     0, 0, MODE_320X200_4},
+     0, CAPS_NONE, MODE_320X200_4},
     {SIGNATURE_320X200X256, KIND_320X200X256, 320, 200, 256, 1, 0, 64000, false,
      PALETTE_BLOCK_BYTES, 960, PictureShow::COPY_256, 0x13, CAPS_MODE_13, MODE_320X200_256},
     {SIGNATURE_640X480X256, KIND_640X480, 640, 480, 256, 0, 0, 0, false, PALETTE_BLOCK_BYTES, 1920,
-     PictureShow::STRIPS_640X480, 0, 0, MODE_640X480_256},
+     PictureShow::STRIPS_640X480, 0, CAPS_NONE, MODE_640X480_256},
 }};
 
 // The kind of the record whose header this is; nothing for a signature or

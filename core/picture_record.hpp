@@ -8,6 +8,7 @@
 #include <span>
 
 #include "core/program_state.hpp"
+#include "platform/byte_order.hpp"
 
 inline constexpr std::uint16_t SIGNATURE_MODE_WORD = 0xC184;
 inline constexpr std::uint16_t SIGNATURE_320X200X256 = 0xC185;
@@ -24,14 +25,9 @@ inline constexpr std::size_t HEADER_RECORD_SIZE = 0x7C;
 inline constexpr std::size_t PALETTE_REGISTER_COUNT = 16;
 inline constexpr std::size_t COLOUR_TABLE_BYTES = 48;
 
-// Little-endian reads from a byte array; the caller keeps them in bounds.
-inline std::uint16_t load_word(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-inline std::uint32_t load_dword(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return load_word(bytes, offset) |
-           (static_cast<std::uint32_t>(load_word(bytes, offset + 2)) << 16);
-}
+// The records' numbers are the PC's.
+using platform::load_dword;
+using platform::load_word;
 
 // The header fields, read in place from the 128 raw bytes.
 class PictureHeader {

@@ -5,6 +5,8 @@
 
 namespace {
 
+using platform::store_word;
+
 constexpr std::uint8_t INTERFACE_INTERRUPT = 0x7F;
 constexpr std::uint16_t QUERY_30_LENGTH = 33;
 constexpr std::size_t QUERY_30_BLOCK_BYTES = 35;
@@ -19,21 +21,9 @@ constexpr std::uint16_t SETUP_9_WORD = 0x0202;
 constexpr std::uint16_t SCREEN_WIDTH = 640;
 constexpr std::uint16_t SCREEN_HEIGHT = 480;
 
-void put_word(std::span<std::uint8_t> block, std::size_t at, std::uint16_t value) {
-    block[at] = static_cast<std::uint8_t>(value);
-    block[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 void put_far(std::span<std::uint8_t> block, std::size_t at, platform::FarAddress address) {
-    put_word(block, at, address.offset);
-    put_word(block, at + 2, address.segment);
-}
-
-std::uint16_t memory_word(platform::Pc& pc, platform::FarAddress address) {
-    const std::uint8_t low = pc.read_memory(address);
-    const std::uint8_t high =
-        pc.read_memory({address.segment, static_cast<std::uint16_t>(address.offset + 1)});
-    return static_cast<std::uint16_t>(low | (high << 8));
+    store_word(block, at, address.offset);
+    store_word(block, at + 2, address.segment);
 }
 
 // Steps 3 to 11 of the test: the interface is there; is it open to 256
@@ -41,16 +31,16 @@ std::uint16_t memory_word(platform::Pc& pc, platform::FarAddress address) {
 std::uint8_t query_interface_depth(DisplayRun& run) {
     DisplayState& display = run.display;
     AdapterInterfaceState& ai = display.adapter_interface;
-    put_word(ai.init, 2, run.pc.far_address_of(display.ai_state_area).segment);
+    store_word(ai.init, 2, run.pc.far_address_of(display.ai_state_area).segment);
     display.wide_256 = true;
     const std::span<std::uint8_t> io(run.state.io_buffer);
-    put_word(io, 0, QUERY_30_LENGTH);
+    store_word(io, 0, QUERY_30_LENGTH);
     ai_call(run, AI_QUERY_30, io.first(QUERY_30_BLOCK_BYTES));
     open_adapter(run);
     ai.open[OPEN_FLAGS] = 0;
     prepare_adapter(run);
     io[DEPTH_BYTE] = 0;  // stays 0 when nothing answers
-    put_word(io, 0, QUERY_DEPTH_LENGTH);
+    store_word(io, 0, QUERY_DEPTH_LENGTH);
     ai_call(run, AI_QUERY_DEPTH, io.first(QUERY_DEPTH_BLOCK_BYTES));
     close_adapter(run);
     display.wide_256 = false;
@@ -77,7 +67,7 @@ bool probe_adapter_interface(DisplayRun& run) {
     return detect_banked_adapter(pc, run.display.banked);
 }
 
-void ai_call(DisplayRun& run, std::uint8_t function, std::span<std::uint8_t> block) {
+void ai_call(DisplayRun& run, AiFunction function, std::span<std::uint8_t> block) {
     if (!adapter_interface_in_use(run.display)) {
         return;
     }
@@ -85,8 +75,8 @@ void ai_call(DisplayRun& run, std::uint8_t function, std::span<std::uint8_t> blo
     const platform::FarAddress table = run.display.adapter_interface.entry_table;
     const auto slot = static_cast<std::uint16_t>(table.offset + 4 * function);
     const platform::FarAddress entry{
-        memory_word(pc, {table.segment, static_cast<std::uint16_t>(slot + 2)}),
-        memory_word(pc, {table.segment, slot})};
+        platform::read_memory_word(pc, {table.segment, static_cast<std::uint16_t>(slot + 2)}),
+        platform::read_memory_word(pc, {table.segment, slot})};
     pc.far_call(entry, pc.far_address_of(block));
 }
 
@@ -105,18 +95,18 @@ void prepare_adapter(DisplayRun& run) {
     ai_call(run, AI_INIT, ai.init);
     ai_call(run, AI_SETUP_14, ai.setup_14);
     ai_call(run, AI_SETUP_20, ai.setup_20);
-    put_word(ai.setup_9, 2, SETUP_9_WORD);
+    store_word(ai.setup_9, 2, SETUP_9_WORD);
     ai_call(run, AI_SETUP_9, ai.setup_9);
 }
 
 void close_adapter(DisplayRun& run) {
     AdapterInterfaceState& ai = run.display.adapter_interface;
-    put_word(ai.set_colour, 2, 0);
+    store_word(ai.set_colour, 2, 0);
     ai_call(run, AI_SET_COLOUR, ai.set_colour);
-    put_word(ai.fill_rectangle, 2, 0);
-    put_word(ai.fill_rectangle, 4, 0);
-    put_word(ai.fill_rectangle, 6, SCREEN_WIDTH);
-    put_word(ai.fill_rectangle, 8, SCREEN_HEIGHT);
+    store_word(ai.fill_rectangle, 2, 0);
+    store_word(ai.fill_rectangle, 4, 0);
+    store_word(ai.fill_rectangle, 6, SCREEN_WIDTH);
+    store_word(ai.fill_rectangle, 8, SCREEN_HEIGHT);
     ai_call(run, AI_FILL_RECTANGLE, ai.fill_rectangle);
     ai_call(run, AI_CLOSE, ai.close);
 }
@@ -127,8 +117,8 @@ void load_adapter_palette(DisplayRun& run, std::uint16_t first,
         return;
     }
     AdapterInterfaceState& ai = run.display.adapter_interface;
-    put_word(ai.load_palette, 4, first);
-    put_word(ai.load_palette, 6, 2);
+    store_word(ai.load_palette, 4, first);
+    store_word(ai.load_palette, 6, 2);
     put_far(ai.load_palette, 8, run.pc.far_address_of(entries));
     ai_call(run, AI_LOAD_PALETTE, ai.load_palette);
 }
@@ -139,13 +129,13 @@ void write_adapter_strip(DisplayRun& run, std::uint16_t x, std::uint16_t y, std:
         return;
     }
     AdapterInterfaceState& ai = run.display.adapter_interface;
-    put_word(ai.begin_block_write, 2, FORMAT_8_BITS);
-    put_word(ai.begin_block_write, 4, width);
-    put_word(ai.begin_block_write, 6, height);
-    put_word(ai.begin_block_write, 8, x);
-    put_word(ai.begin_block_write, 10, y);
+    store_word(ai.begin_block_write, 2, FORMAT_8_BITS);
+    store_word(ai.begin_block_write, 4, width);
+    store_word(ai.begin_block_write, 6, height);
+    store_word(ai.begin_block_write, 8, x);
+    store_word(ai.begin_block_write, 10, y);
     ai_call(run, AI_BEGIN_BLOCK_WRITE, ai.begin_block_write);
     put_far(ai.block_data, 2, run.pc.far_address_of(pixels));
-    put_word(ai.block_data, 6, static_cast<std::uint16_t>(pixels.size()));
+    store_word(ai.block_data, 6, static_cast<std::uint16_t>(pixels.size()));
     ai_call(run, AI_BLOCK_DATA, ai.block_data);
 }

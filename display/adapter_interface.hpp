@@ -49,7 +49,7 @@ bool adapter_interface_in_use(const DisplayState& display);
 bool probe_adapter_interface(DisplayRun& run);
 // Calls function `function` of the interface with `block`, but only while a
 // 640x480 256-colour picture (or the test) goes through the interface.
-void ai_call(DisplayRun& run, std::uint8_t function, std::span<std::uint8_t> block);
+void ai_call(DisplayRun& run, AiFunction function, std::span<std::uint8_t> block);
 void open_adapter(DisplayRun& run);
 void prepare_adapter(DisplayRun& run);
 // Clears the 640x480 area to colour 0 and closes the interface.

@@ -1,4 +1,5 @@
 #include "display/banked_adapter.hpp"
+#include "platform/byte_order.hpp"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ bool match_rom_signature(platform::Pc& pc, std::uint16_t offset,
     }
     // A length beyond the bytes given compares only those.
     const std::size_t length =
-        std::min<std::size_t>(reference[0] | (reference[1] << 8), reference.size() - 2);
+        std::min<std::size_t>(platform::load_word(reference, 0), reference.size() - 2);
     for (std::size_t i = 0; i < length; ++i) {
         if (rom_byte(pc, static_cast<std::uint16_t>(offset + i)) != reference[2 + i]) {
             return false;
@@ -52,8 +53,7 @@ bool match_rom_signature(platform::Pc& pc, std::uint16_t offset,
 }
 
 bool detect_banked_adapter(platform::Pc& pc, BankedAdapterInfo& info) {
-    info.ext_port = static_cast<std::uint16_t>(rom_byte(pc, ROM_EXT_PORT) |
-                                               (rom_byte(pc, ROM_EXT_PORT + 1) << 8));
+    info.ext_port = platform::read_memory_word(pc, {ROM_SEGMENT, ROM_EXT_PORT});
     if (is_ati(pc, info)) {
         info.mode_number = MODE_ATI_640X480X256;
         info.banked_adapter = BankedAdapter::ATI;

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "display/display_run.hpp"
+#include "platform/byte_order.hpp"
 #include "videoprobe/probe_video_environment.hpp"
 
 namespace {
@@ -13,12 +14,9 @@ constexpr std::uint8_t FUNCTIONALITY_PRESENT = 0x1B;
 constexpr FarAddress MODEL_BYTE{0xFFFF, 0x000E};
 // The PS/2 models 25 and 30: their table leaves out what the probe finds.
 constexpr std::uint8_t MODEL_PS2_30 = 0xFA;
-constexpr std::uint8_t NO_ADAPTER_BIOS = 0x7F;
-constexpr std::uint8_t SWITCHES_PRESET = 0x0F;
 
 FarAddress table_address(std::span<const std::uint8_t> answer) {
-    return {static_cast<std::uint16_t>(answer[2] | (answer[3] << 8)),
-            static_cast<std::uint16_t>(answer[0] | (answer[1] << 8))};
+    return {platform::load_word(answer, 2), platform::load_word(answer, 0)};
 }
 
 std::uint8_t table_byte(platform::Pc& pc, FarAddress table, std::uint16_t index) {
@@ -73,8 +71,11 @@ std::uint8_t caps_from_probe(platform::Pc& pc, ScratchBuffer& scratch) {
         if ((env_flags & ENV_ADAPTER_MEM_256K) != 0) {
             // Switch settings 3 and 9: an enhanced colour display, which
             // shows the 350-line mode.
-            const auto switches = static_cast<std::uint8_t>(
-                pc.adapter_information(NO_ADAPTER_BIOS, SWITCHES_PRESET).switch_settings & 0x0F);
+            const auto switches =
+                static_cast<std::uint8_t>(pc.adapter_information(platform::ADAPTER_INFO_BH_PRESET,
+                                                                 platform::ADAPTER_INFO_CL_PRESET)
+                                              .switch_settings &
+                                          0x0F);
             if (switches == 3 || switches == 9) {
                 caps |= CAPS_MODE_10;
             }

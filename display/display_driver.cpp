@@ -37,14 +37,14 @@ bool classify_record(DisplayRun& run) {
 ShowStep choose_show_step(DisplayRun& run) {
     DisplayState& display = run.display;
     if (display.wide_256) {
-        if (display.wide_256_support == WIDE_256_UNTESTED) {
+        if (display.wide_256_support == Wide256Support::UNTESTED) {
             // The availability test runs once, at the first such picture.
-            display.wide_256_support = WIDE_256_SHOWABLE;
+            display.wide_256_support = Wide256Support::SHOWABLE;
             if (!probe_adapter_interface(run)) {
-                display.wide_256_support = WIDE_256_NOT_SHOWABLE;
+                display.wide_256_support = Wide256Support::NOT_SHOWABLE;
             }
         }
-        if (display.wide_256_support == WIDE_256_SHOWABLE) {
+        if (display.wide_256_support == Wide256Support::SHOWABLE) {
             return ShowStep::WIDE_256;
         }
         display.wide_256 = false;
@@ -114,7 +114,7 @@ bool display_record(DisplayRun& run) {
 void set_picture_video_mode(DisplayRun& run) {
     DisplayState& display = run.display;
     if (display.wide_256) {
-        if (display.video_state == VIDEO_STATE_WIDE_256) {
+        if (display.video_state == VideoState::WIDE_256) {
             return;
         }
         if (display.banked.banked_adapter == BankedAdapter::NONE) {
@@ -124,26 +124,27 @@ void set_picture_video_mode(DisplayRun& run) {
         } else {
             run.pc.set_video_mode(display.banked.mode_number);
         }
-        display.video_state = VIDEO_STATE_WIDE_256;
+        display.video_state = VideoState::WIDE_256;
         return;
     }
-    if (display.display_kind == display.video_state) {
+    const VideoState planar = video_state_of_kind(display.display_kind);
+    if (display.video_state == planar) {
         return;
     }
     run.pc.set_video_mode(planar_kind(display.display_kind).bios_mode);
     reset_planar_registers(run);
-    display.video_state = display.display_kind;
+    display.video_state = planar;
 }
 
 void restore_text_mode(DisplayRun& run) {
     DisplayState& display = run.display;
-    if (display.video_state == VIDEO_STATE_WIDE_256 &&
+    if (display.video_state == VideoState::WIDE_256 &&
         display.banked.banked_adapter == BankedAdapter::NONE) {
         close_adapter(run);
     }
-    if (display.video_state == VIDEO_STATE_TEXT) {
+    if (display.video_state == VideoState::TEXT) {
         return;
     }
     run.pc.set_video_mode(BIOS_MODE_TEXT);
-    display.video_state = VIDEO_STATE_TEXT;
+    display.video_state = VideoState::TEXT;
 }

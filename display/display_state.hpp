@@ -24,14 +24,16 @@ using PaletteBuffer = std::array<std::uint8_t, PALETTE_BUFFER_BYTES>;
 // record is classified.
 inline constexpr std::uint16_t KIND_MODE_WORD_PENDING = 0xFFFF;
 
-// Values of `video_state` besides the kinds themselves.
-inline constexpr std::uint16_t VIDEO_STATE_TEXT = 99;
-inline constexpr std::uint16_t VIDEO_STATE_WIDE_256 = 11;
+// What the screen is in: text mode, 640x480 with 256 colours, or the mode
+// of a planar kind, which holds that kind's number (video_state_of_kind).
+enum class VideoState : std::uint16_t { TEXT = 99, WIDE_256 = 11 };
+constexpr VideoState video_state_of_kind(std::uint16_t kind_number) {
+    return static_cast<VideoState>(kind_number);
+}
 
-// Values of `wide_256_support`.
-inline constexpr std::uint8_t WIDE_256_SHOWABLE = 0;
-inline constexpr std::uint8_t WIDE_256_UNTESTED = 1;
-inline constexpr std::uint8_t WIDE_256_NOT_SHOWABLE = 2;
+// Whether 640x480 pictures with 256 colours can be shown: found by the
+// availability test at the first such picture.
+enum class Wide256Support : std::uint8_t { SHOWABLE, UNTESTED, NOT_SHOWABLE };
 
 inline constexpr std::size_t PLANE_SLOTS = 4;
 
@@ -57,10 +59,9 @@ struct DisplayState {
     bool header_palette = false;
     // A 640x480 256-colour record is being shown.
     bool wide_256 = false;
-    std::uint8_t wide_256_support = WIDE_256_UNTESTED;
-    // What the screen is in: VIDEO_STATE_TEXT, a display kind, or
-    // VIDEO_STATE_WIDE_256. A run starts in text mode.
-    std::uint16_t video_state = VIDEO_STATE_TEXT;
+    Wide256Support wide_256_support = Wide256Support::UNTESTED;
+    // A run starts in text mode.
+    VideoState video_state = VideoState::TEXT;
     // The one-time set-up of the first displayable record is still to run.
     bool detection_pending = true;
 

@@ -20,15 +20,16 @@ constexpr std::uint8_t SLOT_MAP_MASKS[] = {0x01, 0x04, 0x02, 0x08};
 void transpose_plane(DisplayRun& run, std::uint32_t plane_start) {
     const PlaneGeometry& geometry = run.display.geometry;
     const std::size_t lines = geometry.lines;
-    std::uint8_t* plane = run.display.plane_buffer.data() + plane_start;
-    std::uint8_t* work = run.state.io_buffer.data();
+    const std::span<std::uint8_t> plane =
+        std::span(run.display.plane_buffer).subspan(plane_start, geometry.plane_bytes);
+    const std::span<std::uint8_t> work = std::span(run.state.io_buffer).first(plane.size());
     for (std::size_t column = 0; column < BYTES_PER_LINE; ++column) {
-        const std::uint8_t* from = plane + column * lines;
+        const std::span<const std::uint8_t> from = plane.subspan(column * lines, lines);
         for (std::size_t line = 0; line < lines; ++line) {
             work[line * BYTES_PER_LINE + column] = static_cast<std::uint8_t>(~from[line]);
         }
     }
-    std::copy_n(work, geometry.plane_bytes, plane);
+    std::copy(work.begin(), work.end(), plane.begin());
 }
 
 void transpose_planes(DisplayRun& run) {
@@ -39,16 +40,15 @@ void transpose_planes(DisplayRun& run) {
 
 void write_planes_to_screen(DisplayRun& run) {
     const PlaneGeometry& geometry = run.display.geometry;
-    const std::uint8_t* planes = run.display.plane_buffer.data();
+    const std::span<const std::uint8_t> planes(run.display.plane_buffer);
     platform::Pc& pc = run.pc;
     // reset_planar_registers left the sequencer index at the map mask.
     for (std::uint16_t line = 0; line < geometry.lines; ++line) {
         const auto offset = static_cast<std::uint16_t>(line * BYTES_PER_LINE);
         for (std::size_t slot = 0; slot < PLANE_SLOTS; ++slot) {
             pc.port_out(PORT_SEQUENCER_DATA, SLOT_MAP_MASKS[slot]);
-            pc.copy_to_display(
-                offset, std::span<const std::uint8_t>(planes + geometry.plane_slots[slot] + offset,
-                                                      BYTES_PER_LINE));
+            pc.copy_to_display(offset,
+                               planes.subspan(geometry.plane_slots[slot] + offset, BYTES_PER_LINE));
         }
     }
     reset_planar_registers(run);

@@ -11,6 +11,7 @@
 #include "display/display_run.hpp"
 #include "display/palette.hpp"
 #include "display/picture_data_reader.hpp"
+#include "platform/byte_order.hpp"
 
 namespace {
 
@@ -96,7 +97,7 @@ bool next_word(DisplayRun& run, std::uint16_t& word) {
     if (!take_byte(run, low) || !take_byte(run, high)) {
         return false;
     }
-    word = static_cast<std::uint16_t>(low | (high << 8));
+    word = platform::make_word(low, high);
     return true;
 }
 

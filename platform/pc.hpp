@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/byte_order.hpp"
+
 namespace platform {
 
 struct FarAddress {
@@ -37,7 +39,10 @@ struct CursorAnswer {
 };
 
 // AH = 0x12, BL = 0x10: BH display type, BL memory code, CL switch settings.
-// Absent, BH and CL come back with their presets.
+// Absent, BH and CL come back with their presets, which the callers set to
+// these: a BH still 0x7F means no adapter BIOS answered.
+inline constexpr std::uint8_t ADAPTER_INFO_BH_PRESET = 0x7F;
+inline constexpr std::uint8_t ADAPTER_INFO_CL_PRESET = 0x0F;
 struct AdapterAnswer {
     std::uint8_t display_type = 0;
     std::uint8_t memory_code = 0;
@@ -118,5 +123,13 @@ class Pc {
     // of `block`.
     virtual void far_call(FarAddress entry, FarAddress block) = 0;
 };
+
+// The word at `address`, low byte first: two reads of memory, in that order.
+inline std::uint16_t read_memory_word(Pc& pc, FarAddress address) {
+    const std::uint8_t low = pc.read_memory(address);
+    const std::uint8_t high =
+        pc.read_memory({address.segment, static_cast<std::uint16_t>(address.offset + 1)});
+    return make_word(low, high);
+}
 
 }  // namespace platform

@@ -20,21 +20,7 @@ enum class Overwrite : std::uint8_t { YES, NO };
 Overwrite ask_overwrite(SplitRun& run) {
     print_message(run, MSG_OVERWRITE_PROMPT);
     beep(run);
-    for (;;) {
-        const std::uint8_t key = read_key(run);
-        switch (classify_yes_no_key(key)) {
-            case KeyAnswer::NO:
-                return Overwrite::NO;
-            case KeyAnswer::YES:
-                put_char(run, key);
-                put_char(run, KEY_CR);
-                put_char(run, KEY_LF);
-                return Overwrite::YES;
-            case KeyAnswer::OTHER:
-                beep(run);
-                break;
-        }
-    }
+    return read_yes_no(run, OtherKeys::BEEP) ? Overwrite::YES : Overwrite::NO;
 }
 
 // The whole record from its first header byte, in chunks through the

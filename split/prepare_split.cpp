@@ -18,19 +18,9 @@ PreparationResult prepare_split(SplitRun& run) {
     print_message(run, MSG_PICTURES_SAVED_IN);
     print_output_name(run);
     print_message(run, MSG_CONTINUE_PROMPT);
-    for (;;) {
-        const std::uint8_t key = read_key(run);
-        switch (classify_yes_no_key(key)) {
-            case KeyAnswer::NO:
-                return {SplitPreparation::END_QUIETLY, std::nullopt};
-            case KeyAnswer::YES:
-                put_char(run, key);
-                put_char(run, KEY_CR);
-                put_char(run, KEY_LF);
-                put_char(run, KEY_LF);
-                return {SplitPreparation::GO_ON, std::nullopt};
-            case KeyAnswer::OTHER:
-                break;  // ignored without a sound
-        }
+    if (!read_yes_no(run, OtherKeys::IGNORED)) {
+        return {SplitPreparation::END_QUIETLY, std::nullopt};
     }
+    put_char(run, KEY_LF);
+    return {SplitPreparation::GO_ON, std::nullopt};
 }

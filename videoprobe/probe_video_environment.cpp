@@ -21,8 +21,6 @@ constexpr std::uint16_t DISPLAY_ID_FLAT_PANEL = 0x5140;
 constexpr std::uint16_t DISPLAY_ID_COLOUR = 0x5153;
 constexpr std::uint16_t DISPLAY_ID_MONO = 0x5151;
 
-constexpr std::uint8_t NO_ADAPTER_BIOS = 0x7F;  // BH preset of the adapter-information call
-constexpr std::uint8_t SWITCHES_PRESET = 0x0F;  // CL preset
 constexpr std::uint16_t MONO_CRTC = 0x3B4;
 constexpr std::uint16_t COLOUR_CRTC = 0x3D4;
 constexpr std::uint8_t CURSOR_LOCATION_LOW = 0x0F;
@@ -34,13 +32,6 @@ constexpr FarAddress BOARD_CRTC_INDEX{0xC600, 0x03D4};
 constexpr std::uint16_t DEFAULT_ROWS = 25;
 constexpr std::size_t CLEARED_FROM = env_field::CURSOR_POSITIONS;  // through video_control
 constexpr std::size_t CLEARED_BYTES = 49;
-
-std::uint16_t read_word(Pc& pc, FarAddress address) {
-    const std::uint8_t low = pc.read_memory(address);
-    const std::uint8_t high =
-        pc.read_memory({address.segment, static_cast<std::uint16_t>(address.offset + 1)});
-    return static_cast<std::uint16_t>(low | (high << 8));
-}
 
 // Register 0x0F of a 6845 reads back what was written; the saved value goes
 // back, but the index stays on 0x0F.
@@ -130,9 +121,9 @@ void identify_adapters(Pc& pc, VideoEnvironment& record) {
     Flags env(record, env_field::ENV_FLAGS);
     Flags display(record, env_field::DISPLAY_FLAGS);
     const platform::AdapterAnswer adapter =
-        pc.adapter_information(NO_ADAPTER_BIOS, SWITCHES_PRESET);
+        pc.adapter_information(platform::ADAPTER_INFO_BH_PRESET, platform::ADAPTER_INFO_CL_PRESET);
     record.set_byte(env_field::SWITCH_SETTINGS, adapter.switch_settings);
-    if (adapter.display_type != NO_ADAPTER_BIOS) {
+    if (adapter.display_type != platform::ADAPTER_INFO_BH_PRESET) {
         env.set(memory_bit(adapter.memory_code));
         env.clear(ENV_LOW_MODE_NO_BIOS);
         env.set(ENV_ADAPTER_BIOS);
@@ -206,7 +197,7 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
 
     const FarAddress parameters = pc.display_parameters();
     if (parameters.segment != 0) {
-        display_flags.set(display_flag_of(read_word(pc, parameters)));
+        display_flags.set(display_flag_of(platform::read_memory_word(pc, parameters)));
     }
 
     const platform::VideoModeAnswer now = pc.query_video_mode();
@@ -244,7 +235,7 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
 
     identify_adapters(pc, env);
 
-    const std::uint16_t crtc_port = read_word(pc, {BIOS_DATA, BIOS_CRTC_PORT});
+    const std::uint16_t crtc_port = platform::read_memory_word(pc, {BIOS_DATA, BIOS_CRTC_PORT});
     env.set_word(env_field::CRTC_INDEX_PORT, crtc_port);
     env.set_word(env_field::CRTC_STATUS_PORT, static_cast<std::uint16_t>(crtc_port + 6));
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/byte_order.hpp"
+
 inline constexpr std::size_t VIDEO_ENVIRONMENT_BYTES = 83;
 
 // Offsets of the fields.
@@ -74,11 +76,10 @@ class VideoEnvironment {
     [[nodiscard]] std::uint8_t byte(std::size_t offset) const { return bytes_[offset]; }
     void set_byte(std::size_t offset, std::uint8_t value) { bytes_[offset] = value; }
     [[nodiscard]] std::uint16_t word(std::size_t offset) const {
-        return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
+        return platform::load_word(bytes_, offset);
     }
     void set_word(std::size_t offset, std::uint16_t value) {
-        bytes_[offset] = static_cast<std::uint8_t>(value);
-        bytes_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+        platform::store_word(bytes_, offset, value);
     }
 
     [[nodiscard]] std::uint16_t env_flags() const { return word(env_field::ENV_FLAGS); }

@@ -24,8 +24,9 @@ bool PngSnapshots::write_oldest() {
     Pending oldest = std::move(pending_.front());
     pending_.pop_front();
     const std::vector<std::uint8_t> bytes = oldest.bytes.get();
-    const std::string error =
-        bytes.empty() ? "out of memory" : save_png(bytes, oldest.path, settings_.overwrite);
+    const std::string error = !oldest.shows_picture ? "the screen shows no picture"
+                              : bytes.empty()       ? "out of memory"
+                                              : save_png(bytes, oldest.path, settings_.overwrite);
     if (!error.empty()) {
         failure_ = oldest.path.string() + ": " + error;
         return false;
@@ -47,12 +48,14 @@ std::uint16_t PngSnapshots::read_key() {
     std::string name = std::to_string(shown_);
     name.insert(0, static_cast<std::size_t>(std::max(0, digits_ - static_cast<int>(name.size()))),
                 '0');
+    const bool shows_picture =
+        picture.screen.width > 0 && picture.screen.height > 0 && !picture.screen.colours.empty();
     const PngProvenance told = provenance(picture, setup_);
     auto job = std::make_shared<std::packaged_task<std::vector<std::uint8_t>()>>(
         [screen = std::move(picture.screen), told, shape = settings_.shape] {
             return encode_png(screen, told, shape);
         });
-    pending_.push_back({settings_.folder / (name + ".png"), job->get_future()});
+    pending_.push_back({settings_.folder / (name + ".png"), shows_picture, job->get_future()});
     if (pool_) {
         pool_->run([job] { (*job)(); });
     } else {

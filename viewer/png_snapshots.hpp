@@ -52,6 +52,7 @@ class PngSnapshots final : public platform::Keyboard {
   private:
     struct Pending {
         std::filesystem::path path;
+        bool shows_picture;
         std::future<std::vector<std::uint8_t>> bytes;
     };
     // Writes the oldest pending file; false, with `failure_` set, when it

@@ -2,7 +2,9 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 namespace viewer {
 
@@ -30,8 +32,9 @@ enum OptionCode : int {
     JOBS = 'j',
 };
 
-// Worker threads one run may ask for.
+// Worker threads one run may ask for, and takes unasked.
 constexpr unsigned MOST_JOBS = 64;
+constexpr unsigned MOST_DEFAULT_JOBS = 16;
 
 const std::array<option, 8> LONG_OPTIONS{{
     {"hardware", required_argument, nullptr, HARDWARE},
@@ -148,6 +151,10 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
     return parsed;
 }
 
+unsigned default_jobs() {
+    return std::clamp(std::thread::hardware_concurrency(), 1U, MOST_DEFAULT_JOBS);
+}
+
 std::string viewer_help() {
     return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...\n"
            "       reelview [--hardware NAME] --png DIR [--force] [--square-pixels]\n"
@@ -170,7 +177,8 @@ std::string viewer_help() {
            "  --square-pixels  with --png: square pixels, lines repeated to 4:3 (640x350\n"
            "                   becomes 640x480); by default the PNG keeps the screen's\n"
            "                   own pixels and states their aspect\n"
-           "  -j, --jobs N     with --png: compress on N threads (default one per core)\n"
+           "  -j, --jobs N     with --png: compress on N threads (default one per core,\n"
+           "                   at most 16)\n"
            "  -h, --help       this text\n"
            "  --version        the program's name and version\n"
            "\n"

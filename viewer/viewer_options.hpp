@@ -18,7 +18,7 @@ struct ViewerOptions {
     bool force = false;
     // PNG files with square pixels instead of the native ones.
     bool square_pixels = false;
-    // Threads that compress PNG files; 0 until --jobs says: one per core.
+    // Threads that compress PNG files; 0 until --jobs says: default_jobs().
     unsigned jobs = 0;
     bool help = false;
     bool version = false;
@@ -34,6 +34,11 @@ struct ParsedOptions {
 // Options may stand before, between and after the captures; "--" ends them.
 // --help (-h) and --version end the parse where they stand.
 ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments);
+
+// Threads that compress PNG files when --jobs does not say: one per core,
+// at most 16. The display path feeds them one picture at a time, so more
+// would add memory (each holds a screen and a compressor) and no speed.
+unsigned default_jobs();
 
 // The text of --help.
 std::string viewer_help();

@@ -165,7 +165,7 @@ TEST(AdapterInterface, FailedOpenOfAPictureBeepsAndSendsTheRest) {
     ASSERT_TRUE(probe_adapter_interface(at_hand.run));
     auto& driver = dynamic_cast<HiresInterface&>(*at_hand.machine.pc.resident_interface());
     driver.set_open_status(1);
-    at_hand.run.display.wide_256_support = WIDE_256_SHOWABLE;
+    at_hand.run.display.wide_256_support = Wide256Support::SHOWABLE;
     at_hand.machine.console.add_keys(" ");
     display_record(at_hand.run);
     EXPECT_EQ(at_hand.machine.console.beeps(), 1);

@@ -35,7 +35,7 @@ TEST(ModeSwitch, SetsEachModeOnceAndResetsPlanarRegistersAfterIt) {
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), c.mode);
         EXPECT_EQ(calls.size(), c.header_palette ? 9U : 1U);
-        EXPECT_EQ(at_hand.run.display.video_state, c.kind);
+        EXPECT_EQ(at_hand.run.display.video_state, video_state_of_kind(c.kind));
         // The same state again: no BIOS call, no register reset.
         at_hand.machine.pc.log().clear();
         set_picture_video_mode(at_hand.run);
@@ -53,7 +53,7 @@ TEST(ModeSwitch, TextModeRestoreActsOnlyOutOfTextMode) {
     // A message of many bytes switches back once, before its first byte.
     print_message(at_hand.run, MSG_CANNOT_READ_SOURCE);
     EXPECT_EQ(at_hand.machine.pc.log().entries(), std::vector<std::string>{"set_video_mode 03"});
-    EXPECT_EQ(at_hand.run.display.video_state, VIDEO_STATE_TEXT);
+    EXPECT_EQ(at_hand.run.display.video_state, VideoState::TEXT);
     EXPECT_EQ(at_hand.machine.console.output(), "Cannot read from source file.\r\n\n");
 }
 

@@ -612,8 +612,9 @@ class ReelviewWindow : public testing::Test {
     }
 
     // The first picture once it is on the screen.
-    std::optional<fixture::Screenshot> first_picture_shown() {
-        if (!title_becomes("film.cap - 1/3 ")) {
+    std::optional<fixture::Screenshot> first_picture_shown() { return first_picture_shown_of(3); }
+    std::optional<fixture::Screenshot> first_picture_shown_of(int pictures) {
+        if (!title_becomes("film.cap - 1/" + std::to_string(pictures) + " ")) {
             return std::nullopt;
         }
         std::optional<fixture::Screenshot> shot;
@@ -691,6 +692,80 @@ TEST_F(ReelviewWindow, EndGoesToTheLastPictureOnTheWay) {
     EXPECT_TRUE(centre_becomes(GREEN));
     ASSERT_TRUE(press("Left"));
     EXPECT_TRUE(centre_becomes(BLUE));
+}
+
+TEST_F(ReelviewWindow, EndStaysOnTheLastPictureShownWhenTheHardwareRefusesTheLast) {
+    // The simulated VGA has no 640x480 256-colour mode.
+    work_folder.write("film.cap",
+                      fixture::capture_file(
+                          {picture_320x200(first_image, 3),
+                           fixture::record_640x480x256(
+                               palette_block(5),
+                               fixture::encode_strips(fixture::sample_image(640, 480, 256, 4)))}));
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/2 "));
+    const std::optional<fixture::Screenshot> first = first_picture_shown_of(2);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(press("End"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(viewer_program->wait(0).has_value());
+    EXPECT_TRUE(screen_becomes(*first));
+    EXPECT_TRUE(title_becomes("film.cap - 1/2 "));
+    press("space");
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+}
+
+TEST_F(ReelviewWindow, EveryColumnIsEquallyWideAndThePictureStaysWholeAndCentred) {
+    // Every line the same, every column a colour of its own.
+    Image columns{320, 200, Bytes(320 * 200)};
+    for (std::size_t i = 0; i < columns.pixels.size(); ++i) {
+        columns.pixels[i] = static_cast<std::uint8_t>((i % 320) * 37 % 256);
+    }
+    Bytes block(768);
+    for (std::size_t i = 0; i < 256; ++i) {
+        block[i] = static_cast<std::uint8_t>(i % 64);
+        block[256 + i] = static_cast<std::uint8_t>(i / 4);
+        block[512 + i] = 63;  // no colour is black, the window's background
+    }
+    work_folder.write("film.cap", fixture::capture_file({fixture::record_320x200x256(
+                                      block, fixture::encode_plane_runs(columns.pixels))}));
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/1 "));
+    // The picture's columns along the middle line of the screen, from where
+    // it starts: each `scale` screen columns wide, in the picture's colours.
+    const auto columns_shown = [&](int left, int scale) -> testing::AssertionResult {
+        std::optional<fixture::Screenshot> shot;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            shot = x_display->screenshot();
+            if (shot && shot->at(left, 384) != 0 && shot->at(left - 1, 384) == 0) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!shot || shot->at(left - 1, 384) != 0 || shot->at(left + 320 * scale, 384) != 0) {
+            return testing::AssertionFailure() << "the picture does not start at " << left;
+        }
+        for (int x = 0; x < 320 * scale; ++x) {
+            const std::uint8_t index = columns.pixels[static_cast<std::size_t>(x / scale)];
+            const Colour colour = png_colour(block[index], block[256 + index], block[512 + index]);
+            const std::uint32_t expected = (colour[0] << 16U) | (colour[1] << 8U) | colour[2];
+            if (shot->at(left + x, 384) != expected) {
+                return testing::AssertionFailure()
+                       << "screen column " << x << " shows " << std::hex << shot->at(left + x, 384);
+            }
+        }
+        return testing::AssertionSuccess();
+    };
+    // The 640x480 window in the middle of the 1024x768 screen.
+    EXPECT_TRUE(columns_shown(192, 2));
+    // 1000x700: the biggest 4:3 area is 933 wide; whole columns make it 640,
+    // in the middle of the window.
+    ASSERT_TRUE(x_display->xdotool("search --class reelview windowsize --sync 1000 700"));
+    EXPECT_TRUE(columns_shown(192 + (1000 - 640) / 2, 2));
+    // 1000x760 in the screen's corner: three times as wide, 960.
+    ASSERT_TRUE(x_display->xdotool("search --class reelview windowmove --sync 0 0"));
+    ASSERT_TRUE(x_display->xdotool("search --class reelview windowsize --sync 1000 760"));
+    EXPECT_TRUE(columns_shown((1000 - 960) / 2, 3));
 }
 
 TEST_F(ReelviewWindow, QuitKeysEndTheRunAtOnce) {

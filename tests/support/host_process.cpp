@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,6 +34,9 @@ void make_pipe(int (&ends)[2]) {
 ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                           const ProcessOptions& options) {
     const std::string path = std::string(REEL_BIN_DIR) + "/" + program;
+    // A program that ends before it has read all its input closes the pipe;
+    // the write then fails with EPIPE instead of ending the test.
+    std::signal(SIGPIPE, SIG_IGN);
     int input[2];
     int output[2];
     int error[2];
