@@ -68,10 +68,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<viewer::ScreenWindow> window;
     if (!options.png_folder && !captures.empty()) {
         std::string error;
-        const auto say = [&host](const std::string& line) {
+        const auto say = [&host](const std::string& line, bool problem) {
             host.flush();
-            std::fprintf(stdout, "%s\n", line.c_str());
-            std::fflush(stdout);
+            if (problem) {
+                std::fprintf(stderr, "reelview: %s\n", line.c_str());
+            } else {
+                std::fprintf(stdout, "%s\n", line.c_str());
+                std::fflush(stdout);
+            }
         };
         window = viewer::ScreenWindow::open(*machine, setups.front(), say, error);
         if (!window) {

@@ -164,14 +164,19 @@ class TemporaryFile {
         stem += std::to_string(::getpid());
         for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
             path_ = path.parent_path() / (stem + "." + std::to_string(counter++));
-            const platform::host::EndingSignalsHeld held;
+            // Noted for removal before it is made, whichever thread a signal
+            // reaches: a name with this process's number can only be a file
+            // of this process, or one left by an earlier process of that
+            // number.
+            guard_.emplace(path_.string());
             descriptor_ =
                 ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             error_ = descriptor_ < 0 ? errno : 0;
-            if (descriptor_ >= 0) {
-                guard_.emplace(path_.string());
-            } else if (error_ != EEXIST) {
-                break;
+            if (descriptor_ < 0) {
+                guard_.reset();
+                if (error_ != EEXIST) {
+                    break;
+                }
             }
         }
     }

@@ -379,7 +379,7 @@ void ScreenWindow::save(const ShownPicture& picture) {
     const std::filesystem::path path = free_name_for(picture);
     const std::string error =
         write_png(picture.screen, provenance(picture, *setup_), PixelShape::NATIVE, path, false);
-    say_(error.empty() ? "Saved " + path.string() : path.string() + ": " + error);
+    say_(error.empty() ? "Saved " + path.string() : path.string() + ": " + error, !error.empty());
 }
 
 }  // namespace viewer

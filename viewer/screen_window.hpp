@@ -25,8 +25,8 @@ namespace viewer {
 
 class ScreenWindow final : public platform::Keyboard {
   public:
-    // Prints one line for the user.
-    using Say = std::function<void(const std::string&)>;
+    // Tells the user one line: what was done, or (`problem`) what failed.
+    using Say = std::function<void(const std::string& line, bool problem)>;
 
     // Opens the window on the key waits of `machine`, a run made from
     // `setup`; `error` tells why when there is no display.

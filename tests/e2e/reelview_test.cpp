@@ -565,10 +565,11 @@ class ReelviewWindow : public testing::Test {
                                                              solid_picture(0, 63, 0)}));
     }
 
-    void start_viewer() {
-        viewer_program.emplace(
-            "reelview", std::vector<std::string>{"--hardware", "vga", "film.cap"},
-            work_folder.path(), x_display->name(), work_folder.path() / "viewer-output");
+    void start_viewer(const std::string& capture = "film.cap") {
+        viewer_program.emplace("reelview", std::vector<std::string>{"--hardware", "vga", capture},
+                               work_folder.path(), x_display->name(),
+                               work_folder.path() / "viewer-output",
+                               work_folder.path() / "viewer-errors");
     }
 
     // Sends one key to the viewer's window.
@@ -817,6 +818,26 @@ TEST_F(ReelviewWindow, SaveWritesTheShownPictureNextToTheCapture) {
         ASSERT_EQ(png.error, "");
         EXPECT_TRUE(png.pixels == first_image.pixels);
     }
+}
+
+TEST_F(ReelviewWindow, APictureThatCannotBeSavedIsNamedWithTheReason) {
+    // A disk of two pages: one for the capture, one taken by a filler.
+    const fixture::SmallDisk disk(work_folder.path() / "disk", 8);
+    if (!disk.skip_reason().empty()) {
+        GTEST_SKIP() << disk.skip_reason();
+    }
+    ASSERT_TRUE(fixture::write_file(work_folder.path() / "disk" / "film.cap",
+                                    fixture::capture_file({solid_picture(63, 0, 0)})));
+    ASSERT_TRUE(fixture::write_file(work_folder.path() / "disk" / "filler", Bytes(4096)));
+    start_viewer("disk/film.cap");
+    ASSERT_TRUE(title_becomes("film.cap - 1/1 "));
+    ASSERT_TRUE(press("s"));
+    press("space");  // the last picture: the window goes as the key arrives
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+    const std::string said = "reelview: disk/film-01.png: No space left on device\n";
+    EXPECT_EQ(work_folder.read("viewer-errors"), Bytes(said.begin(), said.end()));
+    EXPECT_EQ(work_folder.read("viewer-output"), Bytes(OPENING.begin(), OPENING.end()));
+    EXPECT_FALSE(std::filesystem::exists(work_folder.path() / "disk" / "film-01.png"));
 }
 
 TEST_F(ReelviewWindow, ClosingTheWindowEndsTheRun) {

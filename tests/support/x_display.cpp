@@ -217,7 +217,8 @@ BackgroundProgram::BackgroundProgram(const std::string& program,
                                      const std::vector<std::string>& arguments,
                                      const std::filesystem::path& working_directory,
                                      const std::string& display,
-                                     const std::filesystem::path& output) {
+                                     const std::filesystem::path& output,
+                                     const std::filesystem::path& errors) {
     const std::string path = std::string(REEL_BIN_DIR) + "/" + program;
     std::vector<std::string> strings{path};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
@@ -231,8 +232,15 @@ BackgroundProgram::BackgroundProgram(const std::string& program,
     if (child_ == 0) {
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, STDIN_FILENO);
-        ::dup2(output.empty() ? null : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-               STDOUT_FILENO);
+        const auto redirect = [null](const std::filesystem::path& file, int descriptor) {
+            if (!file.empty()) {
+                ::dup2(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), descriptor);
+            } else if (descriptor == STDOUT_FILENO) {
+                ::dup2(null, descriptor);
+            }
+        };
+        redirect(output, STDOUT_FILENO);
+        redirect(errors, STDERR_FILENO);
         // The X and GL libraries a window loads keep allocations until the
         // process ends, which a sanitizer build would report as leaks; the
         // program's own code is checked for leaks by the runs without one.

@@ -55,10 +55,12 @@ class VirtualDisplay {
 // A built program running in the background with DISPLAY set.
 class BackgroundProgram {
   public:
-    // Standard output goes to `output` when it is given.
+    // Standard output goes to `output` and standard error to `errors` when
+    // they are given.
     BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& working_directory, const std::string& display,
-                      const std::filesystem::path& output = {});
+                      const std::filesystem::path& output = {},
+                      const std::filesystem::path& errors = {});
     ~BackgroundProgram();
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;

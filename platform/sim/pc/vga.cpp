@@ -1,6 +1,8 @@
 #include "platform/sim/pc/vga.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace platform::sim {
 
@@ -259,19 +261,30 @@ ScreenImage Vga::planar_screen(int height) const {
     image.width = PLANAR_WIDTH;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(PLANAR_WIDTH) * height);
-    const std::uint8_t enabled = attributes_[ATTR_PLANE_ENABLE] & 0x0F;
-    std::size_t at = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int column = 0; column < BYTES_PER_PLANAR_LINE; ++column) {
-            const std::size_t offset = static_cast<std::size_t>(y) * BYTES_PER_PLANAR_LINE + column;
-            for (int bit = 7; bit >= 0; --bit) {
-                unsigned value = 0;
-                for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-                    value |= ((planes_.plane(p)[offset] >> bit) & 1U) << p;
-                }
-                image.pixels[at++] = static_cast<std::uint8_t>(value & enabled);
+    // The eight pixels of one plane byte, bit 7 first, as eight bytes of 0
+    // or 1 in memory order. Shifted by the plane number each stays within
+    // its byte, so the four planes of a byte combine in one word.
+    static const std::array<std::uint64_t, 256> spread = [] {
+        std::array<std::uint64_t, 256> table{};
+        for (std::size_t value = 0; value < table.size(); ++value) {
+            std::array<std::uint8_t, 8> pixels{};
+            for (std::size_t k = 0; k < pixels.size(); ++k) {
+                pixels[k] = static_cast<std::uint8_t>((value >> (7 - k)) & 1U);
             }
+            std::memcpy(&table[value], pixels.data(), pixels.size());
         }
+        return table;
+    }();
+    const std::uint8_t enabled = attributes_[ATTR_PLANE_ENABLE] & 0x0F;
+    const std::uint64_t mask = enabled * 0x0101010101010101ULL;
+    const std::size_t bytes = static_cast<std::size_t>(height) * BYTES_PER_PLANAR_LINE;
+    for (std::size_t offset = 0; offset < bytes; ++offset) {
+        std::uint64_t eight = 0;
+        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+            eight |= spread[planes_.plane(p)[offset]] << p;
+        }
+        eight &= mask;
+        std::memcpy(&image.pixels[offset * 8], &eight, sizeof eight);
     }
     image.colours.resize(16);
     for (std::uint8_t i = 0; i < 16; ++i) {
