@@ -47,9 +47,11 @@ MemoryFiles disk_with(const Bytes& file) {
 
 // The command tail of `PROGRAM SOURCE.CAP [ARGUMENT]`.
 std::string command_tail(std::string_view argument = {}) {
-    std::string tail = " " + std::string(SOURCE_NAME);
+    std::string tail(" ");
+    tail += SOURCE_NAME;
     if (!argument.empty()) {
-        tail += " " + platform::host::utf8_to_cp850(argument);
+        tail += ' ';
+        tail += platform::host::utf8_to_cp850(argument);
     }
     return tail;
 }
