@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/host/dos_names.hpp"
+
 namespace viewer {
 
 namespace {
@@ -17,21 +19,6 @@ std::string capture_stem(std::string_view capture) {
         name = name.substr(0, dot);
     }
     return std::string(name);
-}
-
-// DOS names and the FAT disks they come on know no case: "A" and "a" would
-// be one folder there.
-bool same_name(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -51,7 +38,7 @@ CaptureFolders capture_folders(const std::filesystem::path& folder,
             return result;
         }
         for (std::size_t earlier = 0; earlier < stems.size(); ++earlier) {
-            if (same_name(stems[earlier], stem)) {
+            if (platform::host::same_ignoring_case(stems[earlier], stem)) {
                 result.error = "'" + captures[earlier] + "' and '" + capture +
                                "' would both put their pictures in " +
                                (folder / stems[earlier]).string();

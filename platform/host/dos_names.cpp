@@ -24,18 +24,6 @@ char fold_case(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold_case(a[i]) != fold_case(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string join(const std::string& directory, const std::string& entry) {
     if (directory == ".") {
         return entry;
@@ -93,6 +81,18 @@ bool same_time(const timespec& a, const timespec& b) {
 }
 
 }  // namespace
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold_case(a[i]) != fold_case(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 const std::vector<std::string>* DirectoryListings::names(const std::string& directory) {
     struct stat info {};

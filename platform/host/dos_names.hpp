@@ -7,12 +7,17 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::host {
 
 // errno of a failed host call as the DOS error code of the same failure.
 std::uint8_t dos_error_from_errno(int error_number);
+
+// Whether two names are one name to DOS, which folds the case of the
+// letters A to Z only.
+bool same_ignoring_case(std::string_view a, std::string_view b);
 
 enum class NameUse : std::uint8_t { OPEN, CREATE };
 
