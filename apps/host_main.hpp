@@ -7,6 +7,7 @@
 
 #include "core/deliverable.hpp"
 #include "core/utility_run.hpp"
+#include "platform/host/code_page.hpp"
 #include "platform/host/host_console.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/platform.hpp"
@@ -15,8 +16,9 @@
 std::vector<std::string> program_arguments(int argc, char** argv);
 
 // The command tail DOS would hold for these arguments: a blank, then the
-// arguments joined by single blanks, in code page 850 when `utf8`.
-std::string host_command_tail(const std::vector<std::string>& arguments, bool utf8);
+// arguments joined by single blanks, in code page 850.
+std::string host_command_tail(const std::vector<std::string>& arguments,
+                              const platform::host::HostCharset& charset);
 
 // What a run on the host talks to, in code page 850 inside and UTF-8 outside
 // when the locale is UTF-8.
@@ -35,8 +37,10 @@ class HostMachine {
     [[nodiscard]] const std::string& command_tail() const { return tail_; }
     // The command tail of a run on the one file `name`.
     [[nodiscard]] std::string command_tail_of(const std::string& name) const {
-        return host_command_tail({name}, utf8_);
+        return host_command_tail({name}, charset_);
     }
+    // How the host writes names and text outside ASCII.
+    [[nodiscard]] const platform::host::HostCharset& charset() const { return charset_; }
     platform::host::HostConsole& console() { return console_; }
     platform::host::HostKeyboard& keyboard() { return keyboard_; }
     // Sends what the console holds on; after the run, before anything else
@@ -44,7 +48,7 @@ class HostMachine {
     void flush() { console_.flush(); }
 
   private:
-    bool utf8_;
+    platform::host::HostCharset charset_;
     std::string tail_;
     platform::host::HostFiles files_;
     platform::host::HostConsole console_;

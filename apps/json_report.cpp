@@ -184,8 +184,8 @@ Json describe(const Deliverable& type_report, const std::string& opening, const 
     OneFileDisk disk(path);
     KeptConsole console;
     // The type report reads no keys; the host's keyboard stands by.
-    platform::host::HostConsole no_output(false);
-    platform::host::HostKeyboard no_keys(no_output, false);
+    platform::host::HostConsole no_output(platform::host::HostCharset(false));
+    platform::host::HostKeyboard no_keys(no_output, platform::host::HostCharset(false));
     {
         UtilityRun run(type_report, {disk, console, no_keys}, SOURCE_TAIL);
         run_utility(run);

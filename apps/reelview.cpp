@@ -10,7 +10,6 @@
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "platform/host/code_page.hpp"
 #include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
@@ -50,17 +49,17 @@ int main(int argc, char** argv) {
         }
     }
     HostMachine host(captures);
-    const bool utf8 = platform::host::locale_is_utf8();
     const std::string software = "reelview " + std::string(program_version());
     // A run for each capture, with the command tail of that capture alone;
     // with none, the one run shows the DOS usage.
     std::vector<viewer::DisplaySetup> setups;
     if (captures.size() <= 1) {
-        setups.push_back({REELVIEW, options.profile, host.command_tail(), utf8, software});
+        setups.push_back(
+            {REELVIEW, options.profile, host.command_tail(), host.charset(), software});
     } else {
         for (const std::string& capture : captures) {
-            setups.push_back(
-                {REELVIEW, options.profile, host.command_tail_of(capture), utf8, software});
+            setups.push_back({REELVIEW, options.profile, host.command_tail_of(capture),
+                              host.charset(), software});
         }
     }
     const unsigned jobs = options.jobs != 0 ? options.jobs : viewer::default_jobs();

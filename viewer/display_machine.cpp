@@ -56,7 +56,7 @@ PngProvenance provenance(const ShownPicture& picture, const DisplaySetup& setup)
 DisplayMachine::DisplayMachine(const DisplaySetup& setup)
     : setup_(setup),
       pc_(platform::sim::describe(setup.profile), platform::sim::fitted_adapter(setup.profile)),
-      walk_files_(setup.utf8),
+      walk_files_(setup.charset),
       pictures_(walk_files_) {
     // A run may show thousands of pictures: the machine keeps no log of them.
     pc_.log().set_recording(false);
@@ -83,7 +83,7 @@ ShownPicture DisplayMachine::shown() {
         pictures_.open(name);
         walk_open_ = true;
     }
-    picture.capture = platform::host::resolve_dos_name(name, setup_.utf8,
+    picture.capture = platform::host::resolve_dos_name(name, setup_.charset,
                                                        platform::host::NameUse::OPEN, listings_)
                           .path;
     picture.record_start = state.record_start;
@@ -95,7 +95,7 @@ ShownPicture DisplayMachine::shown() {
 void replay_pictures(const DisplaySetup& setup, int first, int last,
                      const std::function<void(int wait, ShownPicture&& picture)>& keep) {
     DisplayMachine machine(setup);
-    platform::host::HostFiles files(setup.utf8);
+    platform::host::HostFiles files(setup.charset);
     UnseenConsole console;
     ReplayKeys keys(machine, first, last, keep);
     machine.run({files, console, keys});

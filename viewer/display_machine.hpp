@@ -12,6 +12,7 @@
 
 #include "core/deliverable.hpp"
 #include "display/display_run.hpp"
+#include "platform/host/code_page.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/platform.hpp"
 #include "platform/sim/pc/profiles.hpp"
@@ -37,9 +38,9 @@ std::string picture_mode_text(const platform::sim::ScreenImage& screen);
 struct DisplaySetup {
     const Deliverable& deliverable;
     platform::sim::PcProfile profile;
-    std::string command_tail;  // as DOS holds it: a blank, then the arguments
-    bool utf8 = false;         // names in UTF-8 on the host
-    std::string software;      // what PNG files name as their maker: "reelview 1.0.0"
+    std::string command_tail;             // as DOS holds it: a blank, then the arguments
+    platform::host::HostCharset charset;  // how names are written on the host
+    std::string software;                 // what PNG files name as their maker: "reelview 1.0.0"
 };
 
 // What the PNG file of a picture tells of it.

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 
@@ -34,6 +35,11 @@ char cp850_from_code_point(char32_t code_point) {
         }
     }
     return UNMAPPABLE;
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
 }
 
 }  // namespace
@@ -118,6 +124,21 @@ std::string utf8_to_cp850(std::string_view text) {
         at += length;
     }
     return out;
+}
+
+bool HostCharset::utf8() const {
+    if (!utf8_) {
+        utf8_ = locale_is_utf8();
+    }
+    return *utf8_;
+}
+
+std::string HostCharset::to_cp850(std::string_view host_text) const {
+    return !is_ascii(host_text) && utf8() ? utf8_to_cp850(host_text) : std::string(host_text);
+}
+
+std::string HostCharset::to_host(std::string_view cp850_text) const {
+    return !is_ascii(cp850_text) && utf8() ? cp850_to_utf8(cp850_text) : std::string(cp850_text);
 }
 
 }  // namespace platform::host

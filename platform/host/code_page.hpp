@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,27 @@ std::string cp850_to_utf8(std::string_view text);
 // UTF-8 text in code page 850; characters it lacks become UNMAPPABLE, and
 // bytes that are not UTF-8 stay as they are.
 std::string utf8_to_cp850(std::string_view text);
+
+// The character set of the host's side of names, the command line and the
+// console: UTF-8, or code page 850 as it stands. The two differ only outside
+// ASCII, so the locale is asked the first time such a character crosses;
+// loading a locale's data from disk is most of what a short run costs, and a
+// run in ASCII never needs it.
+class HostCharset {
+  public:
+    // The locale's character set, found out when first needed.
+    HostCharset() = default;
+    // A set one, for runs that know it.
+    explicit HostCharset(bool utf8) : utf8_(utf8) {}
+
+    [[nodiscard]] bool utf8() const;
+    // Host text in code page 850.
+    [[nodiscard]] std::string to_cp850(std::string_view host_text) const;
+    // Code page 850 text as the host writes it.
+    [[nodiscard]] std::string to_host(std::string_view cp850_text) const;
+
+  private:
+    mutable std::optional<bool> utf8_;
+};
 
 }  // namespace platform::host

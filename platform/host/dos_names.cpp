@@ -47,8 +47,8 @@ bool exists(const std::string& path) {
 }
 
 // An entry name of a host folder as the programs would hold it.
-std::string dos_form(const std::string& entry, bool utf8) {
-    return utf8 ? utf8_to_cp850(entry) : entry;
+std::string dos_form(const std::string& entry, const HostCharset& charset) {
+    return charset.to_cp850(entry);
 }
 
 // The entry of `directory` whose name, as the programs hold it, is
@@ -57,7 +57,8 @@ std::string dos_form(const std::string& entry, bool utf8) {
 // several, the first in byte order, so the same name always finds the same
 // file.
 std::string find_ignoring_case(const std::string& directory, const std::string& component,
-                               bool utf8, bool want_directory, DirectoryListings& listings) {
+                               const HostCharset& charset, bool want_directory,
+                               DirectoryListings& listings) {
     const std::vector<std::string>* names = listings.names(directory);
     if (names == nullptr) {
         return {};
@@ -65,7 +66,7 @@ std::string find_ignoring_case(const std::string& directory, const std::string& 
     std::string found;
     for (const std::string& name : *names) {
         if ((!found.empty() && name >= found) ||
-            !same_ignoring_case(dos_form(name, utf8), component)) {
+            !same_ignoring_case(dos_form(name, charset), component)) {
             continue;
         }
         const std::string path = join(directory, name);
@@ -135,7 +136,8 @@ std::uint8_t dos_error_from_errno(int error_number) {
     }
 }
 
-HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryListings& listings) {
+HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse use,
+                          DirectoryListings& listings) {
     const std::string_view dos_name(name);
     if (dos_name.empty() || dos_name.find(UNMAPPABLE) != std::string_view::npos) {
         return {{}, DOS_FILE_NOT_FOUND};
@@ -145,8 +147,8 @@ HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryLis
     }
     // Components stay as the programs hold them; each becomes a host name
     // when it is looked up.
-    const auto host_form = [utf8](const std::string& component) {
-        return utf8 ? cp850_to_utf8(component) : component;
+    const auto host_form = [&charset](const std::string& component) {
+        return charset.to_host(component);
     };
 
     std::vector<std::string> components;
@@ -180,7 +182,7 @@ HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryLis
             continue;
         }
         const std::string other =
-            find_ignoring_case(directory, components[index], utf8, true, listings);
+            find_ignoring_case(directory, components[index], charset, true, listings);
         if (other.empty()) {
             return {{}, DOS_PATH_NOT_FOUND};
         }
@@ -194,7 +196,7 @@ HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryLis
     if (exists(exact)) {
         return {exact, 0};
     }
-    const std::string other = find_ignoring_case(directory, last, utf8, false, listings);
+    const std::string other = find_ignoring_case(directory, last, charset, false, listings);
     if (!other.empty()) {
         return {join(directory, other), 0};
     }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/code_page.hpp"
+
 namespace platform::host {
 
 // errno of a failed host call as the DOS error code of the same failure.
@@ -51,7 +53,8 @@ struct HostPath {
 // A drive letter names a drive the host does not have. DOS is case-blind:
 // each existing component matches case-insensitively when there is no exact
 // match. A name to create that matches nothing keeps its own spelling.
-// `utf8` turns the code page 850 name into UTF-8 for the host.
-HostPath resolve_dos_name(const char* name, bool utf8, NameUse use, DirectoryListings& listings);
+// `charset` says how the code page 850 name is written on the host.
+HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse use,
+                          DirectoryListings& listings);
 
 }  // namespace platform::host

@@ -30,7 +30,7 @@ constexpr std::uint16_t ESCAPE_KEY = 0x011B;
 
 }  // namespace
 
-HostConsole::HostConsole(bool utf8) : utf8_(utf8) {
+HostConsole::HostConsole(HostCharset charset) : charset_(charset) {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -39,7 +39,7 @@ HostConsole::~HostConsole() {
 }
 
 void HostConsole::put_char(std::uint8_t byte) {
-    if (utf8_) {
+    if (byte >= 0x80 && charset_.utf8()) {
         append_cp850_as_utf8(byte, pending_);
     } else {
         pending_ += static_cast<char>(byte);
@@ -73,7 +73,7 @@ std::uint16_t HostKeyboard::read_key() {
     if (::isatty(STDIN_FILENO) == 0) {
         return read_input_byte().value_or(ESCAPE_KEY);
     }
-    const std::optional<std::uint8_t> key = read_terminal_key(utf8_);
+    const std::optional<std::uint8_t> key = read_terminal_key(charset_);
     return key ? *key : ESCAPE_KEY;
 }
 

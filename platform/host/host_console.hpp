@@ -6,18 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/code_page.hpp"
 #include "platform/platform.hpp"
 
 namespace platform::host {
 
 class HostConsole final : public Console {
   public:
-    // `utf8`: bytes of 0x80 and above go out as the UTF-8 form of their
-    // code page 850 character.
+    // Bytes of 0x80 and above go out as the UTF-8 form of their code page
+    // 850 character when the host's `charset` is UTF-8.
     // Output that nobody reads any more ends nothing: a run goes on when the
     // reader of its output stops (SIGPIPE is ignored), since the files it
     // writes matter more than its messages.
-    explicit HostConsole(bool utf8);
+    explicit HostConsole(HostCharset charset);
     ~HostConsole() override;
     HostConsole(const HostConsole&) = delete;
     HostConsole& operator=(const HostConsole&) = delete;
@@ -34,7 +35,7 @@ class HostConsole final : public Console {
   private:
     static constexpr std::size_t BUFFER_LIMIT = 4096;
 
-    bool utf8_;
+    HostCharset charset_;
     std::string pending_;
 };
 
@@ -44,13 +45,14 @@ class HostConsole final : public Console {
 // Escape, so a prompt nobody can answer ends the run.
 class HostKeyboard final : public Keyboard {
   public:
-    HostKeyboard(HostConsole& console, bool utf8) : console_(console), utf8_(utf8) {}
+    HostKeyboard(HostConsole& console, HostCharset charset)
+        : console_(console), charset_(charset) {}
 
     std::uint16_t read_key() override;
 
   private:
     HostConsole& console_;
-    bool utf8_;
+    HostCharset charset_;
 };
 
 }  // namespace platform::host

@@ -61,7 +61,7 @@ bool HostFiles::is_open(dev_t device, ino_t inode) const {
 }
 
 DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
-    const HostPath host = resolve_dos_name(name, utf8_names_, NameUse::OPEN, listings_);
+    const HostPath host = resolve_dos_name(name, names_, NameUse::OPEN, listings_);
     if (host.error != 0) {
         return {0, host.error};
     }
@@ -86,7 +86,7 @@ DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
 }
 
 DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
-    const HostPath host = resolve_dos_name(name, utf8_names_, NameUse::CREATE, listings_);
+    const HostPath host = resolve_dos_name(name, names_, NameUse::CREATE, listings_);
     if (host.error != 0) {
         return {0, host.error};
     }

@@ -22,7 +22,7 @@ std::uint32_t move_descriptor(int descriptor, std::uint8_t method, std::uint32_t
 
 class HostFiles final : public DosFiles {
   public:
-    explicit HostFiles(bool utf8_names) : utf8_names_(utf8_names) {}
+    explicit HostFiles(HostCharset names) : names_(names) {}
     ~HostFiles() override;
     HostFiles(const HostFiles&) = delete;
     HostFiles& operator=(const HostFiles&) = delete;
@@ -50,7 +50,7 @@ class HostFiles final : public DosFiles {
     [[nodiscard]] const OpenFile* find(std::uint16_t handle) const;
     [[nodiscard]] bool is_open(dev_t device, ino_t inode) const;
 
-    bool utf8_names_;
+    HostCharset names_;
     DirectoryListings listings_;
     std::vector<OpenFile> open_;
 };

@@ -88,7 +88,7 @@ void skip_escape_sequence(std::uint8_t introducer) {
     }
 }
 
-std::uint8_t decode_key(std::uint8_t lead, bool utf8) {
+std::uint8_t decode_key(std::uint8_t lead, const HostCharset& charset) {
     constexpr std::uint8_t ESCAPE = 0x1B;
     if (lead == ESCAPE) {
         const std::optional<std::uint8_t> introducer = next_byte(false);
@@ -98,7 +98,7 @@ std::uint8_t decode_key(std::uint8_t lead, bool utf8) {
         skip_escape_sequence(*introducer);
         return 0;
     }
-    if (!utf8 || lead < 0xC0) {
+    if (lead < 0xC0 || !charset.utf8()) {
         return lead;
     }
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
@@ -130,7 +130,7 @@ std::optional<std::uint8_t> read_input_byte() {
     }
 }
 
-std::optional<std::uint8_t> read_terminal_key(bool utf8) {
+std::optional<std::uint8_t> read_terminal_key(const HostCharset& charset) {
     if (::tcgetattr(STDIN_FILENO, &terminal.cooked) != 0) {
         return std::nullopt;
     }
@@ -141,7 +141,7 @@ std::optional<std::uint8_t> read_terminal_key(bool utf8) {
     terminal.is_raw = 1;
     std::optional<std::uint8_t> key;
     if (const std::optional<std::uint8_t> lead = next_byte(true)) {
-        key = decode_key(*lead, utf8);
+        key = decode_key(*lead, charset);
     }
     give_back_settings();
     return key;

@@ -93,4 +93,27 @@ TEST(CodePage, LocaleIsTheCharacterSetOfTheLocaleTheCLibraryTakes) {
     }
 }
 
+// Text in ASCII reads the same in both character sets, so it leaves the
+// locale unasked; the first character outside ASCII asks it, once.
+TEST(CodePage, TheHostCharsetAsksTheLocaleAtTheFirstCharacterOutsideAscii) {
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", "C.UTF-8", 1);
+    const platform::host::HostCharset charset;
+    EXPECT_EQ(charset.to_cp850("FILM.CAP"), "FILM.CAP");
+    EXPECT_EQ(charset.to_host("PICS\\HOLIDA01.PIC"), "PICS\\HOLIDA01.PIC");
+    // Had the ASCII names asked, the answer would still be UTF-8.
+    setenv("LANG", "C", 1);
+    EXPECT_EQ(charset.to_cp850("\xC3\xA9T\xC3\xA9"), "\xC3\xA9T\xC3\xA9");
+    setenv("LANG", "C.UTF-8", 1);
+    EXPECT_FALSE(charset.utf8());
+    EXPECT_EQ(charset.to_host("\x82"), "\x82");
+
+    const platform::host::HostCharset asked;
+    EXPECT_EQ(asked.to_host("\x82t\x82"), "\xC3\xA9t\xC3\xA9");
+    setenv("LANG", "C", 1);
+    EXPECT_EQ(asked.to_cp850("\xC3\xA9"), "\x82");
+    unsetenv("LANG");
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 using fixture::TempFolder;
 using platform::ACCESS_READ;
 using platform::ACCESS_READ_WRITE;
+using platform::host::HostCharset;
 using platform::host::HostFiles;
 using platform::host::NameUse;
 using platform::host::resolve_dos_name;
@@ -66,7 +67,7 @@ TEST(HostFiles, OpenAnswersAsDosDoes) {
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HostFiles files(false);
+        HostFiles files(HostCharset(false));
         EXPECT_EQ(files.open_file(c.name, c.access).error, c.error);
     }
 }
@@ -75,7 +76,7 @@ TEST(HostFiles, OnlyCreatedFilesAreWrittenAndAnOpenFileIsNeverEmptied) {
     TempFolder folder;
     folder.write("film.cap", {1, 2, 3});
     const InFolder in(folder.path());
-    HostFiles files(false);
+    HostFiles files(HostCharset(false));
     const platform::DosResult source = files.open_file("FILM.CAP", ACCESS_READ_WRITE);
     ASSERT_TRUE(source.ok());
     const std::uint8_t bytes[2] = {7, 8};
@@ -114,14 +115,14 @@ TEST(HostFiles, WritesNoFileThroughALinkNorIntoAnythingButAPlainFile) {
     for (const char* name :
          {"TOFILE.PIC", "NOWHERE.PIC", "DANGLING.PIC", "PIPE.PIC", "FOLDER.PIC"}) {
         SCOPED_TRACE(name);
-        HostFiles files(false);
+        HostFiles files(HostCharset(false));
         EXPECT_EQ(files.open_file(name, ACCESS_READ_WRITE).error, platform::DOS_ACCESS_DENIED);
         EXPECT_EQ(files.create_file(name, 0).error, platform::DOS_ACCESS_DENIED);
     }
     EXPECT_EQ(folder.read("kept.pic"), fixture::Bytes{5});
     EXPECT_FALSE(std::filesystem::exists("new.pic"));
     // Read, a link leads to its file as ever.
-    HostFiles files(false);
+    HostFiles files(HostCharset(false));
     EXPECT_TRUE(files.open_file("TOFILE.PIC", ACCESS_READ).ok());
     ::close(pipe_ends);
 }
@@ -130,7 +131,7 @@ TEST(HostFiles, SeeksAndReadsUseThirtyTwoBitPositions) {
     TempFolder folder;
     folder.write("film.cap", {1, 2, 3, 4});
     const InFolder in(folder.path());
-    HostFiles files(false);
+    HostFiles files(HostCharset(false));
     const std::uint16_t handle = files.open_file("film.cap", ACCESS_READ).value;
     EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_START, 2), 2U);
     EXPECT_EQ(files.move_file_pointer(handle, platform::SEEK_FROM_CURRENT, 1), 3U);
@@ -151,7 +152,7 @@ TEST(HostFiles, ReadsAndSeeksOfALargeFileGiveTheBytesWhereTheCallerStands) {
     TempFolder folder;
     folder.write("film.cap", content);
     const InFolder in(folder.path());
-    HostFiles files(false);
+    HostFiles files(HostCharset(false));
     const std::uint16_t handle = files.open_file("film.cap", ACCESS_READ).value;
     std::uint32_t expected_position = 0;
     std::vector<std::uint8_t> buffer(65535);
@@ -189,11 +190,12 @@ TEST(DosNames, SeparatorsRootsAndCodePage) {
     TempFolder folder;
     const InFolder in(folder.path());
     platform::host::DirectoryListings listings;
-    EXPECT_EQ(resolve_dos_name("\\tmp", false, NameUse::OPEN, listings).path, "/tmp");
-    EXPECT_EQ(resolve_dos_name("/tmp", false, NameUse::OPEN, listings).path, "/tmp");
-    EXPECT_EQ(resolve_dos_name("NEW.PIC", false, NameUse::CREATE, listings).path, "NEW.PIC");
+    EXPECT_EQ(resolve_dos_name("\\tmp", HostCharset(false), NameUse::OPEN, listings).path, "/tmp");
+    EXPECT_EQ(resolve_dos_name("/tmp", HostCharset(false), NameUse::OPEN, listings).path, "/tmp");
+    EXPECT_EQ(resolve_dos_name("NEW.PIC", HostCharset(false), NameUse::CREATE, listings).path,
+              "NEW.PIC");
     // Code page 850 names go to the host as UTF-8 when the locale is UTF-8.
-    EXPECT_EQ(resolve_dos_name("\x82t\x82.PIC", true, NameUse::CREATE, listings).path,
+    EXPECT_EQ(resolve_dos_name("\x82t\x82.PIC", HostCharset(true), NameUse::CREATE, listings).path,
               "\xC3\xA9t\xC3\xA9.PIC");
 }
 
@@ -201,12 +203,14 @@ TEST(DosNames, AFolderIsReadAgainOnceItChanged) {
     TempFolder folder;
     const InFolder in(folder.path());
     platform::host::DirectoryListings listings;
-    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", false, NameUse::OPEN, listings).error, 2);
+    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", HostCharset(false), NameUse::OPEN, listings).error, 2);
     folder.write("shot01.pic", {1});
-    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", false, NameUse::OPEN, listings).path, "shot01.pic");
+    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", HostCharset(false), NameUse::OPEN, listings).path,
+              "shot01.pic");
     std::filesystem::remove(folder.path() / "shot01.pic");
     folder.write("Shot01.pic", {1});
-    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", false, NameUse::CREATE, listings).path, "Shot01.pic");
+    EXPECT_EQ(resolve_dos_name("SHOT01.PIC", HostCharset(false), NameUse::CREATE, listings).path,
+              "Shot01.pic");
 }
 
 }  // namespace
