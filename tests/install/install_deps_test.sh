@@ -9,14 +9,7 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-same() {  # what, expected, actual
-    [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
-}
+. "$root/tests/install/checks.sh"
 
 packages() {  # the package names of a list
     grep -v '^#' "$root/tools/$1" | sed 's/ .*//' | tr '\n' ' ' | sed 's/ $//'
@@ -86,5 +79,4 @@ same "demo on a bare system" "1 " "$(deps "$scratch/bare" "")"
 grep -q "Missing Debian packages.*: cmake g++ make .*libsdl2-dev\$" "$scratch/out" ||
     fail "on a bare system the missing packages are not named: $(cat "$scratch/out")"
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed" >&2; exit 1; }
-echo "install-deps.sh installs what is missing, and only that"
+finish_checks "install-deps.sh installs what is missing, and only that"

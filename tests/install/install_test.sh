@@ -13,14 +13,7 @@ build=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-same() {  # what, expected, actual
-    [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
-}
+. "$root/tests/install/checks.sh"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cd "$prefix"
@@ -182,5 +175,4 @@ else
     echo "lintian is not installed: the Debian package is not checked"
 fi
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed" >&2; exit 1; }
-echo "every installed file checked"
+finish_checks "every installed file checked"
