@@ -1,17 +1,6 @@
 #include "apps/each_file.hpp"
 
-#include "core/message_text.hpp"
 #include "core/messages.hpp"
-
-namespace {
-
-void append_message(MessageText text, std::string& out) {
-    for (const char* byte = text.bytes(); static_cast<std::uint8_t>(*byte) != MESSAGE_END; ++byte) {
-        out += *byte;
-    }
-}
-
-}  // namespace
 
 void AfterOpening::put_char(std::uint8_t byte) {
     // run_utility prints the banner and the notice before anything else.
@@ -20,13 +9,6 @@ void AfterOpening::put_char(std::uint8_t byte) {
         return;
     }
     console_.put_char(byte);
-}
-
-std::string opening_text(const Deliverable& deliverable) {
-    std::string opening;
-    append_message(deliverable.banner, opening);
-    append_message(MSG_NOTICE, opening);
-    return opening;
 }
 
 std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliverable& deliverable,

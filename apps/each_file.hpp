@@ -31,9 +31,6 @@ class AfterOpening final : public platform::Console {
     std::size_t passed_over_ = 0;
 };
 
-// The bytes of the banner and the notice, as a run prints them.
-std::string opening_text(const Deliverable& deliverable);
-
 // The run of one file: made with `console` and the command tail of `name`
 // alone, and run to its end. Gives the EndOfRun its key wait threw, if any.
 using FileRun = std::function<std::optional<platform::EndOfRun>(const std::string& name,

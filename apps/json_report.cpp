@@ -41,9 +41,9 @@ class KeptConsole final : public platform::Console {
 // A message as a line: its bytes without the line ends.
 std::string line_of(MessageText text) {
     std::string line;
-    for (const char* byte = text.bytes(); static_cast<std::uint8_t>(*byte) != MESSAGE_END; ++byte) {
-        if (*byte != '\r' && *byte != '\n') {
-            line += *byte;
+    for (const char byte : text.text()) {
+        if (byte != '\r' && byte != '\n') {
+            line += byte;
         }
     }
     return line;

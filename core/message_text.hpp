@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr std::uint8_t MESSAGE_END = 0xF4;
 
@@ -29,6 +30,14 @@ class MessageText {
     static MessageText in_place(const char* bytes) { return MessageText(bytes, 0); }
 
     [[nodiscard]] const char* bytes() const { return bytes_; }
+    // The bytes before the terminator.
+    [[nodiscard]] std::string_view text() const {
+        std::size_t length = 0;
+        while (static_cast<std::uint8_t>(bytes_[length]) != MESSAGE_END) {
+            ++length;
+        }
+        return {bytes_, length};
+    }
 
   private:
     MessageText(const char* bytes, int /*in_place*/) : bytes_(bytes) {}

@@ -70,3 +70,9 @@ KeyAnswer classify_yes_no_key(std::uint8_t key) {
     }
     return KeyAnswer::OTHER;
 }
+
+std::string opening_text(const Deliverable& deliverable) {
+    std::string opening(deliverable.banner.text());
+    opening += MSG_NOTICE.text();
+    return opening;
+}

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
+#include "core/deliverable.hpp"
 #include "core/message_text.hpp"
 
 class UtilityRun;
@@ -52,6 +55,9 @@ inline constexpr std::uint16_t BEEP_FREQUENCY = 300;
 inline constexpr std::uint16_t BEEP_WAIT_LOOPS = 49152;
 
 enum class KeyAnswer : std::uint8_t { YES, NO, OTHER };
+
+// What every run prints first: the deliverable's banner and the notice.
+std::string opening_text(const Deliverable& deliverable);
 
 // One byte through the teletype, page 0, colour 0.
 void put_char(UtilityRun& run, std::uint8_t byte);

@@ -11,12 +11,6 @@
 
 namespace {
 
-// Length of a text up to its terminator.
-std::size_t text_length(MessageText text) {
-    const char* end = std::strchr(text.bytes(), static_cast<char>(MESSAGE_END));
-    return static_cast<std::size_t>(end - text.bytes());
-}
-
 bool starts_with(const HeaderBytes& header, const char* magic) {
     return std::memcmp(header.data(), magic, std::strlen(magic)) == 0;
 }
@@ -170,8 +164,8 @@ void TypeReport::compose_mode_text(std::uint16_t bits, std::uint16_t planes) {
                                     ? COLOUR_TEXTS[product - 1]
                                     : COLOUR_TEXT_RGB;
     const std::size_t resolution_length =
-        std::min(text_length(resolution_text_), RESOLUTION_TEXT_MAX);
-    const std::size_t colour_length = std::min(text_length(colours) + 1, COLOUR_TEXT_MAX);
+        std::min(resolution_text_.text().size(), RESOLUTION_TEXT_MAX);
+    const std::size_t colour_length = std::min(colours.text().size() + 1, COLOUR_TEXT_MAX);
     char* out = std::copy_n(resolution_text_.bytes(), resolution_length, mode_text_.data());
     *out++ = ' ';
     std::copy_n(colours.bytes(), colour_length, out);

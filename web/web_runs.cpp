@@ -21,18 +21,10 @@ using platform::sim::SimPc;
 constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 constexpr std::string_view DRIVE_ROOT = "C:\\";
 
-std::size_t text_length(MessageText text) {
-    std::size_t length = 0;
-    while (static_cast<std::uint8_t>(text.bytes()[length]) != MESSAGE_END) {
-        ++length;
-    }
-    return length;
-}
-
 // Every run prints its banner and the notice line first; the page shows
 // what comes after them.
 std::size_t opening_length(const Deliverable& deliverable) {
-    return text_length(deliverable.banner) + text_length(MSG_NOTICE);
+    return opening_text(deliverable).size();
 }
 
 std::string page_text(std::string_view printed) {

@@ -16,8 +16,7 @@ namespace {
 using fixture::SimMachine;
 
 std::string text_of(MessageText text) {
-    const char* end = std::strchr(text.bytes(), static_cast<char>(MESSAGE_END));
-    return {text.bytes(), end};
+    return std::string(text.text());
 }
 
 struct Validated {
