@@ -19,6 +19,7 @@
 
 #include "platform/host/ending_signals.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
+#include "platform/sim/pc/square_pixels.hpp"
 
 namespace viewer {
 
@@ -264,23 +265,6 @@ PixelAspect screen_pixel_aspect(int width, int height) {
     return {across / divisor, down / divisor};
 }
 
-platform::sim::ScreenImage square_pixels(const platform::sim::ScreenImage& screen) {
-    platform::sim::ScreenImage square;
-    square.width = screen.width;
-    square.height = screen.width * 3 / 4;
-    square.colours = screen.colours;
-    const auto width = static_cast<std::size_t>(screen.width);
-    square.pixels.resize(width * static_cast<std::size_t>(square.height));
-    for (int y = 0; y < square.height; ++y) {
-        const auto from =
-            static_cast<std::size_t>((2 * y + 1) * screen.height / (2 * square.height));
-        std::copy_n(screen.pixels.begin() + static_cast<std::ptrdiff_t>(from * width), width,
-                    square.pixels.begin() +
-                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width));
-    }
-    return square;
-}
-
 std::vector<std::uint8_t> encode_png(const platform::sim::ScreenImage& screen,
                                      const PngProvenance& provenance, PixelShape shape) {
     if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty() ||
@@ -288,8 +272,9 @@ std::vector<std::uint8_t> encode_png(const platform::sim::ScreenImage& screen,
             static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height)) {
         return {};
     }
-    const platform::sim::ScreenImage squared =
-        shape == PixelShape::SQUARE ? square_pixels(screen) : platform::sim::ScreenImage{};
+    const platform::sim::ScreenImage squared = shape == PixelShape::SQUARE
+                                                   ? platform::sim::square_pixels(screen)
+                                                   : platform::sim::ScreenImage{};
     const platform::sim::ScreenImage& written = shape == PixelShape::SQUARE ? squared : screen;
     std::vector<std::pair<std::string, std::string>> texts =
         provenance_texts(screen, provenance, shape, written);

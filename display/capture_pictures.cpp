@@ -1,9 +1,7 @@
-#include "viewer/capture_pictures.hpp"
+#include "display/capture_pictures.hpp"
 
 #include "core/picture_kinds.hpp"
 #include "core/picture_record.hpp"
-
-namespace viewer {
 
 namespace {
 
@@ -75,5 +73,3 @@ int CapturePictures::number_at(std::uint32_t record_start) {
     }
     return cursor_->number;
 }
-
-}  // namespace viewer

@@ -9,8 +9,6 @@
 
 #include "platform/platform.hpp"
 
-namespace viewer {
-
 class CapturePictures {
   public:
     // Reads the capture through `files`, a DOS file service of its own, so
@@ -49,5 +47,3 @@ class CapturePictures {
     std::optional<int> count_;
     std::optional<Step> cursor_;  // the last record number_at found
 };
-
-}  // namespace viewer
