@@ -73,8 +73,8 @@ std::vector<GdkPixbuf*> pictures_of(const guint8* data, std::size_t size, GError
     const std::size_t count = vl_record_count(file);
     for (std::size_t record = 0; record < count; ++record) {
         VlScreen* screen = nullptr;
-        if (vl_screen_get(file, record, VL_HARDWARE_DEFAULT, VL_SQUARE_PIXELS, &screen,
-                          &failure) != VL_OK) {
+        if (vl_screen_get(file, record, VL_HARDWARE_DEFAULT, VL_SQUARE_PIXELS, &screen, &failure) !=
+            VL_OK) {
             // The run ended before this picture: the ones before it stand.
             break;
         }
@@ -131,12 +131,13 @@ gboolean stop_load(gpointer data, GError** error) {
             }
         }
         if (context->prepared != nullptr) {
-            context->prepared(first, animation != nullptr ? GDK_PIXBUF_ANIMATION(animation) : nullptr,
+            context->prepared(first,
+                              animation != nullptr ? GDK_PIXBUF_ANIMATION(animation) : nullptr,
                               context->user_data);
         }
         if (context->updated != nullptr) {
-            context->updated(first, 0, 0, gdk_pixbuf_get_width(first),
-                             gdk_pixbuf_get_height(first), context->user_data);
+            context->updated(first, 0, 0, gdk_pixbuf_get_width(first), gdk_pixbuf_get_height(first),
+                             context->user_data);
         }
         if (animation != nullptr) {
             g_object_unref(animation);
