@@ -41,16 +41,19 @@ class OpenSource {
     bool open_ = false;
 };
 
-// Reads up to `buffer.size()` bytes from the source into `buffer`; gives the
-// count read, fewer at the end of the file. A DOS error is fatal.
+// A DOS transfer moves at most 65,535 bytes: a larger buffer handed to
+// read_source or write_target would be a fault of this program and stops it
+// before anything moves.
+// Fills `buffer` from the source as far as the file goes; gives the count
+// read, fewer at the end of the file. A DOS error is fatal.
 std::uint16_t read_source(UtilityRun& run, std::span<std::uint8_t> buffer);
 // Writes all of `buffer` to the output file. A DOS error or a short write (a
 // full disk) is fatal, so it returns only when all were written.
 void write_target(UtilityRun& run, std::span<const std::uint8_t> buffer);
-// The first `count` bytes of `buffer`. Every count the routines give fits the
-// buffer it names, and a DOS transfer moves at most 65,535 bytes; a count or
-// a buffer that did not fit would be a fault of this program, not of its
-// input, and stops it here instead of moving bytes past the buffer.
+// The first `count` bytes of `buffer`, the span a transfer of `count` bytes
+// takes. Every count the routines give fits the buffer it names; one that
+// did not would be a fault of this program, not of its input, and stops it
+// here instead of moving bytes past the buffer.
 template <class Byte>
 std::span<Byte> first_bytes(std::span<Byte> buffer, std::uint16_t count) {
     if (count > buffer.size()) {
@@ -58,6 +61,7 @@ std::span<Byte> first_bytes(std::span<Byte> buffer, std::uint16_t count) {
     }
     return buffer.first(count);
 }
+// The same of one of the state's buffers.
 template <class Byte, std::size_t SIZE>
 std::span<Byte> first_bytes(std::array<Byte, SIZE>& buffer, std::uint16_t count) {
     return first_bytes(std::span<Byte>(buffer), count);
