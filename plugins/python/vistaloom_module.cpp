@@ -61,6 +61,7 @@ PYBIND11_MODULE(_vistaloom, module) {
 
     static py::exception<vistaloom::Error> error(module, "Error");
     static py::exception<vistaloom::Error> not_shown(module, "NotShown", error.ptr());
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): the type pybind11 takes
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) {

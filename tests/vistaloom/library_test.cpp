@@ -91,8 +91,10 @@ TEST(Vistaloom, EveryScreenIsWhatReelviewWritesOnEveryHardware) {
         for (const VlHardware hardware : EVERY_HARDWARE) {
             for (const bool square : {false, true}) {
                 const std::string hardware_name = vl_hardware_name(hardware);
-                SCOPED_TRACE(name + " on " + hardware_name + (square ? ", square" : ""));
-                const std::string out = "png-" + name + "-" + hardware_name + (square ? "-sq" : "");
+                std::string run_name = name;
+                run_name.append("-").append(hardware_name).append(square ? "-sq" : "");
+                SCOPED_TRACE(run_name);
+                const std::string out = "png-" + run_name;
                 std::vector<std::string> arguments{"--hardware", hardware_name, "--png", out, name};
                 if (square) {
                     arguments.emplace_back("--square-pixels");
