@@ -15,6 +15,7 @@
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
+#include "platform/host/process_start.hpp"
 
 namespace {
 
@@ -26,6 +27,7 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::host::start_host_process();
     const viewer::ParsedOptions parsed =
         viewer::parse_viewer_options(program_arguments(argc, argv));
     if (!parsed.error.empty()) {
