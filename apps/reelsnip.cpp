@@ -5,8 +5,8 @@
 #include "apps/deliverables.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "split/split_run.hpp"
 #include "platform/host/process_start.hpp"
+#include "split/split_run.hpp"
 
 namespace {
 

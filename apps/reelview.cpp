@@ -10,12 +10,12 @@
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
+#include "platform/host/process_start.hpp"
 #include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
 #include "viewer/screen_window.hpp"
 #include "viewer/viewer_options.hpp"
-#include "platform/host/process_start.hpp"
 
 namespace {
 

@@ -35,7 +35,8 @@ CaptureFolders capture_folders(const std::filesystem::path& folder,
     for (const std::string& capture : captures) {
         const std::string stem = capture_stem(capture);
         if (stem.empty() || stem == "." || stem == "..") {
-            result.error = platform::host::quoted_name(capture) + " names no file to name a folder after";
+            result.error =
+                platform::host::quoted_name(capture) + " names no file to name a folder after";
             return result;
         }
         for (std::size_t earlier = 0; earlier < stems.size(); ++earlier) {

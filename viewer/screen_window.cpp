@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/host/shown_names.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "viewer/png_file.hpp"
-#include "platform/host/shown_names.hpp"
 
 namespace viewer {
 

@@ -20,9 +20,9 @@ namespace {
 // failed write is reported as one; the signals of a fault in the program
 // itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP) keep
 // their default action, since nothing it holds can be trusted then.
-constexpr std::array FIXED_ENDING_SIGNALS{SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGALRM,
-                                          SIGUSR1, SIGUSR2,   SIGPROF, SIGVTALRM, SIGXCPU,
-                                          SIGIO,   SIGPWR,    SIGSTKFLT};
+constexpr std::array FIXED_ENDING_SIGNALS{SIGHUP,  SIGINT,  SIGQUIT,  SIGTERM,   SIGALRM,
+                                          SIGUSR1, SIGUSR2, SIGPROF,  SIGVTALRM, SIGXCPU,
+                                          SIGIO,   SIGPWR,  SIGSTKFLT};
 
 // The set of them all; the real-time signals are known only at run time.
 sigset_t ending_signal_set() {

@@ -155,8 +155,11 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
     struct stat info {};
     // An existing file is replaced by a new one under its name, never
     // written through: a file's other names (hard links) keep what they
-    // hold. Until the new file is locked the old one stays locked, so no
-    // other run can take the name in between.
+    // hold. The old file is locked as a file being written is, and stays
+    // locked until the new one is: a run that finds the old file cannot
+    // take it over meanwhile, and one that locks it later sees that the
+    // name is no longer its. A run that makes the new file first wins the
+    // name, and this one is refused.
     DescriptorHeld replaced;
     if (::lstat(path, &info) == 0) {
         // A link is no DOS file: what it points to is never written. Emptying

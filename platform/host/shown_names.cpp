@@ -1,6 +1,5 @@
 #include "platform/host/shown_names.hpp"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -49,14 +48,13 @@ bool is_c1_in_utf8(std::string_view text, std::size_t at, std::size_t length) {
 
 // One byte as the shell's $'...' writes it.
 void append_escaped(std::uint8_t byte, std::string& out) {
-    constexpr std::array<std::pair<std::uint8_t, char>, 7> LETTERS{
-        {{'\a', 'a'}, {'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\v', 'v'}, {'\f', 'f'}, {'\r', 'r'}}};
+    constexpr std::string_view CONTROLS = "\a\b\t\n\v\f\r";
+    constexpr std::string_view LETTERS = "abtnvfr";
     out += '\\';
-    for (const auto& [control, letter] : LETTERS) {
-        if (byte == control) {
-            out += letter;
-            return;
-        }
+    const std::size_t named = CONTROLS.find(static_cast<char>(byte));
+    if (named != std::string_view::npos) {
+        out += LETTERS[named];
+        return;
     }
     out += static_cast<char>('0' + (byte >> 6));
     out += static_cast<char>('0' + ((byte >> 3) & 7U));

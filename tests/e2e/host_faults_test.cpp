@@ -163,8 +163,8 @@ TEST(HostFaults, ChangesWhileTheSplitWaitsAtItsPrompt) {
 
 // The output folder turns read-only while the split waits to overwrite the
 // second file: that file, which exists, cannot be replaced by a new one,
-// keeps what it held and ends the run. Root writes into read-only folders, so as root the program runs
-// as nobody, from a copy in the folder, which nobody can reach.
+// keeps what it held and ends the run. Root writes into read-only folders, so as root the program
+// runs as nobody, from a copy in the folder, which nobody can reach.
 TEST(HostFaults, OutputFolderTurningReadOnlyStopsTheSplitAfterWholeFiles) {
     const Bytes third = fixture::picture_record(0xC185, 0, 3000, 3);
     TempFolder folder;

@@ -281,6 +281,7 @@ class Conversation {
         std::vector<std::string> words{REEL_BIN_DIR "/reelsnip"};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
         for (std::string& word : words) {
             argv.push_back(word.data());
         }
@@ -379,9 +380,9 @@ TEST(ReelsnipProgram, AFileAnotherRunWritesCannotBeOpened) {
             lock.emplace(folder.path() / "HOLIDA01.PIC");
             run.send("y");
         }
+        const std::string answer = at_the_prompt ? OVERWRITE + "y\r\n" : "";
         EXPECT_EQ(run.finish(), OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n" +
-                                    saving(" 1", "HOLIDA01.PIC") +
-                                    (at_the_prompt ? OVERWRITE + "y\r\n" : "") + NO_ACCESS);
+                                    saving(" 1", "HOLIDA01.PIC") + answer + NO_ACCESS);
         EXPECT_EQ(folder.read("HOLIDA01.PIC"), (Bytes{7, 7}));
         EXPECT_EQ(listing(folder.path()), (std::vector<std::string>{"HOLIDA01.PIC", "film.cap"}));
     }
@@ -410,9 +411,9 @@ pid_t start_split(const fs::path& folder) {
 // what it printed to a file is all there.
 TEST(ReelsnipProgram, StoppedMidRecordItRemovesThePartialFile) {
     constexpr std::uint32_t BIG = 64U << 20;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
-                                    SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGRTMIN,
-                                    SIGRTMAX}) {
+    for (const int signal_number :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+          SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(signal_number);
         TempFolder folder;
         folder.write("big.cap", fixture::concat({FIRST, fixture::picture_header(0xC186, 0, BIG)}));
@@ -514,9 +515,9 @@ TEST(ReelsnipProgram, AFileSizeLimitIsAFullDisk) {
     const Bytes status = folder.read("status.txt");
     EXPECT_NE(std::string(status.begin(), status.end()), "153\n") << "ended by SIGXFSZ";
     const Bytes out = folder.read("out.txt");
-    EXPECT_EQ(std::string(out.begin(), out.end()),
-              OPENING + saved_in("BIG01.PIC") + "y\r\n\n" + saving(" 1", "BIG01.PIC") +
-                  ERROR_BANNER + "Target drive is full.\r\n\n");
+    EXPECT_EQ(std::string(out.begin(), out.end()), OPENING + saved_in("BIG01.PIC") + "y\r\n\n" +
+                                                       saving(" 1", "BIG01.PIC") + ERROR_BANNER +
+                                                       "Target drive is full.\r\n\n");
     const Bytes kept = folder.read("BIG01.PIC");
     EXPECT_EQ(kept.size(), 100U * 1024);
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), big.begin()));

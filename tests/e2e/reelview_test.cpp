@@ -409,8 +409,8 @@ std::string run_script(const TempFolder& folder, const std::string& script) {
 
 TEST(ReelviewProgram, StoppedByASignalItLeavesOnlyWholePngs) {
     const std::pair<const char*, int> signals[] = {
-        {"INT", SIGINT},   {"TERM", SIGTERM}, {"HUP", SIGHUP},       {"QUIT", SIGQUIT},
-        {"ALRM", SIGALRM}, {"USR1", SIGUSR1}, {"USR2", SIGUSR2},     {"PROF", SIGPROF},
+        {"INT", SIGINT},   {"TERM", SIGTERM}, {"HUP", SIGHUP},    {"QUIT", SIGQUIT},
+        {"ALRM", SIGALRM}, {"USR1", SIGUSR1}, {"USR2", SIGUSR2},  {"PROF", SIGPROF},
         {"XCPU", SIGXCPU}, {"PWR", SIGPWR},   {"RTMIN", SIGRTMIN}};
     for (const auto& [signal_name, signal_number] : signals) {
         SCOPED_TRACE(signal_name);
@@ -458,8 +458,8 @@ TEST(ReelviewProgram, NamesWithControlCharactersAreQuoted) {
     const std::string capture = "ctl\x01\x1B[31m.cap";
     const std::string quoted = "'ctl'$'\\001\\033''[31m.cap'";
     TempFolder folder;
-    folder.write(capture, fixture::capture_file({picture_320x200(
-                              fixture::sample_image(320, 200, 256, 8), 2)}));
+    folder.write(capture, fixture::capture_file(
+                              {picture_320x200(fixture::sample_image(320, 200, 256, 8), 2)}));
     ASSERT_EQ(reelview({"--png", "out", capture}, folder).exit_code, 0);
     const fixture::PngPicture png = fixture::read_png(folder.path() / "out" / "01.png");
     ASSERT_EQ(png.error, "");
@@ -472,7 +472,8 @@ TEST(ReelviewProgram, NamesWithControlCharactersAreQuoted) {
     // A second run finds 01.png there and says so.
     ASSERT_EQ(reelview({"--png", "ctl\x1B", capture}, folder).exit_code, 0);
     const auto again = reelview({"--png", "ctl\x1B", capture}, folder);
-    EXPECT_EQ(again.err, "reelview: 'ctl'$'\\033''/01.png': exists (give --force to overwrite it)\n");
+    EXPECT_EQ(again.err,
+              "reelview: 'ctl'$'\\033''/01.png': exists (give --force to overwrite it)\n");
     const auto both = reelview({"--png", "out", capture, "CTL\x01\x1B[31m.CAP"}, folder);
     EXPECT_EQ(both.err, "reelview: " + quoted +
                             " and 'CTL'$'\\001\\033''[31m.CAP' would both put their pictures in "

@@ -30,15 +30,14 @@ TEST(SeveralFiles, ImgkindQuotesNamesWithControlCharacters) {
     folder.write(film, fixture::capture_file({fixture::picture_record(0xC184, 3, 300)}));
     const auto several =
         fixture::run_program("imgkind", {film, "gone\r.pcx", "film.cap"}, {folder.path()});
-    EXPECT_EQ(several.out,
-              IMGKIND_OPENING + "'ctl'$'\\001\\033''[31m.cap':\r\n" +
-                  "Picture is in Vistaloom Live! format: 640x350 16 color mode.\r\n" +
-                  "'gone'$'\\r''.pcx':\r\n" +
-                  "********************* ERROR *********************\r\n"
-                  "Cannot find the source file.\r\n\n"
-                  "film.cap:\r\n"
-                  "********************* ERROR *********************\r\n"
-                  "Cannot find the source file.\r\n\n");
+    EXPECT_EQ(several.out, IMGKIND_OPENING + "'ctl'$'\\001\\033''[31m.cap':\r\n" +
+                               "Picture is in Vistaloom Live! format: 640x350 16 color mode.\r\n" +
+                               "'gone'$'\\r''.pcx':\r\n" +
+                               "********************* ERROR *********************\r\n"
+                               "Cannot find the source file.\r\n\n"
+                               "film.cap:\r\n"
+                               "********************* ERROR *********************\r\n"
+                               "Cannot find the source file.\r\n\n");
 }
 
 // Each file's part of a run over several is what imgkind prints for that
