@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -368,16 +368,16 @@ TEST(ReelsnipProgram, AFileAnotherRunWritesCannotBeOpened) {
         TempFolder folder;
         folder.write("film.cap", FILM);
         folder.write("HOLIDA01.PIC", {7, 7});
-        std::optional<LockHeld> lock;
+        std::unique_ptr<LockHeld> lock;
         if (!at_the_prompt) {
-            lock.emplace(folder.path() / "HOLIDA01.PIC");
+            lock = std::make_unique<LockHeld>(folder.path() / "HOLIDA01.PIC");
         }
         Conversation run(folder.path(), {"film.cap", "holiday"});
         ASSERT_TRUE(run.wait_for("Continue? (y/n) "));
         run.send("y");
         if (at_the_prompt) {
             ASSERT_TRUE(run.wait_for(OVERWRITE));
-            lock.emplace(folder.path() / "HOLIDA01.PIC");
+            lock = std::make_unique<LockHeld>(folder.path() / "HOLIDA01.PIC");
             run.send("y");
         }
         const std::string answer = at_the_prompt ? OVERWRITE + "y\r\n" : "";
