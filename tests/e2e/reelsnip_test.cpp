@@ -380,9 +380,13 @@ TEST(ReelsnipProgram, AFileAnotherRunWritesCannotBeOpened) {
             lock = std::make_unique<LockHeld>(folder.path() / "HOLIDA01.PIC");
             run.send("y");
         }
-        const std::string answer = at_the_prompt ? OVERWRITE + "y\r\n" : "";
-        EXPECT_EQ(run.finish(), OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n" +
-                                    saving(" 1", "HOLIDA01.PIC") + answer + NO_ACCESS);
+        std::string expected = OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n";
+        expected += saving(" 1", "HOLIDA01.PIC");
+        if (at_the_prompt) {
+            expected += OVERWRITE + "y\r\n";
+        }
+        expected += NO_ACCESS;
+        EXPECT_EQ(run.finish(), expected);
         EXPECT_EQ(folder.read("HOLIDA01.PIC"), (Bytes{7, 7}));
         EXPECT_EQ(listing(folder.path()), (std::vector<std::string>{"HOLIDA01.PIC", "film.cap"}));
     }
