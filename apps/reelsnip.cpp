@@ -6,7 +6,6 @@
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
 #include "platform/host/process_start.hpp"
-#include "split/split_run.hpp"
 
 namespace {
 
@@ -35,5 +34,5 @@ int main(int argc, char** argv) {
     if (answer_info_request(INFO, arguments)) {
         return 0;
     }
-    return run_on_host<SplitRun>(REELSNIP, argc, argv);
+    return run_on_host(REELSNIP, argc, argv);
 }
