@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/host/dos_names.hpp"
 #include "platform/host/ending_signals.hpp"
@@ -73,6 +74,8 @@ class DescriptorHeld {
     DescriptorHeld& operator=(const DescriptorHeld&) = delete;
     // Holds `descriptor`, where none is held yet.
     int hold(int descriptor) { return descriptor_ = descriptor; }
+    // Gives the descriptor up to the caller, who closes it.
+    int release() { return std::exchange(descriptor_, -1); }
 
   private:
     int descriptor_ = -1;
@@ -177,6 +180,13 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
             return {0, DOS_ACCESS_DENIED};
         }
         if (::unlink(path) != 0) {
+            // A folder that takes no new entry leaves the file's own name the
+            // only one to write: there it is emptied and written, as DOS
+            // wrote it, still under this run's lock.
+            if ((errno == EACCES || errno == EPERM) && ::ftruncate(old, 0) == 0) {
+                const EndingSignalsHeld held;
+                return keep(replaced.release(), &host.path);
+            }
             return {0, dos_error_from_errno(errno)};
         }
     }

@@ -162,9 +162,9 @@ TEST(HostFaults, ChangesWhileTheSplitWaitsAtItsPrompt) {
 }
 
 // The output folder turns read-only while the split waits to overwrite the
-// second file: that file, which exists, cannot be replaced by a new one,
-// keeps what it held and ends the run. Root writes into read-only folders, so as root the program
-// runs as nobody, from a copy in the folder, which nobody can reach.
+// second file: that file, which exists, is still written, the third cannot
+// be made. Root writes into read-only folders, so as root the program runs
+// as nobody, from a copy in the folder, which nobody can reach.
 TEST(HostFaults, OutputFolderTurningReadOnlyStopsTheSplitAfterWholeFiles) {
     const Bytes third = fixture::picture_record(0xC185, 0, 3000, 3);
     TempFolder folder;
@@ -185,11 +185,12 @@ TEST(HostFaults, OutputFolderTurningReadOnlyStopsTheSplitAfterWholeFiles) {
     const std::string output =
         run_script(folder, "(printf y; sleep 0.3; chmod a-w out; printf y) | " + as_user +
                                "./reelsnip film.cap out/snip\necho \"exit $?\"\n");
-    EXPECT_TRUE(ends_with(output, "Overwrite? (y/n) y\r\n" + ERROR_BANNER +
-                                      "Cannot access target drive/path.\r\n\nexit 0\n"))
+    EXPECT_TRUE(
+        ends_with(output, "Overwrite? (y/n) y\r\n\r\nSaving Picture  3\r\nOUT\\SNIP03.PIC\r\n" +
+                              ERROR_BANNER + "Cannot access target drive/path.\r\n\nexit 0\n"))
         << output;
     EXPECT_EQ(folder.read("out/SNIP01.PIC"), FIRST);
-    EXPECT_EQ(folder.read("out/SNIP02.PIC"), Bytes{'x'});
+    EXPECT_EQ(folder.read("out/SNIP02.PIC"), SECOND);
     EXPECT_FALSE(fs::exists(folder.path() / "out" / "SNIP03.PIC"));
     fs::permissions(folder.path() / "out", fs::perms::owner_all);  // so the folder can go
 }
