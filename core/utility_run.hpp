@@ -8,6 +8,7 @@
 
 #include "core/deliverable.hpp"
 #include "core/program_state.hpp"
+#include "core/run_outcome.hpp"
 #include "platform/platform.hpp"
 
 class UtilityRun {
@@ -24,6 +25,7 @@ class UtilityRun {
     platform::Platform platform;
     const std::string_view command_tail;
     ProgramState state;
+    RunOutcome outcome = RunOutcome::DONE;
 };
 
 // The main routine: banner, command tail, the mode's preparation, the record

@@ -70,6 +70,7 @@ bool extract_record(SplitRun& run) {
     state.more_records = true;
     if (!PictureHeader(state.record_header).is_capture_record()) {
         if (state.first_record) {
+            run.outcome = RunOutcome::FAILED;
             print_message(run, MSG_NOT_CAP_FORMAT);
             beep(run);
         }
@@ -103,6 +104,7 @@ bool extract_record(SplitRun& run) {
         return false;
     }
     if (capture_record_follows(run)) {
+        run.outcome = RunOutcome::FAILED;
         print_message(run, MSG_PICTURES_NOT_SAVED);
         beep(run);
     }

@@ -29,6 +29,7 @@ struct ShownPicture {
     std::uint32_t record_start = 0;  // the record's byte offset in the capture
     int number = 0;                  // its place among the capture's pictures, from 1
     int count = 0;                   // the pictures of the capture
+    std::uint32_t missing_bytes = 0;  // of its record, where the capture ends first
 };
 
 // "640x350 16 colours": what the screen shows.
@@ -41,6 +42,8 @@ struct DisplaySetup {
     std::string command_tail;             // as DOS holds it: a blank, then the arguments
     platform::host::HostCharset charset;  // how names are written on the host
     std::string software;                 // what PNG files name as their maker: "reelview 1.0.0"
+    std::string source;                   // the host path the source opens by (HostSource)
+    std::filesystem::path capture;        // the capture's name, as pictures tell it
 };
 
 // What the PNG file of a picture tells of it.
@@ -54,14 +57,16 @@ class DisplayMachine {
     // waits; during them shown() tells what is on the screen.
     std::optional<platform::EndOfRun> run(platform::Platform machine);
     [[nodiscard]] ShownPicture shown();
+    // How the last run ended.
+    [[nodiscard]] RunOutcome outcome() const { return outcome_; }
 
   private:
     const DisplaySetup& setup_;
     platform::sim::SimPc pc_;
     platform::host::HostFiles walk_files_;
     CapturePictures pictures_;
-    platform::host::DirectoryListings listings_;
     const DisplayRun* run_ = nullptr;
+    RunOutcome outcome_ = RunOutcome::DONE;
     bool walk_open_ = false;  // `pictures_` walks the capture of this run
 };
 
