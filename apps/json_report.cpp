@@ -1,6 +1,5 @@
 #include "apps/json_report.hpp"
 
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -99,7 +98,8 @@ bool starts_with(std::string_view text, std::string_view start) {
 class WalkedHeaders {
   public:
     void take(std::uint64_t position, std::span<const std::uint8_t> bytes) {
-        while (next_ && position <= *next_ + filled_ && *next_ + filled_ < position + bytes.size()) {
+        while (next_ && position <= *next_ + filled_ &&
+               *next_ + filled_ < position + bytes.size()) {
             const std::size_t from = *next_ + filled_ - position;
             const std::size_t count = std::min(bytes.size() - from, header_.size() - filled_);
             std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), count,

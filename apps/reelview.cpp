@@ -59,8 +59,13 @@ int main(int argc, char** argv) {
     viewer::CaptureCopies copies;
     std::vector<viewer::DisplaySetup> setups;
     if (captures.empty()) {
-        setups.push_back({REELVIEW, options.profile, host.command_tail(REELVIEW, {}),
-                          host.charset(), software, {}, {}});
+        setups.push_back({REELVIEW,
+                          options.profile,
+                          host.command_tail(REELVIEW, {}),
+                          host.charset(),
+                          software,
+                          {},
+                          {}});
     }
     for (const std::string& capture : captures) {
         viewer::CaptureSource source = copies.source_of(capture);

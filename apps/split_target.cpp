@@ -94,15 +94,13 @@ SplitTarget read_split_target(const Deliverable& split, const std::string& typed
         if (folder.empty() || !is_directory(folder)) {
             return {dos_target, "."};
         }
-        const std::optional<std::string> dos_folder =
-            dos_output_folder(split, dos_target, charset);
+        const std::optional<std::string> dos_folder = dos_output_folder(split, dos_target, charset);
         if (dos_folder && same_folder(*dos_folder, folder)) {
             return {dos_target, "."};
         }
     }
-    const std::string name =
-        dos_file_name(charset.to_cp850(separator == std::string::npos ? typed
-                                                                       : typed.substr(separator + 1)));
+    const std::string name = dos_file_name(
+        charset.to_cp850(separator == std::string::npos ? typed : typed.substr(separator + 1)));
     if (folder.empty() || is_directory(folder)) {
         return {name, folder.empty() ? "." : folder};
     }

@@ -89,8 +89,8 @@ CaptureSource CaptureCopies::source_of(const std::string& argument) {
         }
         if (!write_all(copy, chunk.data(), read.value)) {
             return {argument, argument,
-                std::string("cannot copy it: ") +
-                    std::strerror(errno)};  // NOLINT(concurrency-mt-unsafe): one thread
+                    std::string("cannot copy it: ") +
+                        std::strerror(errno)};  // NOLINT(concurrency-mt-unsafe): one thread
         }
     }
     return {"/proc/self/fd/" + std::to_string(copy), argument, {}};

@@ -13,9 +13,9 @@
 namespace viewer {
 
 struct CaptureSource {
-    std::string path;                // what the runs open: a host path, as HostSource takes it
+    std::string path;               // what the runs open: a host path, as HostSource takes it
     std::filesystem::path capture;  // what the capture is called where the program names it
-    std::string error;               // why the copy could not be made, or empty
+    std::string error;              // why the copy could not be made, or empty
 };
 
 class CaptureCopies {

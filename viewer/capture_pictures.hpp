@@ -52,7 +52,7 @@ class CapturePictures {
     std::optional<std::uint16_t> handle_;
     std::optional<int> count_;
     std::optional<std::uint64_t> size_;  // of the capture
-    std::optional<Step> cursor_;  // the last record number_at found
+    std::optional<Step> cursor_;         // the last record number_at found
 };
 
 }  // namespace viewer

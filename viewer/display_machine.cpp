@@ -47,12 +47,9 @@ std::string picture_mode_text(const platform::sim::ScreenImage& screen) {
 }
 
 PngProvenance provenance(const ShownPicture& picture, const DisplaySetup& setup) {
-    return {setup.software,
-            picture.capture.filename().string(),
-            picture.number,
-            picture.count,
-            picture.record_start,
-            std::string(platform::sim::profile_name(setup.profile)),
+    return {setup.software,       picture.capture.filename().string(),
+            picture.number,       picture.count,
+            picture.record_start, std::string(platform::sim::profile_name(setup.profile)),
             picture.missing_bytes};
 }
 

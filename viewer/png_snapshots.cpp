@@ -47,8 +47,8 @@ std::uint16_t PngSnapshots::read_key() {
     ++shown_;
     if (picture.missing_bytes != 0) {
         cut_short_.push_back(picture.capture.string() + ": picture " +
-                             std::to_string(picture.number) + " is cut short: " +
-                             std::to_string(picture.missing_bytes) +
+                             std::to_string(picture.number) +
+                             " is cut short: " + std::to_string(picture.missing_bytes) +
                              " bytes of its record are missing");
     }
     std::string name = std::to_string(shown_);

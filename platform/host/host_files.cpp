@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/host/dos_names.hpp"
@@ -120,7 +120,8 @@ DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
 }
 
 DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
-    const HostPath host = resolve_dos_name(name, names_, NameUse::CREATE, listings_, output_folder_);
+    const HostPath host =
+        resolve_dos_name(name, names_, NameUse::CREATE, listings_, output_folder_);
     if (host.error != 0) {
         return {0, host.error};
     }

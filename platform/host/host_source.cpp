@@ -20,8 +20,8 @@ int open_for_reading(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-int open_named(const std::string& argument, const HostCharset& charset,
-               DirectoryListings& listings, std::string& path) {
+int open_named(const std::string& argument, const HostCharset& charset, DirectoryListings& listings,
+               std::string& path) {
     path = argument;
     const int typed = open_for_reading(argument);
     if (typed >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
@@ -118,8 +118,8 @@ DosResult HostSource::read_stream(std::span<std::uint8_t> buffer) {
         if (position_ < taken_) {
             const auto length = static_cast<std::uint16_t>(
                 std::min<std::uint64_t>(taken_ - position_, count - total));
-            std::copy_n(kept_.begin() + static_cast<std::ptrdiff_t>(position_ - kept_from_),
-                        length, buffer.begin() + total);
+            std::copy_n(kept_.begin() + static_cast<std::ptrdiff_t>(position_ - kept_from_), length,
+                        buffer.begin() + total);
             total = static_cast<std::uint16_t>(total + length);
             position_ += length;
             continue;
@@ -145,10 +145,9 @@ std::uint32_t HostSource::move(std::uint8_t method, std::uint32_t offset) {
     if (positionable_) {
         return move_descriptor(descriptor_, method, offset);
     }
-    const std::int64_t target =
-        method == SEEK_FROM_START
-            ? static_cast<std::int64_t>(offset)
-            : static_cast<std::int64_t>(position_) + static_cast<std::int32_t>(offset);
+    const std::int64_t target = method == SEEK_FROM_START ? static_cast<std::int64_t>(offset)
+                                                          : static_cast<std::int64_t>(position_) +
+                                                                static_cast<std::int32_t>(offset);
     if (target >= 0 && static_cast<std::uint64_t>(target) >= kept_from_) {
         position_ = static_cast<std::uint64_t>(target);
     }

@@ -114,7 +114,8 @@ TEST(ReelsnipProgram, RefusalsLeaveTheDiskAsItWas) {
          "y",
          "     The required format is:\r\n\n"
          "          REELSNIP source_filename target_filename(with 6 char. max.)\r\n\n",
-         "\a", 2},
+         "\a",
+         2},
         {"missing source",
          {"none.cap", "a*b"},
          "y",
