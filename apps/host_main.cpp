@@ -24,16 +24,20 @@ std::vector<std::string> names_in(const std::vector<std::string>& arguments) {
 HostMachine::HostMachine(host::Dash dash)
     : dash_(dash), files_(charset_), console_(charset_), keyboard_(console_, charset_) {}
 
-std::string HostMachine::command_tail(const Deliverable& deliverable,
-                                      const std::vector<std::string>& names) {
+std::string HostMachine::source_tail(const std::vector<std::string>& names) {
     files_.set_output_folder(".");
     if (names.empty()) {
         return {};
     }
     files_.name_source(names.front(), dash_);
-    std::string tail = std::string(" ") + host::SOURCE_NAME;
-    if (deliverable.mode == UtilityMode::SPLIT && names.size() > 1) {
-        const SplitTarget target = read_split_target(deliverable, names[1], charset_);
+    return std::string(" ") + host::SOURCE_NAME;
+}
+
+std::string HostMachine::command_tail(const DeliverableOf<SplitRun>& split,
+                                      const std::vector<std::string>& names) {
+    std::string tail = source_tail(names);
+    if (names.size() > 1) {
+        const SplitTarget target = read_split_target(split, names[1], charset_);
         files_.set_output_folder(target.output_folder);
         tail += ' ' + target.dos_target;
     }

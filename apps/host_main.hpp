@@ -13,6 +13,8 @@
 #include "platform/host/host_source.hpp"
 #include "platform/platform.hpp"
 
+class SplitRun;
+
 // The arguments after the program's name.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
@@ -38,9 +40,17 @@ class HostMachine {
     }
     // The command tail of the next run on `names` (whole host paths), and
     // the files made ready for it: the tail names the source by
-    // SOURCE_NAME, which opens the first name as a host path, and in split
-    // mode holds the target as read_split_target gives it. No name, no tail.
-    std::string command_tail(const Deliverable& deliverable, const std::vector<std::string>& names);
+    // SOURCE_NAME, which opens the first name as a host path. No name, no
+    // tail.
+    template <class Run>
+    std::string command_tail(const DeliverableOf<Run>& /*deliverable*/,
+                             const std::vector<std::string>& names) {
+        return source_tail(names);
+    }
+    // In split mode the tail holds the target too, as read_split_target
+    // gives it.
+    std::string command_tail(const DeliverableOf<SplitRun>& split,
+                             const std::vector<std::string>& names);
     // How the host writes names and text outside ASCII.
     [[nodiscard]] const platform::host::HostCharset& charset() const { return charset_; }
     platform::host::HostConsole& console() { return console_; }
@@ -50,6 +60,8 @@ class HostMachine {
     void flush() { console_.flush(); }
 
   private:
+    std::string source_tail(const std::vector<std::string>& names);
+
     platform::host::HostCharset charset_;
     platform::host::Dash dash_;
     platform::host::HostFiles files_;
@@ -61,11 +73,10 @@ class HostMachine {
 // the user stopped it, 1 when it failed, 2 for the usage text.
 int exit_status(RunOutcome outcome);
 
-// Runs the utility on the host in a run of type `Run` (the frame's
-// UtilityRun, or the run type of a mode with state of its own) on the names
-// of the arguments, and gives the exit status.
+// Runs the utility on the host in the run type of its mode on the names of
+// the arguments, and gives the exit status.
 template <class Run>
-int run_on_host(const Deliverable& deliverable, const std::vector<std::string>& arguments,
+int run_on_host(const DeliverableOf<Run>& deliverable, const std::vector<std::string>& arguments,
                 platform::host::Dash dash) {
     HostMachine host(dash);
     const std::string tail = host.command_tail(deliverable, names_in(arguments));

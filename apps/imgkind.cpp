@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> names = names_in(arguments);
     if (names.size() > 1) {
-        return run_each_on_host<UtilityRun>(IMGKIND, names, platform::host::Dash::STANDARD_INPUT);
+        return run_each_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT);
     }
-    return run_on_host<UtilityRun>(IMGKIND, names, platform::host::Dash::STANDARD_INPUT);
+    return run_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT);
 }

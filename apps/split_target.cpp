@@ -49,7 +49,7 @@ std::string folder_of(const std::string& host_path) {
 
 // The host folder that the DOS reading of `dos_target` writes into, when
 // the split's own check takes the name.
-std::optional<std::string> dos_output_folder(const Deliverable& split,
+std::optional<std::string> dos_output_folder(const DeliverableOf<SplitRun>& split,
                                              const std::string& dos_target,
                                              const host::HostCharset& charset) {
     host::HostFiles files(charset);
@@ -81,7 +81,7 @@ std::string dos_file_name(std::string name) {
 
 }  // namespace
 
-SplitTarget read_split_target(const Deliverable& split, const std::string& typed,
+SplitTarget read_split_target(const DeliverableOf<SplitRun>& split, const std::string& typed,
                               const host::HostCharset& charset) {
     const std::string dos_target = charset.to_cp850(typed);
     const std::size_t separator = typed.find_last_of("/\\");

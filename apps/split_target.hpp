@@ -14,10 +14,12 @@
 #include "core/deliverable.hpp"
 #include "platform/host/code_page.hpp"
 
+class SplitRun;
+
 struct SplitTarget {
     std::string dos_target;     // what the command tail holds, code page 850
     std::string output_folder;  // the host folder of names without a root
 };
 
-SplitTarget read_split_target(const Deliverable& split, const std::string& typed,
+SplitTarget read_split_target(const DeliverableOf<SplitRun>& split, const std::string& typed,
                               const platform::host::HostCharset& charset);

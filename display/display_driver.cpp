@@ -64,7 +64,7 @@ void copy_256_colour_picture(DisplayRun& run) {
 
 }  // namespace
 
-bool display_record(DisplayRun& run) {
+RunCourse display_record(DisplayRun& run) {
     run.state.more_records = true;
     if (!classify_record(run)) {
         if (run.state.first_record) {
@@ -72,7 +72,7 @@ bool display_record(DisplayRun& run) {
             print_message(run, MSG_CANNOT_DISPLAY_FORMAT);
             beep(run);
         }
-        return true;
+        return RunCourse::STOP;
     }
     DisplayState& display = run.display;
     if (display.detection_pending) {
@@ -105,12 +105,12 @@ bool display_record(DisplayRun& run) {
         case ShowStep::HARDWARE_MESSAGE:
             run.outcome = RunOutcome::FAILED;
             print_message(run, MSG_CANNOT_DISPLAY_WITH_HARDWARE);
-            return false;
+            return RunCourse::GO_ON;
     }
     // Any key goes on, Escape included.
     read_key(run);
     restore_text_mode(run);
-    return false;
+    return RunCourse::GO_ON;
 }
 
 void set_picture_video_mode(DisplayRun& run) {
