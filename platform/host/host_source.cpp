@@ -113,6 +113,11 @@ long HostSource::take_more(std::size_t wanted) {
 
 DosResult HostSource::read_stream(std::span<std::uint8_t> buffer) {
     const std::uint16_t count = dos_count(buffer);
+    if (position_ < kept_from_) {
+        // Passed over by size(): those bytes are gone.
+        errno = ESPIPE;
+        return {0, dos_error_from_errno(errno)};
+    }
     std::uint16_t total = 0;
     while (total < count) {
         if (position_ < taken_) {

@@ -56,7 +56,9 @@ class HostSource {
     // back only as far as the bytes it keeps; further back it stays where
     // it is and gives that position.
     std::uint32_t move(std::uint8_t method, std::uint32_t offset);
-    // Bytes in the whole source; a stream is read to its end for it.
+    // Bytes in the whole source. A stream is read to its end for it and
+    // keeps only its last bytes then: the position stays, and a read where
+    // the bytes are gone fails.
     std::uint64_t size();
 
     // `tap` sees every byte range read from the host from now on.
