@@ -203,7 +203,7 @@ TEST(HostPaths, StandardInputAndPipesAreReadToTheirEnd) {
     const std::string film(FILM.begin(), FILM.end());
 
     // "-" and /dev/stdin, both forms of imgkind.
-    for (const std::string name : {"-", "/dev/stdin"}) {
+    for (const std::string& name : {std::string("-"), std::string("/dev/stdin")}) {
         SCOPED_TRACE(name);
         const auto piped = run_in(folder, "imgkind", {name}, film);
         EXPECT_EQ(piped.out, IMGKIND_OPENING + REPORT);
@@ -211,7 +211,9 @@ TEST(HostPaths, StandardInputAndPipesAreReadToTheirEnd) {
         const auto json = run_in(folder, "imgkind", {"--json", name}, film);
         const auto from_disk = run_in(folder, "imgkind", {"--json", "film.cap"});
         const std::string disk_object = from_disk.out.substr(from_disk.out.find(",\"format\""));
-        EXPECT_EQ(json.out, "{\"file\":\"" + name + "\"" + disk_object);
+        std::string expected = "{\"file\":\"" + name + "\"";
+        expected += disk_object;
+        EXPECT_EQ(json.out, expected);
         EXPECT_NE(disk_object.find("\"offset\":155000"), std::string::npos);
     }
 
