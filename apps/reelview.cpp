@@ -130,17 +130,17 @@ int main(int argc, char** argv) {
         if (!ended && window) {
             window->end_of_run();
         }
+        host.flush();
+        for (const std::string& line : machine->cut_short()) {
+            std::fprintf(stderr, "reelview: %s\n", line.c_str());
+            failed = true;
+        }
         if (snapshots) {
             // The files still on their way; one that cannot be written ends
             // the run as it would have on one thread.
             const std::string unwritten = snapshots->finish();
             if (!ended && !unwritten.empty()) {
                 ended = platform::EndOfRun{unwritten};
-            }
-            host.flush();
-            for (const std::string& line : snapshots->cut_short()) {
-                std::fprintf(stderr, "reelview: %s\n", line.c_str());
-                failed = true;
             }
         }
         return ended;

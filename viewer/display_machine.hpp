@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/deliverable.hpp"
 #include "display/display_run.hpp"
@@ -59,6 +60,9 @@ class DisplayMachine {
     [[nodiscard]] ShownPicture shown();
     // How the last run ended.
     [[nodiscard]] RunOutcome outcome() const { return outcome_; }
+    // A line for each picture shown whose record the end of the capture
+    // cut short: the capture, the picture, the bytes missing.
+    [[nodiscard]] const std::vector<std::string>& cut_short() const { return cut_short_; }
 
   private:
     const DisplaySetup& setup_;
@@ -67,7 +71,9 @@ class DisplayMachine {
     CapturePictures pictures_;
     const DisplayRun* run_ = nullptr;
     RunOutcome outcome_ = RunOutcome::DONE;
-    bool walk_open_ = false;  // `pictures_` walks the capture of this run
+    std::vector<std::string> cut_short_;
+    std::optional<std::uint32_t> last_cut_short_;  // the record of the last line
+    bool walk_open_ = false;                       // `pictures_` walks the capture of this run
 };
 
 // Runs the display path again from the start on a machine of its own, with

@@ -45,12 +45,6 @@ std::uint16_t PngSnapshots::read_key() {
         digits_ = std::max(LEAST_DIGITS, static_cast<int>(std::to_string(picture.count).size()));
     }
     ++shown_;
-    if (picture.missing_bytes != 0) {
-        cut_short_.push_back(picture.capture.string() + ": picture " +
-                             std::to_string(picture.number) +
-                             " is cut short: " + std::to_string(picture.missing_bytes) +
-                             " bytes of its record are missing");
-    }
     std::string name = std::to_string(shown_);
     name.insert(0, static_cast<std::size_t>(std::max(0, digits_ - static_cast<int>(name.size()))),
                 '0');

@@ -48,9 +48,6 @@ class PngSnapshots final : public platform::Keyboard {
     // Writes what is still on its way, once the run is over: an empty
     // string, or what went wrong with the first file that failed.
     std::string finish();
-    // What the pictures written so far lacked: a line for each picture
-    // whose record the end of the capture cut short.
-    [[nodiscard]] const std::vector<std::string>& cut_short() const { return cut_short_; }
 
   private:
     struct Pending {
@@ -68,7 +65,6 @@ class PngSnapshots final : public platform::Keyboard {
     int digits_ = 2;
     int shown_ = 0;
     std::string failure_;
-    std::vector<std::string> cut_short_;
     std::deque<Pending> pending_;
     std::unique_ptr<WorkerPool> pool_;  // none with one job
 };
