@@ -10,6 +10,7 @@
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
+#include "platform/host/process_start.hpp"
 #include "viewer/capture_copies.hpp"
 #include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
@@ -30,6 +31,7 @@ int fail(const std::string& message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::host::start_host_process();
     const viewer::ParsedOptions parsed =
         viewer::parse_viewer_options(program_arguments(argc, argv));
     if (!parsed.error.empty()) {
