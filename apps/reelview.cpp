@@ -11,6 +11,7 @@
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
 #include "platform/host/process_start.hpp"
+#include "platform/host/shown_names.hpp"
 #include "viewer/capture_copies.hpp"
 #include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     for (const std::string& capture : captures) {
         viewer::CaptureSource source = copies.source_of(capture);
         if (!source.error.empty()) {
-            return fail(capture + ": " + source.error, FAILED);
+            return fail(platform::host::shown_name(capture) + ": " + source.error, FAILED);
         }
         setups.push_back({REELVIEW, options.profile, host.command_tail(REELVIEW, {source.path}),
                           host.charset(), software, source.path, source.capture});

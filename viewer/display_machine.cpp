@@ -93,7 +93,7 @@ ShownPicture DisplayMachine::shown() {
     picture.missing_bytes = pictures_.missing_bytes(state.record_start);
     if (picture.missing_bytes != 0 && last_cut_short_ != state.record_start) {
         last_cut_short_ = state.record_start;
-        cut_short_.push_back(picture.capture.string() + ": picture " +
+        cut_short_.push_back(platform::host::shown_name(picture.capture.string()) + ": picture " +
                              std::to_string(picture.number) +
                              " is cut short: " + std::to_string(picture.missing_bytes) +
                              " bytes of its record are missing");
