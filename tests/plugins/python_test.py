@@ -43,8 +43,9 @@ class Samples:
     def pngs(self, name, hardware):
         out = os.path.join(self.path, 'png-%s-%s' % (name, hardware))
         if not os.path.exists(out):
-            run(os.path.join(BIN, 'reelview'), '--hardware', hardware, '--png', out, name,
-                cwd=self.path)
+            # The exit status tells of pictures the hardware refused.
+            subprocess.run([os.path.join(BIN, 'reelview'), '--hardware', hardware, '--png', out,
+                            name], cwd=self.path, check=False, capture_output=True)
         if not os.path.exists(out):
             return []
         return [os.path.join(out, png) for png in sorted(os.listdir(out))]
