@@ -1,7 +1,7 @@
 #include "split/extract_record.hpp"
 
-#include <algorithm>
 #include <optional>
+#include <span>
 
 #include "core/file_access.hpp"
 #include "core/messages.hpp"
@@ -29,18 +29,21 @@ void copy_record(SplitRun& run) {
     ProgramState& state = run.state;
     state.seek_origin = platform::SEEK_FROM_START;
     seek_source(run, state.record_start);
-    std::uint32_t remaining = PictureHeader(state.record_header).record_size();
-    // The first pass always runs: a record size of 0 leaves an empty file.
-    do {
-        const auto chunk =
-            static_cast<std::uint16_t>(std::min<std::uint32_t>(remaining, COPY_CHUNK_BYTES));
-        state.transfer_count = chunk;
-        if (read_source(run, state.io_buffer) < chunk) {
+    const platform::CopyEnd end = run.platform.files.copy_bytes(
+        state.source_handle, state.target_handle, PictureHeader(state.record_header).record_size(),
+        std::span(state.io_buffer).first(COPY_CHUNK_BYTES));
+    switch (end) {
+        case platform::CopyEnd::DONE:
+            return;
+        case platform::CopyEnd::SOURCE_ENDED:
             fatal_file_error(MSG_INCOMPLETE_PICTURE);
-        }
-        write_target(run, state.io_buffer);
-        remaining -= chunk;
-    } while (remaining != 0);
+        case platform::CopyEnd::READ_FAILED:
+            fatal_file_error(MSG_CANNOT_READ_SOURCE);
+        case platform::CopyEnd::WRITE_FAILED:
+            fatal_file_error(MSG_CANNOT_WRITE_TARGET);
+        case platform::CopyEnd::DISK_FULL:
+            fatal_file_error(MSG_TARGET_DRIVE_FULL);
+    }
 }
 
 // After the 99th file: whether a capture record follows, one that would

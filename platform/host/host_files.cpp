@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <numeric>
 #include <string>
 
 #include "platform/host/dos_names.hpp"
@@ -20,6 +21,41 @@ namespace {
 // user, root included.
 bool read_only(const struct stat& info) {
     return (info.st_mode & S_IWUSR) == 0;
+}
+
+// Writes `bytes` whole unless the disk fills up: the count written, or
+// WRITE_FAILED for another error.
+struct Written {
+    std::size_t count = 0;
+    bool failed = false;
+};
+
+// The block of a copy in steps of `step` bytes: whole steps, and whole pages
+// too where a block of at most COPY_BLOCK_BYTES can be both.
+std::size_t copy_block_bytes(std::size_t step) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t both = std::lcm(step, page);
+    const std::size_t unit = both <= HostFiles::COPY_BLOCK_BYTES ? both : step;
+    return HostFiles::COPY_BLOCK_BYTES / unit * unit;
+}
+
+Written write_all(int descriptor, std::span<const std::uint8_t> bytes) {
+    Written written;
+    while (written.count < bytes.size()) {
+        const ssize_t put =
+            ::write(descriptor, bytes.data() + written.count, bytes.size() - written.count);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // A full disk is a short count, as DOS reports it; the bytes
+            // written so far stay in the file.
+            written.failed = errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+            break;
+        }
+        written.count += static_cast<std::size_t>(put);
+    }
+    return written;
 }
 
 }  // namespace
@@ -131,23 +167,64 @@ DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8
     if (file == nullptr || !file->created) {
         return {0, DOS_ACCESS_DENIED};
     }
-    std::uint16_t total = 0;
-    while (total < count) {
-        const ssize_t put = ::write(file->descriptor, buffer.data() + total, count - total);
-        if (put < 0) {
-            if (errno == EINTR) {
+    const Written written = write_all(file->descriptor, buffer.first(count));
+    if (written.failed) {
+        return {0, dos_error_from_errno(errno)};
+    }
+    return {static_cast<std::uint16_t>(written.count), 0};
+}
+
+CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::uint32_t count,
+                              std::span<std::uint8_t> buffer) {
+    const OpenFile* from = find(source);
+    if (from == nullptr) {
+        return CopyEnd::READ_FAILED;
+    }
+    const OpenFile* to = find(target);
+    if (to == nullptr || !to->created) {
+        return CopyEnd::WRITE_FAILED;
+    }
+    if (!copy_block_) {
+        copy_block_ = std::make_unique_for_overwrite<std::uint8_t[]>(COPY_BLOCK_BYTES);
+    }
+    const std::size_t step = dos_count(buffer);
+    if (step == 0) {
+        return DosFiles::copy_bytes(source, target, count, buffer);
+    }
+    const std::size_t block = copy_block_bytes(step);
+    std::size_t remaining = count;
+    while (remaining != 0) {
+        // One block read whole, up to the end of the source or an error.
+        const std::size_t wanted = std::min(remaining, block);
+        std::size_t got = 0;
+        CopyEnd stop = CopyEnd::DONE;
+        while (got < wanted) {
+            const ssize_t read = ::read(from->descriptor, copy_block_.get() + got, wanted - got);
+            if (read < 0 && errno == EINTR) {
                 continue;
             }
-            // A full disk is a short count, as DOS reports it; the bytes
-            // written so far stay in the file.
-            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+            if (read <= 0) {
+                stop = read == 0 ? CopyEnd::SOURCE_ENDED : CopyEnd::READ_FAILED;
                 break;
             }
-            return {0, dos_error_from_errno(errno)};
+            got += static_cast<std::size_t>(read);
         }
-        total = static_cast<std::uint16_t>(total + put);
+        // Where the source stopped, the steps of the DOS copy that it could
+        // fill are written, and no more; blocks are whole steps.
+        const std::size_t to_write = stop == CopyEnd::DONE ? got : got / step * step;
+        const Written written = write_all(to->descriptor, std::span(copy_block_.get(), to_write));
+        if (written.failed) {
+            return CopyEnd::WRITE_FAILED;
+        }
+        if (written.count < to_write) {
+            return CopyEnd::DISK_FULL;
+        }
+        if (stop != CopyEnd::DONE) {
+            return stop;
+        }
+        remaining -= got;
     }
-    return {total, 0};
+    return CopyEnd::DONE;
 }
 
 std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t method,
