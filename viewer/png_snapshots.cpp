@@ -1,8 +1,6 @@
 #include "viewer/png_snapshots.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <system_error>
 
 namespace viewer {
 
@@ -20,64 +18,75 @@ PngSnapshots::PngSnapshots(PictureSource pictures, const DisplaySetup& setup, Pn
     }
 }
 
-bool PngSnapshots::write_oldest() {
-    Pending oldest = std::move(pending_.front());
-    pending_.pop_front();
-    const std::vector<std::uint8_t> bytes = oldest.bytes.get();
-    const std::string error = !oldest.shows_picture ? "the screen shows no picture"
-                              : bytes.empty()       ? "out of memory"
-                                              : save_png(bytes, oldest.path, settings_.overwrite);
-    if (!error.empty()) {
-        failure_ = oldest.path.string() + ": " + error;
-        return false;
+void PngSnapshots::write_in_turn(const platform::sim::ScreenImage& screen,
+                                 const PngProvenance& told, int number, const std::string& name) {
+    // Each thread keeps one encoder for all its pictures.
+    thread_local PngEncoder encoder;
+    std::string error;
+    std::unique_ptr<StagedPng> staged;
+    if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty()) {
+        error = "the screen shows no picture";
+    } else {
+        const std::vector<std::uint8_t>& bytes = encoder.encode(screen, told, settings_.shape);
+        if (bytes.empty()) {
+            error = "out of memory";
+        } else {
+            staged = std::make_unique<StagedPng>(*folder_, name, bytes, settings_.overwrite);
+        }
     }
-    return true;
+    std::unique_lock lock(turns_.mutex);
+    turns_.turn_taken.wait(lock, [&] { return turns_.named == number - 1; });
+    if (turns_.failure.empty()) {
+        if (staged) {
+            error = staged->publish();
+        }
+        if (!error.empty()) {
+            turns_.failure = (folder_->path() / name).string() + ": " + error;
+        }
+    }
+    turns_.named = number;
+    lock.unlock();
+    turns_.turn_taken.notify_all();
 }
 
 std::uint16_t PngSnapshots::read_key() {
     ShownPicture picture = pictures_();
     if (shown_ == 0) {
-        std::error_code error;
-        std::filesystem::create_directories(settings_.folder, error);
-        if (error) {
-            throw platform::EndOfRun{settings_.folder.string() + ": " + error.message()};
+        std::string error;
+        folder_ = PngFolder::open(settings_.folder, settings_.own_folder, error);
+        if (!folder_) {
+            throw platform::EndOfRun{error};
         }
         digits_ = std::max(LEAST_DIGITS, static_cast<int>(std::to_string(picture.count).size()));
     }
-    ++shown_;
-    std::string name = std::to_string(shown_);
+    const int number = ++shown_;
+    std::string name = std::to_string(number);
     name.insert(0, static_cast<std::size_t>(std::max(0, digits_ - static_cast<int>(name.size()))),
                 '0');
-    const bool shows_picture =
-        picture.screen.width > 0 && picture.screen.height > 0 && !picture.screen.colours.empty();
+    name += ".png";
     const PngProvenance told = provenance(picture, setup_);
-    auto job = std::make_shared<std::packaged_task<std::vector<std::uint8_t>()>>(
-        [screen = std::move(picture.screen), told, shape = settings_.shape] {
-            return encode_png(screen, told, shape);
-        });
-    pending_.push_back({settings_.folder / (name + ".png"), shows_picture, job->get_future()});
     if (pool_) {
-        pool_->run([job] { (*job)(); });
+        pool_->run([this, screen = std::move(picture.screen), told, number, name] {
+            write_in_turn(screen, told, number, name);
+        });
     } else {
-        (*job)();
+        write_in_turn(picture.screen, told, number, name);
     }
-    // Files are written in order as soon as they are ready; the pictures on
-    // their way are at most as many as there are threads.
-    while (!pending_.empty() && (pending_.size() > settings_.jobs ||
-                                 pending_.front().bytes.wait_for(std::chrono::seconds(0)) ==
-                                     std::future_status::ready)) {
-        if (!write_oldest()) {
-            throw platform::EndOfRun{failure_};
-        }
+    // The pictures on their way are at most as many as there are threads.
+    std::unique_lock lock(turns_.mutex);
+    turns_.turn_taken.wait(lock, [&] {
+        return !turns_.failure.empty() || number - turns_.named <= static_cast<int>(settings_.jobs);
+    });
+    if (!turns_.failure.empty()) {
+        throw platform::EndOfRun{turns_.failure};
     }
     return ENTER_KEY;
 }
 
 std::string PngSnapshots::finish() {
-    while (failure_.empty() && !pending_.empty()) {
-        write_oldest();
-    }
-    return failure_;
+    std::unique_lock lock(turns_.mutex);
+    turns_.turn_taken.wait(lock, [&] { return turns_.named == shown_; });
+    return turns_.failure;
 }
 
 }  // namespace viewer
