@@ -181,9 +181,17 @@ class TemporaryFile {
             // of this process, or one left by an earlier process of that
             // number.
             guard_.emplace((shown_folder / name_).string());
-            descriptor_ = ::openat(folder_, name_.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            error_ = descriptor_ < 0 ? errno : 0;
+            {
+                const platform::host::FileBeingMade making;
+                if (making.too_late()) {
+                    guard_.reset();
+                    error_ = EINTR;
+                    break;
+                }
+                descriptor_ = ::openat(folder_, name_.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                error_ = descriptor_ < 0 ? errno : 0;
+            }
             if (descriptor_ < 0) {
                 guard_.reset();
                 if (error_ != EEXIST) {

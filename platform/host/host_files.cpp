@@ -82,7 +82,7 @@ DosResult HostFiles::keep(int descriptor, const std::string* created_path) {
     return {static_cast<std::uint16_t>(descriptor), 0};
 }
 
-const HostFiles::OpenFile* HostFiles::find(std::uint16_t handle) const {
+HostFiles::OpenFile* HostFiles::find(std::uint16_t handle) {
     const auto file = std::find_if(open_.begin(), open_.end(),
                                    [&](const OpenFile& f) { return f.descriptor == handle; });
     return file == open_.end() ? nullptr : &*file;
@@ -118,7 +118,11 @@ DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
     }
     // Files opened by name are only ever read, so the host file is opened
     // for reading alone: a source can never be written, whatever happens.
-    return keep(::open(host.path.c_str(), O_RDONLY | O_CLOEXEC), nullptr);
+    const DosResult opened = keep(::open(host.path.c_str(), O_RDONLY | O_CLOEXEC), nullptr);
+    if (opened.ok() && S_ISREG(info.st_mode)) {
+        open_.back().position = 0;
+    }
+    return opened;
 }
 
 DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
@@ -154,11 +158,42 @@ void HostFiles::close_file(std::uint16_t handle) {
 }
 
 DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-    const OpenFile* file = find(handle);
+    OpenFile* file = find(handle);
     if (file == nullptr) {
         return {0, DOS_ACCESS_DENIED};
     }
-    return read_descriptor(file->descriptor, buffer);
+    if (file->position < 0) {
+        return read_descriptor(file->descriptor, buffer);
+    }
+    const Read read = read_on(*file, buffer.first(dos_count(buffer)));
+    if (read.error != 0) {
+        return {0, dos_error_from_errno(read.error)};
+    }
+    return {static_cast<std::uint16_t>(read.count), 0};
+}
+
+HostFiles::Read HostFiles::read_on(OpenFile& file, std::span<std::uint8_t> buffer) {
+    Read read;
+    std::size_t& total = read.count;
+    while (total < buffer.size()) {
+        const ssize_t got =
+            file.position < 0
+                ? ::read(file.descriptor, buffer.data() + total, buffer.size() - total)
+                : ::pread(file.descriptor, buffer.data() + total, buffer.size() - total,
+                          file.position + static_cast<off_t>(total));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            read.error = got < 0 ? errno : 0;
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    if (file.position >= 0) {
+        file.position += static_cast<off_t>(total);
+    }
+    return read;
 }
 
 DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
@@ -176,7 +211,7 @@ DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8
 
 CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::uint32_t count,
                               std::span<std::uint8_t> buffer) {
-    const OpenFile* from = find(source);
+    OpenFile* from = find(source);
     if (from == nullptr) {
         return CopyEnd::READ_FAILED;
     }
@@ -196,19 +231,11 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
     while (remaining != 0) {
         // One block read whole, up to the end of the source or an error.
         const std::size_t wanted = std::min(remaining, block);
-        std::size_t got = 0;
-        CopyEnd stop = CopyEnd::DONE;
-        while (got < wanted) {
-            const ssize_t read = ::read(from->descriptor, copy_block_.get() + got, wanted - got);
-            if (read < 0 && errno == EINTR) {
-                continue;
-            }
-            if (read <= 0) {
-                stop = read == 0 ? CopyEnd::SOURCE_ENDED : CopyEnd::READ_FAILED;
-                break;
-            }
-            got += static_cast<std::size_t>(read);
-        }
+        const Read read = read_on(*from, std::span(copy_block_.get(), wanted));
+        const std::size_t got = read.count;
+        const CopyEnd stop = read.error != 0 ? CopyEnd::READ_FAILED
+                             : got < wanted  ? CopyEnd::SOURCE_ENDED
+                                             : CopyEnd::DONE;
         // Where the source stopped, the steps of the DOS copy that it could
         // fill are written, and no more; blocks are whole steps.
         const std::size_t to_write = stop == CopyEnd::DONE ? got : got / step * step;
@@ -229,11 +256,25 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
 
 std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                            std::uint32_t offset) {
-    const OpenFile* file = find(handle);
+    OpenFile* file = find(handle);
     if (file == nullptr) {
         return 0;
     }
-    return move_descriptor(file->descriptor, method, offset);
+    if (file->position < 0) {
+        return move_descriptor(file->descriptor, method, offset);
+    }
+    // As lseek moves: from the start the offset is unsigned, from here or
+    // the end signed, and a move before the start leaves the position as
+    // it was.
+    const auto distance = static_cast<off_t>(static_cast<std::int32_t>(offset));
+    const off_t moved = method == SEEK_FROM_START ? static_cast<off_t>(offset)
+                        : method == SEEK_FROM_CURRENT
+                            ? file->position + distance
+                            : ::lseek(file->descriptor, distance, SEEK_END);
+    if (moved >= 0) {
+        file->position = moved;
+    }
+    return static_cast<std::uint32_t>(file->position);
 }
 
 DosResult read_descriptor(int descriptor, std::span<std::uint8_t> buffer) {

@@ -49,11 +49,21 @@ class HostFiles final : public DosFiles {
         // A file being written goes again if the user stops the run (Ctrl-C,
         // SIGTERM, a closed terminal): cut short, it would look whole.
         std::unique_ptr<RemovedIfInterrupted> in_progress;
+        // A plain file that is read is read where this says, so that a seek
+        // costs no system call; -1 for the descriptor's own position.
+        off_t position = -1;
     };
+
+    struct Read {
+        std::size_t count = 0;  // fewer than asked at the end of the file
+        int error = 0;          // errno of a read that failed after `count`
+    };
+    // Reads into `buffer` from where `file` stands, moving it on.
+    static Read read_on(OpenFile& file, std::span<std::uint8_t> buffer);
 
     // `created_path`: the host path of a file this run created, or null.
     DosResult keep(int descriptor, const std::string* created_path);
-    [[nodiscard]] const OpenFile* find(std::uint16_t handle) const;
+    [[nodiscard]] OpenFile* find(std::uint16_t handle);
     [[nodiscard]] bool is_open(dev_t device, ino_t inode) const;
 
     HostCharset names_;
