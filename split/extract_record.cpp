@@ -27,11 +27,10 @@ Overwrite ask_overwrite(SplitRun& run) {
 // IoBuffer. A record that ends early is fatal; so are read and write errors.
 void copy_record(SplitRun& run) {
     ProgramState& state = run.state;
-    state.seek_origin = platform::SEEK_FROM_START;
-    seek_source(run, state.record_start);
+    seek_source(run, SeekFrom::START, state.record_start);
     const platform::CopyEnd end = run.platform.files.copy_bytes(
         state.source_handle, state.target_handle, PictureHeader(state.record_header).record_size(),
-        std::span(state.io_buffer).first(COPY_CHUNK_BYTES));
+        first_bytes(state.io_buffer, COPY_CHUNK_BYTES));
     switch (end) {
         case platform::CopyEnd::DONE:
             return;
@@ -57,8 +56,7 @@ bool capture_record_follows(SplitRun& run) {
     if (!next) {
         return false;
     }
-    state.seek_origin = platform::SEEK_FROM_START;
-    seek_source(run, *next);
+    seek_source(run, SeekFrom::START, *next);
     HeaderBytes header{};
     const platform::DosResult read = run.platform.files.read_file(state.source_handle, header);
     return read.ok() && read.value == PICTURE_HEADER_SIZE &&
@@ -67,7 +65,7 @@ bool capture_record_follows(SplitRun& run) {
 
 }  // namespace
 
-bool extract_record(SplitRun& run) {
+RunCourse extract_record(SplitRun& run) {
     ProgramState& state = run.state;
     platform::DosFiles& files = run.platform.files;
     state.more_records = true;
@@ -76,7 +74,7 @@ bool extract_record(SplitRun& run) {
             print_message(run, MSG_NOT_CAP_FORMAT);
             beep(run);
         }
-        return true;
+        return RunCourse::STOP;
     }
     print_message(run, run.split.saving_message());
     print_output_name(run);
@@ -88,28 +86,28 @@ bool extract_record(SplitRun& run) {
     if (existing.ok()) {
         files.close_file(existing.value);
         if (ask_overwrite(run) == Overwrite::NO) {
-            return true;
+            return RunCourse::STOP;
         }
     } else if (existing.error != platform::DOS_FILE_NOT_FOUND) {
         report_error(run, MSG_CANNOT_ACCESS_TARGET);
-        return true;
+        return RunCourse::STOP;
     }
     const platform::DosResult created = files.create_file(state.target_name.data(), 0);
     if (!created.ok()) {
         report_error(run, MSG_CANNOT_ACCESS_TARGET);
-        return true;
+        return RunCourse::STOP;
     }
     state.target_handle = created.value;
     copy_record(run);
     files.close_file(state.target_handle);
     if (advance_name_counter(run)) {
-        return false;
+        return RunCourse::GO_ON;
     }
     if (capture_record_follows(run)) {
         print_message(run, MSG_PICTURES_NOT_SAVED);
         beep(run);
     }
-    return true;
+    return RunCourse::STOP;
 }
 
 bool advance_name_counter(SplitRun& run) {
