@@ -45,8 +45,10 @@ std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliver
 // run_each_file with a run per file, in the run type of the mode, that
 // reads no keys but the terminal's; the exit code, always 0.
 template <class Run>
-int run_each_on_host(const DeliverableOf<Run>& deliverable, const std::vector<std::string>& names) {
-    HostMachine host({});
+int run_each_on_host(
+    const DeliverableOf<Run>& deliverable, const std::vector<std::string>& names,
+    platform::host::ConsoleFlushing flushing = platform::host::ConsoleFlushing::EACH_LINE) {
+    HostMachine host({}, flushing);
     run_each_file(host, deliverable, names,
                   [&](const std::string& name, platform::Console& console) {
                       const std::string tail = host.command_tail_of(name);

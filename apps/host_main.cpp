@@ -21,8 +21,9 @@ std::string host_command_tail(const std::vector<std::string>& arguments,
     return charset.to_cp850(tail);
 }
 
-HostMachine::HostMachine(const std::vector<std::string>& arguments)
+HostMachine::HostMachine(const std::vector<std::string>& arguments,
+                         platform::host::ConsoleFlushing flushing)
     : tail_(host_command_tail(arguments, charset_)),
       files_(charset_),
-      console_(charset_),
+      console_(charset_, flushing),
       keyboard_(console_, charset_) {}

@@ -24,7 +24,9 @@ std::string host_command_tail(const std::vector<std::string>& arguments,
 // when the locale is UTF-8.
 class HostMachine {
   public:
-    explicit HostMachine(const std::vector<std::string>& arguments);
+    explicit HostMachine(
+        const std::vector<std::string>& arguments,
+        platform::host::ConsoleFlushing flushing = platform::host::ConsoleFlushing::EACH_LINE);
 
     // The host's files and console with `keys`, by default the terminal's.
     platform::Platform platform() { return {files_, console_, keyboard_}; }
@@ -58,8 +60,10 @@ class HostMachine {
 // Runs the utility on the host in the run type of its mode, and gives the
 // exit code, which is always 0.
 template <class Run>
-int run_on_host(const DeliverableOf<Run>& deliverable, int argc, char** argv) {
-    HostMachine host(program_arguments(argc, argv));
+int run_on_host(
+    const DeliverableOf<Run>& deliverable, int argc, char** argv,
+    platform::host::ConsoleFlushing flushing = platform::host::ConsoleFlushing::EACH_LINE) {
+    HostMachine host(program_arguments(argc, argv), flushing);
     {
         Run run(deliverable, host.platform(), host.command_tail());
         run_utility(run);

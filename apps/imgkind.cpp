@@ -50,8 +50,11 @@ int main(int argc, char** argv) {
         }
         return run_json_report(IMGKIND, {arguments.begin() + 1, arguments.end()});
     }
+    // A report of many records into a file or a pipe goes out in blocks, not
+    // line by line.
+    const auto flushing = platform::host::ConsoleFlushing::WHEN_FULL;
     if (arguments.size() > 1) {
-        return run_each_on_host(IMGKIND, arguments);
+        return run_each_on_host(IMGKIND, arguments, flushing);
     }
-    return run_on_host(IMGKIND, argc, argv);
+    return run_on_host(IMGKIND, argc, argv, flushing);
 }

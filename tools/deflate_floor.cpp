@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("deflate of %zu pictures (%zu bytes to %zu) on %u threads: %.3f s\n",
+    std::printf("deflate of %zu pictures (%zu bytes to %zu) on %u threads: %.6f s\n",
                 pictures.size(), raw, compressed.load(), threads, took.count());
     return 0;
 }

@@ -38,8 +38,9 @@ static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handler reads 
 
 }  // namespace
 
-HostConsole::HostConsole(HostCharset charset)
-    : charset_(charset), line_at_a_time_(::isatty(STDOUT_FILENO) != 0) {
+HostConsole::HostConsole(HostCharset charset, ConsoleFlushing flushing)
+    : charset_(charset),
+      line_at_a_time_(flushing == ConsoleFlushing::EACH_LINE || ::isatty(STDOUT_FILENO) != 0) {
     std::signal(SIGPIPE, SIG_IGN);
     HostConsole* none = nullptr;
     if (console_at_signal.compare_exchange_strong(none, this)) {

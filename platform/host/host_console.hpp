@@ -13,6 +13,11 @@
 
 namespace platform::host {
 
+// When the console writes out what it holds, besides key waits, beeps, a
+// full buffer, the end and an ending signal: at each line end too, or not
+// (on a terminal always at each line end).
+enum class ConsoleFlushing : std::uint8_t { EACH_LINE, WHEN_FULL };
+
 class HostConsole final : public Console {
   public:
     // Bytes of 0x80 and above go out as the UTF-8 form of their code page
@@ -20,7 +25,8 @@ class HostConsole final : public Console {
     // Output that nobody reads any more ends nothing: a run goes on when the
     // reader of its output stops (SIGPIPE is ignored), since the files it
     // writes matter more than its messages.
-    explicit HostConsole(HostCharset charset);
+    explicit HostConsole(HostCharset charset,
+                         ConsoleFlushing flushing = ConsoleFlushing::EACH_LINE);
     ~HostConsole() override;
     HostConsole(const HostConsole&) = delete;
     HostConsole& operator=(const HostConsole&) = delete;
@@ -33,7 +39,7 @@ class HostConsole final : public Console {
     // Writes out what is buffered: before every key read, before every beep
     // (so that standard output and standard error keep their order), when
     // the buffer is full, at the end, and when an ending signal stops the
-    // program. On a terminal each line also goes out as it is complete.
+    // program; with EACH_LINE or on a terminal, each line as it is complete.
     void flush();
 
   private:
