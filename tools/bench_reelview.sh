@@ -9,6 +9,7 @@
 # - ten 640x480 256-colour pictures against ImageMagick's convert of the
 #   same pictures as PCX files.
 # Usage: tools/bench_reelview.sh [release build folder] [scratch folder]
+# [picture counts, "10 200 2000" unless given]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-release"}
@@ -37,7 +38,7 @@ cc -O2 -static empty.c -o empty_static
     "empty static program=sh -c ./empty_static" \
     "reelview --png=sh -c '$reelview --png out --force one/K640X350.CAP >/dev/null'"
 
-for pictures in 10 200 2000; do
+for pictures in ${3:-10 200 2000}; do
     "$build/bin/make_viewer_bench_files" --kinds "$pictures" "$pictures"
     rounds=5 runs=5
     [ "$pictures" -eq 2000 ] && rounds=3 runs=1

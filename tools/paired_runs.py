@@ -4,18 +4,19 @@
 command (in turn order, reversed every other round), so that a busy machine
 slows all of them alike; the figures are medians over all runs, and each
 command's ratio to the first (the floor) is the median of the ratios of the
-rounds. --shell runs the commands through a shell whose own start hyperfine
-subtracts; for a start-up measured through the same shell, run each as
-"sh -c '...'" without it. A command written NAME=@COMMAND times itself: it prints its own
-seconds last on its output ("... 1.234 s"), which is taken instead of its
-whole-process time.
+rounds; beside them, the median of each round's processor time (user and
+system), which a busy machine disturbs less. --shell runs the commands
+through a shell whose own start hyperfine subtracts; for a start-up
+measured through the same shell, run each as "sh -c '...'" without it. A
+command written NAME=@COMMAND times itself: it prints its own seconds last
+on its output ("... 1.234 s"), which is taken instead of its whole-process
+time.
 
 Usage: paired_runs.py [--rounds N] [--runs R] [--shell] [--prepare CMD]
                       NAME=COMMAND...
 """
 import argparse
 import json
-import os
 import re
 import statistics
 import subprocess
@@ -35,7 +36,8 @@ def hyperfine_round(commands, runs, shell, prepare):
             arguments += ["-n", name, command]
         subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         results = json.load(open(out.name))["results"]
-    return {result["command"]: result["times"] for result in results}
+    return ({result["command"]: result["times"] for result in results},
+            {result["command"]: result["user"] + result["system"] for result in results})
 
 
 def self_timed_round(command, runs, prepare):
@@ -59,14 +61,18 @@ def main():
     commands = [tuple(text.split("=", 1)) for text in options.commands]
     times = {name: [] for name, _ in commands}
     ratios = {name: [] for name, _ in commands}
+    cpu = {name: [] for name, _ in commands}
     for round_number in range(options.rounds):
         order = commands if round_number % 2 == 0 else commands[::-1]
         medians = {}
         timed = [(n, c) for n, c in order if not c.startswith("@")]
-        got = hyperfine_round(timed, options.runs, options.shell, options.prepare) if timed else {}
+        got, cpu_used = (hyperfine_round(timed, options.runs, options.shell, options.prepare)
+                         if timed else ({}, {}))
         for name, command in order:
             if command.startswith("@"):
                 got[name] = self_timed_round(command[1:], options.runs, options.prepare)
+        for name, seconds in cpu_used.items():
+            cpu[name].append(seconds)
         for name, _ in commands:
             times[name] += got[name]
             medians[name] = statistics.median(got[name])
@@ -74,9 +80,10 @@ def main():
         for name, _ in commands:
             ratios[name].append(medians[name] / floor)
     for name, _ in commands:
+        used = f"cpu {statistics.median(cpu[name]) * 1000:9.2f} ms" if cpu[name] else " " * 16
         print(f"{statistics.median(times[name]) * 1000:10.2f} ms  "
               f"{statistics.median(ratios[name]):6.2f}x {commands[0][0]}  "
-              f"(rounds {min(ratios[name]):.2f}-{max(ratios[name]):.2f})  {name}")
+              f"(rounds {min(ratios[name]):.2f}-{max(ratios[name]):.2f})  {used}  {name}")
     sys.stdout.flush()
 
 

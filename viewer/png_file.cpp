@@ -498,7 +498,9 @@ StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const 
     }
     file_ = std::make_unique<TemporaryFile>(folder.descriptor(), folder.path(), name_);
     if (file_->error() != 0 || !file_->write_and_close(bytes)) {
-        error_ = std::strerror(file_->error());
+        const int error = file_->error();
+        disk_full_ = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        error_ = std::strerror(error);
     }
 }
 

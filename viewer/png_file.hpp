@@ -115,10 +115,13 @@ class StagedPng {
     // went wrong, now or while it was written (the system's reason, such as
     // "No space left on device").
     std::string publish();
+    // Whether writing it found the disk full (or the file too large).
+    [[nodiscard]] bool disk_full() const { return disk_full_; }
 
   private:
     std::string name_;
     bool overwrite_;
+    bool disk_full_ = false;
     std::string error_;
     std::unique_ptr<TemporaryFile> file_;
 };

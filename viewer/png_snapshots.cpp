@@ -18,35 +18,65 @@ PngSnapshots::PngSnapshots(PictureSource pictures, const DisplaySetup& setup, Pn
     }
 }
 
-void PngSnapshots::write_in_turn(const platform::sim::ScreenImage& screen,
-                                 const PngProvenance& told, int number, const std::string& name) {
+void PngSnapshots::write(Written& picture) const {
     // Each thread keeps one encoder for all its pictures.
     thread_local PngEncoder encoder;
-    std::string error;
-    std::unique_ptr<StagedPng> staged;
+    const platform::sim::ScreenImage& screen = picture.screen;
+    picture.file.reset();
     if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty()) {
-        error = "the screen shows no picture";
-    } else {
-        const std::vector<std::uint8_t>& bytes = encoder.encode(screen, told, settings_.shape);
-        if (bytes.empty()) {
-            error = "out of memory";
-        } else {
-            staged = std::make_unique<StagedPng>(*folder_, name, bytes, settings_.overwrite);
-        }
+        picture.error = "the screen shows no picture";
+        return;
     }
+    const std::vector<std::uint8_t>& bytes = encoder.encode(screen, picture.told, settings_.shape);
+    if (bytes.empty()) {
+        picture.error = "out of memory";
+        return;
+    }
+    picture.file = std::make_unique<StagedPng>(*folder_, picture.name, bytes, settings_.overwrite);
+}
+
+void PngSnapshots::write_in_turn(Written picture, int number) {
+    write(picture);
     std::unique_lock lock(turns_.mutex);
-    turns_.turn_taken.wait(lock, [&] { return turns_.named == number - 1; });
-    if (turns_.failure.empty()) {
-        if (staged) {
-            error = staged->publish();
-        }
-        if (!error.empty()) {
-            turns_.failure = (folder_->path() / name).string() + ": " + error;
-        }
+    turns_.ready.emplace(number, std::move(picture));
+    turns_.turn_taken.notify_all();
+    if (!turns_.naming) {
+        turns_.naming = true;
+        name_in_turn(lock);
+        turns_.naming = false;
     }
-    turns_.named = number;
     lock.unlock();
     turns_.turn_taken.notify_all();
+}
+
+void PngSnapshots::name_in_turn(std::unique_lock<std::mutex>& lock) {
+    while (!turns_.ready.empty() && turns_.ready.begin()->first == turns_.named + 1) {
+        Written& next = turns_.ready.begin()->second;
+        if (turns_.failure.empty() && next.file && next.file->disk_full()) {
+            // Written beside the files of the pictures after it, it found no
+            // room: it is written again as on one thread, with the pictures
+            // before it alone on the disk. Those after it go again too, and
+            // are written again one by one in their turn.
+            turns_.turn_taken.wait(lock, [&] {
+                return static_cast<int>(turns_.ready.size()) == turns_.handed_on - turns_.named;
+            });
+            for (auto& [number, later] : turns_.ready) {
+                later.file.reset();
+            }
+            write(next);
+        } else if (turns_.failure.empty() && !next.file && next.error.empty()) {
+            write(next);  // one that went again
+        }
+        if (turns_.failure.empty()) {
+            const std::string error = next.file ? next.file->publish() : next.error;
+            if (!error.empty()) {
+                turns_.failure = (folder_->path() / next.name).string() + ": " + error;
+            }
+        }
+        // Its file goes again unless it was published.
+        turns_.ready.erase(turns_.ready.begin());
+        ++turns_.named;
+    }
 }
 
 std::uint16_t PngSnapshots::read_key() {
@@ -64,13 +94,17 @@ std::uint16_t PngSnapshots::read_key() {
     name.insert(0, static_cast<std::size_t>(std::max(0, digits_ - static_cast<int>(name.size()))),
                 '0');
     name += ".png";
-    const PngProvenance told = provenance(picture, setup_);
+    PngProvenance told = provenance(picture, setup_);
+    Written written{name, std::move(picture.screen), std::move(told), nullptr, {}};
+    {
+        const std::lock_guard lock(turns_.mutex);
+        turns_.handed_on = number;
+    }
     if (pool_) {
-        pool_->run([this, screen = std::move(picture.screen), told, number, name] {
-            write_in_turn(screen, told, number, name);
-        });
+        auto job = std::make_shared<Written>(std::move(written));
+        pool_->run([this, job, number] { write_in_turn(std::move(*job), number); });
     } else {
-        write_in_turn(picture.screen, told, number, name);
+        write_in_turn(std::move(written), number);
     }
     // The pictures on their way are at most as many as there are threads.
     std::unique_lock lock(turns_.mutex);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,18 +53,34 @@ class PngSnapshots final : public platform::Keyboard {
     std::string finish();
 
   private:
+    // A picture, and the file it is written to under its temporary name or
+    // what went wrong.
+    struct Written {
+        std::string name;
+        platform::sim::ScreenImage screen;
+        PngProvenance told;
+        std::unique_ptr<StagedPng> file;
+        std::string error;
+    };
     // Where the pictures handed on stand: each takes its final name in
-    // turn, the next one only after the one before.
+    // turn, the next one only after the one before. Whichever thread
+    // finishes a picture names it and every one after it that is waiting.
     struct Turns {
         std::mutex mutex;
         std::condition_variable turn_taken;
-        int named = 0;        // pictures whose turn is over
-        std::string failure;  // of the first that failed; no name is taken after it
+        int handed_on = 0;             // pictures given to be written
+        int named = 0;                 // pictures whose turn is over
+        bool naming = false;           // a thread is naming pictures
+        std::map<int, Written> ready;  // written, waiting for their turn
+        std::string failure;           // of the first that failed; no name is taken after it
     };
 
-    // Compresses and writes picture `number`, then takes its name in turn.
-    void write_in_turn(const platform::sim::ScreenImage& screen, const PngProvenance& told,
-                       int number, const std::string& name);
+    // Compresses and writes `picture` under its temporary name.
+    void write(Written& picture) const;
+    // Writes picture `number`, then names the pictures whose turn has come.
+    void write_in_turn(Written picture, int number);
+    // Names the pictures whose turn has come, with `lock` held.
+    void name_in_turn(std::unique_lock<std::mutex>& lock);
 
     PictureSource pictures_;
     const DisplaySetup& setup_;

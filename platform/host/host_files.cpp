@@ -35,7 +35,8 @@ struct Written {
 std::size_t copy_block_bytes(std::size_t step) {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t both = std::lcm(step, page);
-    const std::size_t unit = both <= HostFiles::COPY_BLOCK_BYTES ? both : step;
+    const std::size_t unit =
+        both != 0 && both <= HostFiles::COPY_BLOCK_BYTES ? both : std::max<std::size_t>(step, 1);
     return HostFiles::COPY_BLOCK_BYTES / unit * unit;
 }
 
