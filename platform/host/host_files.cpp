@@ -221,7 +221,7 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
         return CopyEnd::WRITE_FAILED;
     }
     if (!copy_block_) {
-        copy_block_ = std::make_unique_for_overwrite<std::uint8_t[]>(COPY_BLOCK_BYTES);
+        copy_block_ = std::make_unique<std::uint8_t[]>(COPY_BLOCK_BYTES);
     }
     const std::size_t step = dos_count(buffer);
     if (step == 0) {
