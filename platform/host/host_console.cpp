@@ -96,9 +96,8 @@ void HostConsole::flush() {
     if (length_.load() == 0) {
         return;
     }
-    // The ending signals of this thread wait meanwhile, and one that reaches
-    // another thread finds the buffer taken: no byte goes out twice.
-    const EndingSignalsHeld held;
+    // An ending signal that comes meanwhile finds the buffer taken and
+    // leaves it: no byte goes out twice.
     writing_.store(true);
     write_all(STDOUT_FILENO, buffer_.data(), length_.load());
     length_.store(0);
