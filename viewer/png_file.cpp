@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/host/ending_signals.hpp"
+#include "platform/host/shown_names.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 
 namespace viewer {
@@ -422,7 +423,7 @@ namespace {
 int open_beneath(int parent, const std::filesystem::path& name, const std::filesystem::path& shown,
                  std::string& error) {
     if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
-        error = shown.string() + ": " + std::strerror(errno);
+        error = platform::host::shown_name(shown.string()) + ": " + std::strerror(errno);
         return -1;
     }
     const int descriptor =
@@ -431,7 +432,7 @@ int open_beneath(int parent, const std::filesystem::path& name, const std::files
         struct stat entry {};
         const bool link = ::fstatat(parent, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
                           S_ISLNK(entry.st_mode);
-        error = shown.string() + ": " +
+        error = platform::host::shown_name(shown.string()) + ": " +
                 (link ? "is a symbolic link, which --png does not follow" : std::strerror(errno));
     }
     return descriptor;
@@ -443,7 +444,7 @@ int open_or_make(const std::filesystem::path& path, std::string& error) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0 || errno != ENOENT || !path.has_relative_path()) {
         if (descriptor < 0) {
-            error = path.string() + ": " + std::strerror(errno);
+            error = platform::host::shown_name(path.string()) + ": " + std::strerror(errno);
         }
         return descriptor;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/shown_names.hpp"
+
 namespace viewer {
 
 namespace {
@@ -70,7 +72,9 @@ void PngSnapshots::name_in_turn(std::unique_lock<std::mutex>& lock) {
         if (turns_.failure.empty()) {
             const std::string error = next.file ? next.file->publish() : next.error;
             if (!error.empty()) {
-                turns_.failure = (folder_->path() / next.name).string() + ": " + error;
+                turns_.failure =
+                    platform::host::shown_name((folder_->path() / next.name).string()) + ": " +
+                    error;
             }
         }
         // Its file goes again unless it was published.

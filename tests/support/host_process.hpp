@@ -25,9 +25,11 @@ struct ProcessOptions {
     // alone removes one. LC_ALL, LC_CTYPE and LANG are cleared first so the
     // locale is only what a test sets.
     std::vector<std::string> environment;
-    // Start the program with standard input or output closed (`<&-`, `>&-`).
+    // Start the program with standard input, output or error closed (`<&-`,
+    // `>&-`, `2>&-`).
     bool close_input = false;
     bool close_output = false;
+    bool close_error = false;
     // Standard error on the pipe of standard output (`2>&1`), so that `out`
     // holds both in the order they were written.
     bool error_to_output = false;
