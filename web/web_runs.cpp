@@ -9,6 +9,8 @@
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 #include "platform/sim/scripted_console.hpp"
+#include "typeinfo/report_texts.hpp"
+#include "viewer/capture_pictures.hpp"
 
 namespace web {
 
@@ -49,16 +51,32 @@ std::string command_tail(std::string_view argument = {}) {
 }
 
 // Answers the key waits of a display run by handing the page the picture on
-// the screen, as reelview's --png answers them by writing it.
+// the screen, as reelview's --png answers them by writing it. The pictures
+// of the capture are counted on a disk of their own, so that the run's
+// handles and file positions stay untouched.
 class PictureTaker final : public platform::Keyboard {
   public:
     PictureTaker(const SimPc& pc, const ScriptedConsole& console, std::size_t printed,
-                 const DisplayEvents& events)
-        : pc_(pc), console_(console), printed_(printed), events_(events) {}
+                 const DisplayEvents& events, MemoryFiles walk_disk)
+        : pc_(pc), console_(console), printed_(printed), events_(events),
+          walk_disk_(std::move(walk_disk)), walk_(walk_disk_) {}
+
+    // The run whose key waits these are, for where its record starts.
+    void watch(const DisplayRun& run) { run_ = &run; }
 
     std::uint16_t read_key() override {
         pass_text();
-        events_.picture(pc_.screen());
+        if (!walk_open_) {
+            walk_.open(run_->state.source_name.data());
+            walk_open_ = true;
+        }
+        const platform::sim::ScreenImage screen = pc_.screen();
+        Bytes palette;
+        for (const platform::sim::Rgb8 colour : platform::sim::screen_palette(screen)) {
+            palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
+        }
+        const std::uint32_t start = run_->state.record_start;
+        events_.picture({screen, palette, start, walk_.number_at(start), walk_.count()});
         return ENTER_KEY;
     }
 
@@ -76,6 +94,10 @@ class PictureTaker final : public platform::Keyboard {
     const ScriptedConsole& console_;
     std::size_t printed_;
     const DisplayEvents& events_;
+    MemoryFiles walk_disk_;
+    viewer::CapturePictures walk_;
+    const DisplayRun* run_ = nullptr;
+    bool walk_open_ = false;
 };
 
 // The keys the user gave at the page, in order. A key wait past them ends
@@ -111,7 +133,7 @@ std::string page_file_name(std::string_view disk_name) {
 
 }  // namespace
 
-std::string report(const Bytes& file) {
+Report report(const Bytes& file) {
     MemoryFiles disk = disk_with(file);
     ScriptedConsole console;
     const std::string tail = command_tail();
@@ -119,33 +141,27 @@ std::string report(const Bytes& file) {
         UtilityRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
-    return page_text(std::string_view(console.output()).substr(opening_length(IMGKIND)));
+    const std::string_view printed = std::string_view(console.output()).substr(opening_length(IMGKIND));
+    std::string capture_line(MSG_PICTURE_IS.text());
+    capture_line += FORMAT_VISTALOOM_LIVE.text();
+    return {page_text(printed), printed.substr(0, capture_line.size()) == capture_line};
 }
 
-void show(const Bytes& file, platform::sim::PcProfile profile, const DisplayEvents& events) {
-    MemoryFiles disk = disk_with(file);
+void show(Bytes file, platform::sim::PcProfile profile, const DisplayEvents& events) {
+    MemoryFiles walk_disk = disk_with(file);
+    MemoryFiles disk;
+    disk.add_file(std::string(SOURCE_NAME), std::move(file));
     ScriptedConsole console;
     SimPc pc(platform::sim::describe(profile), platform::sim::fitted_adapter(profile));
     pc.log().set_recording(false);
-    PictureTaker pictures(pc, console, opening_length(REELVIEW), events);
+    PictureTaker pictures(pc, console, opening_length(REELVIEW), events, std::move(walk_disk));
     const std::string tail = command_tail();
     {
         DisplayRun run(REELVIEW, {disk, console, pictures}, pc, tail);
+        pictures.watch(run);
         run_utility(run);
     }
     pictures.pass_text();
-}
-
-Bytes screen_rgba(const platform::sim::ScreenImage& screen) {
-    const std::vector<platform::sim::Rgb8> palette = platform::sim::screen_palette(screen);
-    Bytes rgba;
-    rgba.reserve(screen.pixels.size() * 4);
-    for (const std::uint8_t index : screen.pixels) {
-        const platform::sim::Rgb8 colour =
-            index < palette.size() ? palette[index] : platform::sim::Rgb8{};
-        rgba.insert(rgba.end(), {colour.red, colour.green, colour.blue, 0xFF});
-    }
-    return rgba;
 }
 
 SplitResult split(const Bytes& file, std::string_view stem, std::string_view answers) {

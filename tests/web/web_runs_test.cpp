@@ -56,7 +56,9 @@ TEST(WebRuns, ReportIsWhatImgkindPrintsAfterItsOpening) {
     for (const Bytes& file : files) {
         SCOPED_TRACE(file.size());
         folder.write("FILE.CAP", file);
-        EXPECT_EQ(web::report(file), program_text("imgkind", {"FILE.CAP"}, folder));
+        const web::Report report = web::report(file);
+        EXPECT_EQ(report.text, program_text("imgkind", {"FILE.CAP"}, folder));
+        EXPECT_EQ(report.capture, file.size() > 128);
     }
 }
 
@@ -78,18 +80,21 @@ TEST(WebRuns, DisplayHandsOverTextAndPicturesInTheOrderReelviewMakesThem) {
                        events.emplace_back("text");
                        text += more;
                    },
-                   [&](const platform::sim::ScreenImage& screen) {
+                   [&](const web::ShownPicture& shown) {
                        char name[16];
                        std::snprintf(name, sizeof name, "%02zu.png", ++pictures);
                        events.emplace_back("picture");
                        const auto png = fixture::read_png(folder.path() / png_folder / name);
                        ASSERT_EQ(png.error, "") << name;
-                       Bytes expected;
-                       for (const std::uint8_t index : png.pixels) {
-                           const auto& colour = png.palette.at(index);
-                           expected.insert(expected.end(), {colour[0], colour[1], colour[2], 0xFF});
+                       EXPECT_TRUE(shown.screen.pixels == png.pixels) << name;
+                       Bytes palette;
+                       for (const auto& colour : png.palette) {
+                           palette.insert(palette.end(), colour.begin(), colour.end());
                        }
-                       EXPECT_TRUE(web::screen_rgba(screen) == expected) << name;
+                       EXPECT_TRUE(shown.palette == palette) << name;
+                       EXPECT_EQ(std::to_string(shown.record_start), png.text("Record offset"));
+                       EXPECT_EQ(std::to_string(shown.number) + " of " + std::to_string(shown.count),
+                                 png.text("Picture"));
                    }});
         EXPECT_EQ(text, printed);
         const std::vector<std::string> expected_events =
