@@ -285,7 +285,7 @@ async function showPictures(file) {
     let finished = false;
     const flush = () => {
         flushing = false;
-        for (const cell of file.pending.children) {
+        for (const cell of file.pending.querySelectorAll('.cell')) {
             nearView.observe(cell);
         }
         gallery.append(file.pending);
@@ -361,6 +361,11 @@ async function openView(picture) {
     if (!viewer.open) {
         viewer.showModal();
     }
+    // A button that has just been disabled loses the focus; the keys stay
+    // in the view.
+    if (!viewer.contains(document.activeElement) || document.activeElement.disabled) {
+        viewer.querySelector('.close').focus();
+    }
     const answer = await store.pixels(picture);
     if (viewed === picture && answer.pixels) {
         draw(viewCanvas, answer);
@@ -395,8 +400,8 @@ viewer.querySelector('.next').addEventListener('click', () => step(1));
 viewer.querySelector('.full-screen').addEventListener('click', fullScreen);
 viewer.querySelector('.download').addEventListener('click', () => viewed && downloadPicture(viewed));
 viewer.querySelector('.close').addEventListener('click', () => viewer.close());
-viewer.addEventListener('keydown', (event) => {
-    if (event.ctrlKey || event.altKey || event.metaKey) {
+document.addEventListener('keydown', (event) => {
+    if (!viewer.open || event.ctrlKey || event.altKey || event.metaKey) {
         return;
     }
     const moves = { ArrowRight: 1, ArrowLeft: -1, PageDown: 1, PageUp: -1 };
@@ -422,6 +427,7 @@ viewer.addEventListener('close', () => {
 let swipeStart = null;
 viewCanvas.addEventListener('pointerdown', (event) => {
     swipeStart = { x: event.clientX, y: event.clientY };
+    viewCanvas.setPointerCapture(event.pointerId);
 });
 viewCanvas.addEventListener('pointerup', (event) => {
     if (!swipeStart) {
