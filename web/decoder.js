@@ -1,13 +1,41 @@
 // The page's runs of the utilities, off the page's own thread: the module
 // (reel.js) loaded once, the opened files kept here by their number, and
 // each request answered by messages tagged with its number. A picture goes
-// out as the rows of its PNG file, read straight from the module's memory
-// while the run waits at the key.
+// as the rows of its PNG file, read straight from the module's memory while
+// the run waits at the key, to one of the page's picture stores (store.js)
+// by a channel of its own; the page gets what it tells of the picture. A
+// picture the same as the one before goes to the same store as a reference
+// to it.
 import loadReel from './reel.js';
 import { pngRows } from './png.js';
 
 let reel = loadReel();
 const files = new Map();
+let stores = [];
+
+function same(a, b) {
+    if (!a || a.length !== b.length) {
+        return false;
+    }
+    const words = a.length >> 2;
+    const wordsA = new Uint32Array(a.buffer, a.byteOffset, words);
+    const wordsB = new Uint32Array(b.buffer, b.byteOffset, words);
+    for (let i = 0; i < words; i += 1) {
+        if (wordsA[i] !== wordsB[i]) {
+            return false;
+        }
+    }
+    for (let i = words << 2; i < a.length; i += 1) {
+        if (a[i] !== b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+function samePalette(a, b) {
+    return a && a.length === b.length && a.every((value, i) => value === b[i]);
+}
 
 // What the module threw when it could not go on: in practice memory the
 // browser would not give (a C++ exception, or a memory that cannot grow).
@@ -28,23 +56,34 @@ function run(module, request) {
         postMessage({ id, done: module.software() });
         break;
     case 'show': {
+        let shown = 0;
+        let next = 0;
+        let before = null;
         const ok = module.show(bytes, request.hardware,
             (text) => postMessage({ id, text }),
-            (shown) => {
-                const colours = shown.palette.length / 3;
-                const rows = pngRows(shown.width, shown.height, shown.pixels, colours);
-                postMessage({
-                    id,
-                    picture: {
-                        width: shown.width,
-                        height: shown.height,
-                        palette: shown.palette.slice(),
-                        recordStart: shown.recordStart,
-                        number: shown.number,
-                        count: shown.count,
-                    },
-                    rows,
-                }, [rows.buffer]);
+            (screen) => {
+                shown += 1;
+                const colours = screen.palette.length / 3;
+                const rows = pngRows(screen.width, screen.height, screen.pixels, colours);
+                const picture = {
+                    width: screen.width,
+                    height: screen.height,
+                    palette: screen.palette.slice(),
+                    recordStart: screen.recordStart,
+                    number: screen.number,
+                    count: screen.count,
+                };
+                const key = `${request.file}:${shown}`;
+                if (before && same(before.rows, rows) && samePalette(before.palette, picture.palette)) {
+                    picture.store = before.store;
+                    stores[picture.store].postMessage({ key, keep: picture, same: before.key });
+                } else {
+                    picture.store = next;
+                    next = (next + 1) % stores.length;
+                    before = { key, store: picture.store, rows: rows.slice(), palette: picture.palette };
+                    stores[picture.store].postMessage({ key, keep: picture, rows }, [rows.buffer]);
+                }
+                postMessage({ id, picture });
             });
         postMessage({ id, done: ok });
         break;
@@ -61,6 +100,10 @@ function run(module, request) {
 }
 
 onmessage = async ({ data }) => {
+    if (data.stores) {
+        stores = data.stores;
+        return;
+    }
     if (data.open !== undefined) {
         files.set(data.open, data.bytes);
         return;

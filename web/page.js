@@ -62,8 +62,10 @@ function zipBlob(entries) {
 // The runs: one worker with the module. Each request gets a number; its
 // answers come back tagged with it.
 class Runs {
-    constructor() {
+    // `stores`: the channels to the picture stores, in their order.
+    constructor(stores) {
         this.worker = new Worker('decoder.js', { type: 'module' });
+        this.worker.postMessage({ stores }, stores);
         this.nextId = 1;
         this.pending = new Map();
         this.worker.onmessage = ({ data }) => {
@@ -74,7 +76,7 @@ class Runs {
             if (data.text !== undefined) {
                 request.onText(data.text);
             } else if (data.picture) {
-                request.onPicture(data.picture, data.rows);
+                request.onPicture(data.picture);
             } else {
                 this.pending.delete(data.id);
                 if (data.failed) {
@@ -111,15 +113,20 @@ class Runs {
     }
 }
 
-// The pictures, spread over a few workers that compress them and give
-// them back as pixels or PNG files.
+// The pictures, spread over a few workers that take them from the runs'
+// worker, compress them and give them back as pixels or PNG files.
 class Store {
     constructor() {
-        const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+        const count = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 2));
         this.workers = [];
         this.waiting = new Map();
+        // The ends of the channels for the runs' worker.
+        this.channels = [];
         for (let i = 0; i < count; i += 1) {
             const worker = new Worker('store.js', { type: 'module' });
+            const channel = new MessageChannel();
+            worker.postMessage({ decoder: channel.port2 }, [channel.port2]);
+            this.channels.push(channel.port1);
             worker.onmessage = ({ data }) => {
                 const waiting = this.waiting.get(data.request);
                 this.waiting.delete(data.request);
@@ -133,20 +140,25 @@ class Store {
     }
 
     worker(picture) {
-        return this.workers[picture.number % this.workers.length];
-    }
-
-    keep(picture, rows) {
-        this.worker(picture).postMessage({ key: picture.key, keep: picture.meta, rows },
-            [rows.buffer]);
+        return this.workers[picture.meta.store];
     }
 
     ask(picture, message) {
+        return this.askWorker(this.worker(picture), { key: picture.key, ...message });
+    }
+
+    askWorker(worker, message) {
         const request = this.nextRequest++;
         return new Promise((resolve) => {
             this.waiting.set(request, resolve);
-            this.worker(picture).postMessage({ key: picture.key, request, ...message });
+            worker.postMessage({ request, ...message });
         });
+    }
+
+    // Resolves once every picture of the file is kept.
+    settled(file) {
+        const last = new Map(file.pictures.map((picture) => [picture.meta.store, picture]));
+        return Promise.all([...last.values()].map((picture) => this.ask(picture, { settle: true })));
     }
 
     pixels(picture) {
@@ -155,12 +167,6 @@ class Store {
 
     async png(picture) {
         return (await this.ask(picture, { png: pngTexts(picture) })).png;
-    }
-
-    forget(file) {
-        for (const worker of this.workers) {
-            worker.postMessage({ forget: `${file.id}:` });
-        }
     }
 
     stop() {
@@ -174,8 +180,8 @@ class Store {
     }
 }
 
-let runs = new Runs();
 let store = new Store();
+let runs = new Runs(store.channels);
 
 // ---- Pictures ----------------------------------------------------------
 
@@ -306,11 +312,10 @@ async function showPictures(file) {
         file.pending.append(pre);
         later();
     };
-    const onPicture = (meta, rows) => {
+    const onPicture = (meta) => {
         const picture = { file, meta, number: file.pictures.length + 1 };
         picture.key = `${file.id}:${picture.number}`;
         file.pictures.push(picture);
-        store.keep(picture, rows);
         addCell(file, picture);
         later();
     };
@@ -322,6 +327,7 @@ async function showPictures(file) {
         tell(file, failed, `show the pictures of ${file.name}`, 'reelview');
         return;
     }
+    await store.settled(file);
     finished = true;
     flush();
     file.section.querySelector('.all-pictures').hidden = file.pictures.length === 0;
@@ -621,8 +627,8 @@ drop.addEventListener('drop', (event) => {
 hardware.addEventListener('change', () => {
     runs.stop();
     store.stop();
-    runs = new Runs();
     store = new Store();
+    runs = new Runs(store.channels);
     opening = Promise.resolve();
     for (const file of files) {
         opening = opening.then(async () => {

@@ -25,28 +25,45 @@ function rgba(picture, rows) {
     return out.buffer;
 }
 
+// What waits for a picture that is on its way: the page may ask for one
+// before the runs' worker's message with it has come in on its channel.
+const waiting = new Map();
+
+function whenKept(key, then) {
+    if (pictures.has(key)) {
+        then(pictures.get(key));
+    } else {
+        waiting.set(key, [...(waiting.get(key) || []), then]);
+    }
+}
+
+// The pictures from the runs' worker, on the channel the page gave.
+function keep({ data }) {
+    const compressed = data.same ? pictures.get(data.same).compressed : compressRows(data.rows);
+    const picture = { ...data.keep, compressed };
+    pictures.set(data.key, picture);
+    for (const then of waiting.get(data.key) || []) {
+        then(picture);
+    }
+    waiting.delete(data.key);
+}
+
 onmessage = ({ data }) => {
-    const { key } = data;
-    if (data.keep) {
-        pictures.set(key, { ...data.keep, compressed: compressRows(data.rows) });
+    const { key, request } = data;
+    if (data.decoder) {
+        data.decoder.onmessage = keep;
     } else if (data.pixels) {
-        const picture = pictures.get(key);
-        if (!picture) {
-            postMessage({ request: data.request });
-            return;
-        }
-        const pixels = rgba(picture, unzlibSync(picture.compressed));
-        postMessage({ request: data.request, pixels, width: picture.width, height: picture.height },
-            [pixels]);
+        whenKept(key, (picture) => {
+            const pixels = rgba(picture, unzlibSync(picture.compressed));
+            postMessage({ request, pixels, width: picture.width, height: picture.height }, [pixels]);
+        });
     } else if (data.png) {
-        const picture = pictures.get(key);
-        const png = picture ? pngFile({ ...picture, texts: data.png }) : null;
-        postMessage({ request: data.request, png }, png ? [png.buffer] : []);
-    } else if (data.forget) {
-        for (const known of [...pictures.keys()]) {
-            if (known.startsWith(data.forget)) {
-                pictures.delete(known);
-            }
-        }
+        whenKept(key, (picture) => {
+            const png = pngFile({ ...picture, texts: data.png });
+            postMessage({ request, png }, [png.buffer]);
+        });
+    } else if (data.settle) {
+        // Every picture up to this one is kept once it is.
+        whenKept(key, () => postMessage({ request }));
     }
 };
