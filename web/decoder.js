@@ -7,35 +7,10 @@
 // picture the same as the one before goes to the same store as a reference
 // to it.
 import loadReel from './reel.js';
-import { pngRows } from './png.js';
 
 let reel = loadReel();
 const files = new Map();
 let stores = [];
-
-function same(a, b) {
-    if (!a || a.length !== b.length) {
-        return false;
-    }
-    const words = a.length >> 2;
-    const wordsA = new Uint32Array(a.buffer, a.byteOffset, words);
-    const wordsB = new Uint32Array(b.buffer, b.byteOffset, words);
-    for (let i = 0; i < words; i += 1) {
-        if (wordsA[i] !== wordsB[i]) {
-            return false;
-        }
-    }
-    for (let i = words << 2; i < a.length; i += 1) {
-        if (a[i] !== b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-function samePalette(a, b) {
-    return a && a.length === b.length && a.every((value, i) => value === b[i]);
-}
 
 // What the module threw when it could not go on: in practice memory the
 // browser would not give (a C++ exception, or a memory that cannot grow).
@@ -63,8 +38,6 @@ function run(module, request) {
             (text) => postMessage({ id, text }),
             (screen) => {
                 shown += 1;
-                const colours = screen.palette.length / 3;
-                const rows = pngRows(screen.width, screen.height, screen.pixels, colours);
                 const picture = {
                     width: screen.width,
                     height: screen.height,
@@ -74,13 +47,14 @@ function run(module, request) {
                     count: screen.count,
                 };
                 const key = `${request.file}:${shown}`;
-                if (before && same(before.rows, rows) && samePalette(before.palette, picture.palette)) {
+                if (before && screen.sameAsBefore) {
                     picture.store = before.store;
                     stores[picture.store].postMessage({ key, keep: picture, same: before.key });
                 } else {
                     picture.store = next;
                     next = (next + 1) % stores.length;
-                    before = { key, store: picture.store, rows: rows.slice(), palette: picture.palette };
+                    before = { key, store: picture.store };
+                    const rows = screen.rows.slice();
                     stores[picture.store].postMessage({ key, keep: picture, rows }, [rows.buffer]);
                 }
                 postMessage({ id, picture });

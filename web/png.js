@@ -65,29 +65,9 @@ function textChunk(keyword, text) {
     return chunk('iTXt', joined([latin1(keyword), new Uint8Array(5), encoder.encode(text)]));
 }
 
-// The rows of the image data: each a filter byte (none) and the pixels,
-// two to a byte for up to 16 colours.
-export function pngRows(width, height, pixels, colours) {
-    const packed = colours <= 16;
-    const stride = packed ? Math.ceil(width / 2) : width;
-    const rows = new Uint8Array((stride + 1) * height);
-    for (let y = 0, from = 0, to = 0; y < height; y += 1) {
-        to += 1;
-        if (packed) {
-            for (let x = 0; x < width; x += 2, from += 2) {
-                rows[to++] = (pixels[from] << 4) | (x + 1 < width ? pixels[from + 1] : 0);
-            }
-            from -= (width & 1);
-        } else {
-            rows.set(pixels.subarray(from, from + width), to);
-            from += width;
-            to += width;
-        }
-    }
-    return rows;
-}
-
-// The rows back as one colour index a pixel, in `pixels`.
+// The image data before compression (each line a filter byte, none, and
+// its pixels, two to a byte for up to 16 colours) as one colour index a
+// pixel, into `pixels`.
 export function unpackRows(rows, width, height, colours, pixels) {
     const packed = colours <= 16;
     const stride = packed ? Math.ceil(width / 2) : width;

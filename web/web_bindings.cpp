@@ -32,9 +32,9 @@ val report(const val& file) {
 }
 
 // Calls on_text(text) and on_picture(picture) as the run goes, picture being
-// {width, height, pixels, palette, recordStart, number, count}: pixels one
-// index a byte, line by line, palette 3 bytes (red, green, blue) an index,
-// both views that last only until on_picture returns. False when `hardware`
+// {width, height, rows, sameAsBefore, palette, recordStart, number, count}:
+// rows the PNG file's image data before compression, palette 3 bytes (red,
+// green, blue) an index, both views that last only until on_picture returns. False when `hardware`
 // names no machine that shows pictures.
 bool show(const val& file, const std::string& hardware, const val& on_text, const val& on_picture) {
     const auto profile = platform::sim::find_profile(hardware);
@@ -47,8 +47,9 @@ bool show(const val& file, const std::string& hardware, const val& on_text, cons
                    val picture = val::object();
                    picture.set("width", shown.screen.width);
                    picture.set("height", shown.screen.height);
-                   picture.set("pixels", emscripten::typed_memory_view(shown.screen.pixels.size(),
-                                                                       shown.screen.pixels.data()));
+                   picture.set("rows", emscripten::typed_memory_view(shown.rows.size(),
+                                                                     shown.rows.data()));
+                   picture.set("sameAsBefore", shown.same_as_before);
                    picture.set("palette", emscripten::typed_memory_view(shown.palette.size(),
                                                                         shown.palette.data()));
                    picture.set("recordStart", shown.record_start);

@@ -1,5 +1,7 @@
 #include "web/web_runs.hpp"
 
+#include <algorithm>
+
 #include "apps/deliverables.hpp"
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
@@ -75,8 +77,13 @@ class PictureTaker final : public platform::Keyboard {
         for (const platform::sim::Rgb8 colour : platform::sim::screen_palette(screen)) {
             palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
         }
+        rows_.swap(rows_before_);
+        png_rows(screen, rows_);
+        const bool same = rows_ == rows_before_ && palette == palette_before_;
         const std::uint32_t start = run_->state.record_start;
-        events_.picture({screen, palette, start, walk_.number_at(start), walk_.count()});
+        events_.picture(
+            {screen, palette, rows_, same, start, walk_.number_at(start), walk_.count()});
+        palette_before_ = std::move(palette);
         return ENTER_KEY;
     }
 
@@ -98,6 +105,10 @@ class PictureTaker final : public platform::Keyboard {
     viewer::CapturePictures walk_;
     const DisplayRun* run_ = nullptr;
     bool walk_open_ = false;
+    // The rows of this picture and of the one before, their memory reused.
+    Bytes rows_;
+    Bytes rows_before_;
+    Bytes palette_before_;
 };
 
 // The keys the user gave at the page, in order. A key wait past them ends
@@ -145,6 +156,32 @@ Report report(const Bytes& file) {
     std::string capture_line(MSG_PICTURE_IS.text());
     capture_line += FORMAT_VISTALOOM_LIVE.text();
     return {page_text(printed), printed.substr(0, capture_line.size()) == capture_line};
+}
+
+void png_rows(const platform::sim::ScreenImage& screen, Bytes& rows) {
+    const auto width = static_cast<std::size_t>(screen.width);
+    const auto height = static_cast<std::size_t>(screen.height);
+    const bool packed = screen.colours.size() <= 16;
+    const std::size_t stride = packed ? (width + 1) / 2 : width;
+    rows.assign((stride + 1) * height, 0);
+    if (screen.pixels.size() < width * height) {
+        return;
+    }
+    const std::uint8_t* from = screen.pixels.data();
+    std::uint8_t* to = rows.data();
+    for (std::size_t y = 0; y < height; ++y, from += width) {
+        *to++ = 0;  // filter: none
+        if (!packed) {
+            to = std::copy_n(from, width, to);
+            continue;
+        }
+        for (std::size_t x = 0; x + 1 < width; x += 2) {
+            *to++ = static_cast<std::uint8_t>((from[x] << 4) | (from[x + 1] & 0x0F));
+        }
+        if (width % 2 != 0) {
+            *to++ = static_cast<std::uint8_t>(from[width - 1] << 4);
+        }
+    }
 }
 
 void show(Bytes file, platform::sim::PcProfile profile, const DisplayEvents& events) {

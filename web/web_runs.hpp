@@ -38,6 +38,12 @@ struct ShownPicture {
     // The colour of each index of the screen in 8 bits, red, green and blue:
     // the PNG's palette.
     const Bytes& palette;
+    // The image data of the PNG file before compression: each line a filter
+    // byte (none) and its pixels, two to a byte, high nibble first, for up to
+    // 16 colours, one to a byte for more.
+    const Bytes& rows;
+    // The same rows and palette as the picture before.
+    bool same_as_before;
     std::uint32_t record_start;  // the record's byte offset in the file
     int number;                  // its place among the capture's pictures, from 1
     int count;                   // the pictures of the capture
@@ -50,6 +56,10 @@ struct DisplayEvents {
     // The screen at a key wait, that is one picture shown.
     std::function<void(const ShownPicture&)> picture;
 };
+
+// The image data of a PNG file of `screen`, as ShownPicture::rows, into
+// `rows`.
+void png_rows(const platform::sim::ScreenImage& screen, Bytes& rows);
 
 // `REELVIEW --hardware NAME SOURCE.CAP` answering every key wait, as
 // `--png` does: the text after the banner and notice line and each picture.

@@ -92,6 +92,23 @@ TEST(WebRuns, DisplayHandsOverTextAndPicturesInTheOrderReelviewMakesThem) {
                            palette.insert(palette.end(), colour.begin(), colour.end());
                        }
                        EXPECT_TRUE(shown.palette == palette) << name;
+                       Bytes rows;
+                       const auto width = static_cast<std::size_t>(png.width);
+                       for (std::size_t at = 0; at < png.pixels.size(); ++at) {
+                           const std::uint8_t index = png.pixels[at];
+                           if (at % width == 0) {
+                               rows.push_back(0);
+                           }
+                           if (png.palette.size() > 16) {
+                               rows.push_back(index);
+                           } else if (at % 2 == 0) {
+                               rows.push_back(static_cast<std::uint8_t>(index << 4));
+                           } else {
+                               rows.back() |= index;
+                           }
+                       }
+                       EXPECT_TRUE(shown.rows == rows) << name;
+                       EXPECT_FALSE(shown.same_as_before) << name;
                        EXPECT_EQ(std::to_string(shown.record_start), png.text("Record offset"));
                        EXPECT_EQ(std::to_string(shown.number) + " of " + std::to_string(shown.count),
                                  png.text("Picture"));
@@ -104,6 +121,22 @@ TEST(WebRuns, DisplayHandsOverTextAndPicturesInTheOrderReelviewMakesThem) {
                 : std::vector<std::string>{"text"};
         EXPECT_EQ(events, expected_events);
     }
+}
+
+TEST(WebRuns, APictureShownAgainIsToldTheSameAsTheOneBefore) {
+    // The same record twice, another, and the first again.
+    const Bytes film = fixture::capture_file({planar(3, 1), planar(3, 1), planar(3, 2), planar(3, 1)});
+    std::vector<bool> same;
+    std::vector<Bytes> rows;
+    web::show(film, platform::sim::PcProfile::ATI,
+              {[](const std::string&) {},
+               [&](const web::ShownPicture& shown) {
+                   same.push_back(shown.same_as_before);
+                   rows.push_back(shown.rows);
+               }});
+    EXPECT_EQ(same, (std::vector<bool>{false, true, false, false}));
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_TRUE(rows[0] == rows[1] && rows[0] == rows[3] && rows[0] != rows[2]);
 }
 
 TEST(WebRuns, SplitStopsAtEachKeyWaitPastTheAnswersAndEndsAsReelsnip) {
