@@ -6,11 +6,21 @@
 // by a channel of its own; the page gets what it tells of the picture. A
 // picture the same as the one before goes to the same store as a reference
 // to it.
+//
+// The run cannot wait for the stores, so it keeps count: it times the
+// compression of a picture here, and a store that would have more than a
+// few pictures waiting gets the next one compressed already. However many
+// pictures a run shows, only a few are ever on their way as rows.
 import loadReel from './reel.js';
+import { compressRows } from './png.js';
 
 let reel = loadReel();
 const files = new Map();
 let stores = [];
+
+// Pictures a store may have waiting, as rows, before the run compresses
+// them itself.
+const WAITING = 4;
 
 // What the module threw when it could not go on: in practice memory the
 // browser would not give (a C++ exception, or a memory that cannot grow).
@@ -32,33 +42,59 @@ function run(module, request) {
         break;
     case 'show': {
         let shown = 0;
-        let next = 0;
         let before = null;
+        // When each store is about done with what it has, by the time the
+        // compression of a byte of rows takes here (unknown at first).
+        const doneAt = stores.map(() => 0);
+        let msPerByte = null;
+        // What the page gets of the pictures goes in batches, in order with
+        // the text.
+        let told = [];
+        const tell = () => {
+            if (told.length > 0) {
+                postMessage({ id, pictures: told });
+                told = [];
+            }
+        };
         const ok = module.show(bytes, request.hardware,
-            (text) => postMessage({ id, text }),
+            (text) => {
+                tell();
+                postMessage({ id, text });
+            },
             (screen) => {
                 shown += 1;
-                const picture = {
-                    width: screen.width,
-                    height: screen.height,
-                    palette: screen.palette.slice(),
-                    recordStart: screen.recordStart,
-                    number: screen.number,
-                    count: screen.count,
-                };
+                const picture = { width: screen.width, height: screen.height,
+                                  palette: screen.palette.slice() };
                 const key = `${request.file}:${shown}`;
+                let store;
                 if (before && screen.sameAsBefore) {
-                    picture.store = before.store;
-                    stores[picture.store].postMessage({ key, keep: picture, same: before.key });
+                    store = before.store;
+                    stores[store].postMessage({ key, keep: picture, same: before.key });
                 } else {
-                    picture.store = next;
-                    next = (next + 1) % stores.length;
-                    before = { key, store: picture.store };
-                    const rows = screen.rows.slice();
-                    stores[picture.store].postMessage({ key, keep: picture, rows }, [rows.buffer]);
+                    const now = performance.now();
+                    store = doneAt.indexOf(Math.min(...doneAt));
+                    before = { key, store };
+                    const ms = msPerByte === null ? null : msPerByte * screen.rows.length;
+                    if (ms !== null && doneAt[store] - now < WAITING * ms) {
+                        doneAt[store] = Math.max(doneAt[store], now) + ms;
+                        const rows = screen.rows.slice();
+                        stores[store].postMessage({ key, keep: picture, rows }, [rows.buffer]);
+                    } else {
+                        const compressed = compressRows(screen.rows);
+                        const took = (performance.now() - now) / Math.max(1, screen.rows.length);
+                        msPerByte = msPerByte === null ? took : 0.8 * msPerByte + 0.2 * took;
+                        stores[store].postMessage({ key, keep: picture, compressed },
+                            [compressed.buffer]);
+                    }
                 }
-                postMessage({ id, picture });
+                told.push({ width: screen.width, height: screen.height,
+                            colours: screen.palette.length / 3, recordStart: screen.recordStart,
+                            number: screen.number, count: screen.count, store });
+                if (told.length === 64) {
+                    tell();
+                }
             });
+        tell();
         postMessage({ id, done: ok });
         break;
     }

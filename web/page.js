@@ -75,8 +75,8 @@ class Runs {
             }
             if (data.text !== undefined) {
                 request.onText(data.text);
-            } else if (data.picture) {
-                request.onPicture(data.picture);
+            } else if (data.pictures) {
+                data.pictures.forEach(request.onPicture);
             } else {
                 this.pending.delete(data.id);
                 if (data.failed) {
@@ -117,7 +117,7 @@ class Runs {
 // worker, compress them and give them back as pixels or PNG files.
 class Store {
     constructor() {
-        const count = Math.max(1, Math.min(8, (navigator.hardwareConcurrency || 2) - 2));
+        const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 2));
         this.workers = [];
         this.waiting = new Map();
         // The ends of the channels for the runs' worker.
@@ -199,7 +199,7 @@ function pngTexts(picture) {
 }
 
 function modeText(meta) {
-    return `${meta.width}x${meta.height} ${meta.palette.length / 3} colours`;
+    return `${meta.width}x${meta.height} ${meta.colours} colours`;
 }
 
 // reelview's name of the picture's file: as many digits as the count of
@@ -210,7 +210,7 @@ function pictureName(picture) {
 }
 
 function shows(picture) {
-    return picture.meta.width > 0 && picture.meta.height > 0 && picture.meta.palette.length > 0;
+    return picture.meta.width > 0 && picture.meta.height > 0 && picture.meta.colours > 0;
 }
 
 function draw(canvas, answer) {

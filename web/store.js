@@ -1,7 +1,8 @@
 // Keeps pictures for the page, compressed as the image data of their PNG
 // files, and gives them back as pixels for a canvas or as whole PNG files.
-// The page spreads its pictures over a few of these workers, so that the
-// compression keeps up with the decoding; only the pictures in view are
+// The runs' worker spreads its pictures over a few of these workers, as
+// rows to compress (or compressed already, when they fall behind), so that
+// the compression keeps up with the decoding; only the pictures in view are
 // ever pixels again.
 import { compressRows, pngFile, unpackRows } from './png.js';
 import { unzlibSync } from './fflate.js';
@@ -39,7 +40,8 @@ function whenKept(key, then) {
 
 // The pictures from the runs' worker, on the channel the page gave.
 function keep({ data }) {
-    const compressed = data.same ? pictures.get(data.same).compressed : compressRows(data.rows);
+    const compressed = data.same ? pictures.get(data.same).compressed
+        : data.compressed || compressRows(data.rows);
     const picture = { ...data.keep, compressed };
     pictures.set(data.key, picture);
     for (const then of waiting.get(data.key) || []) {
