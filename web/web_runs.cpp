@@ -149,7 +149,7 @@ Report report(const Bytes& file) {
     ScriptedConsole console;
     const std::string tail = command_tail();
     {
-        UtilityRun run(IMGKIND, {disk, console, console}, tail);
+        TypeReportRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
     const std::string_view printed = std::string_view(console.output()).substr(opening_length(IMGKIND));
