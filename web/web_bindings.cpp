@@ -19,7 +19,8 @@ web::Bytes bytes_of(const val& array) {
 }
 
 val array_of(const web::Bytes& bytes) {
-    return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
 }
 
 // {text, capture}
@@ -47,8 +48,8 @@ bool show(const val& file, const std::string& hardware, const val& on_text, cons
                    val picture = val::object();
                    picture.set("width", shown.screen.width);
                    picture.set("height", shown.screen.height);
-                   picture.set("rows", emscripten::typed_memory_view(shown.rows.size(),
-                                                                     shown.rows.data()));
+                   picture.set("rows",
+                               emscripten::typed_memory_view(shown.rows.size(), shown.rows.data()));
                    picture.set("sameAsBefore", shown.same_as_before);
                    picture.set("palette", emscripten::typed_memory_view(shown.palette.size(),
                                                                         shown.palette.data()));

@@ -60,8 +60,12 @@ class PictureTaker final : public platform::Keyboard {
   public:
     PictureTaker(const SimPc& pc, const ScriptedConsole& console, std::size_t printed,
                  const DisplayEvents& events, MemoryFiles walk_disk)
-        : pc_(pc), console_(console), printed_(printed), events_(events),
-          walk_disk_(std::move(walk_disk)), walk_(walk_disk_) {}
+        : pc_(pc),
+          console_(console),
+          printed_(printed),
+          events_(events),
+          walk_disk_(std::move(walk_disk)),
+          walk_(walk_disk_) {}
 
     // The run whose key waits these are, for where its record starts.
     void watch(const DisplayRun& run) { run_ = &run; }
@@ -152,7 +156,8 @@ Report report(const Bytes& file) {
         TypeReportRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
-    const std::string_view printed = std::string_view(console.output()).substr(opening_length(IMGKIND));
+    const std::string_view printed =
+        std::string_view(console.output()).substr(opening_length(IMGKIND));
     std::string capture_line(MSG_PICTURE_IS.text());
     capture_line += FORMAT_VISTALOOM_LIVE.text();
     return {page_text(printed), printed.substr(0, capture_line.size()) == capture_line};

@@ -110,8 +110,9 @@ TEST(WebRuns, DisplayHandsOverTextAndPicturesInTheOrderReelviewMakesThem) {
                        EXPECT_TRUE(shown.rows == rows) << name;
                        EXPECT_FALSE(shown.same_as_before) << name;
                        EXPECT_EQ(std::to_string(shown.record_start), png.text("Record offset"));
-                       EXPECT_EQ(std::to_string(shown.number) + " of " + std::to_string(shown.count),
-                                 png.text("Picture"));
+                       EXPECT_EQ(
+                           std::to_string(shown.number) + " of " + std::to_string(shown.count),
+                           png.text("Picture"));
                    }});
         EXPECT_EQ(text, printed);
         const std::vector<std::string> expected_events =
@@ -125,7 +126,8 @@ TEST(WebRuns, DisplayHandsOverTextAndPicturesInTheOrderReelviewMakesThem) {
 
 TEST(WebRuns, APictureShownAgainIsToldTheSameAsTheOneBefore) {
     // The same record twice, another, and the first again.
-    const Bytes film = fixture::capture_file({planar(3, 1), planar(3, 1), planar(3, 2), planar(3, 1)});
+    const Bytes film =
+        fixture::capture_file({planar(3, 1), planar(3, 1), planar(3, 2), planar(3, 1)});
     std::vector<bool> same;
     std::vector<Bytes> rows;
     web::show(film, platform::sim::PcProfile::ATI,
