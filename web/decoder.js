@@ -48,13 +48,15 @@ function run(module, request) {
         const doneAt = stores.map(() => 0);
         let msPerByte = null;
         // What the page gets of the pictures goes in batches, in order with
-        // the text.
+        // the text: at least every 50 ms, so the gallery fills in as it goes.
         let told = [];
+        let toldAt = performance.now();
         const tell = () => {
             if (told.length > 0) {
                 postMessage({ id, pictures: told });
                 told = [];
             }
+            toldAt = performance.now();
         };
         const ok = module.show(bytes, request.hardware,
             (text) => {
@@ -90,7 +92,7 @@ function run(module, request) {
                 told.push({ width: screen.width, height: screen.height,
                             colours: screen.palette.length / 3, recordStart: screen.recordStart,
                             number: screen.number, count: screen.count, store });
-                if (told.length === 64) {
+                if (told.length === 64 || performance.now() - toldAt > 50) {
                     tell();
                 }
             });
