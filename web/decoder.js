@@ -120,10 +120,6 @@ onmessage = async ({ data }) => {
         files.set(data.open, data.bytes);
         return;
     }
-    if (data.close !== undefined) {
-        files.delete(data.close);
-        return;
-    }
     let module;
     try {
         module = await reel;

@@ -92,10 +92,6 @@ class Runs {
         this.worker.postMessage({ open: file.id, bytes }, [bytes.buffer]);
     }
 
-    close(file) {
-        this.worker.postMessage({ close: file.id });
-    }
-
     request(message, events = {}) {
         const id = this.nextId++;
         return new Promise((resolve, reject) => {
