@@ -1,134 +1,26 @@
 // REELVIEW: the pictures of capture files shown again, as the display path
 // showed them, on a simulated PC: in a window, or written as PNG files.
 #include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "apps/deliverables.hpp"
-#include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "viewer/capture_folders.hpp"
-#include "viewer/display_machine.hpp"
-#include "viewer/png_snapshots.hpp"
-#include "viewer/screen_window.hpp"
-#include "viewer/viewer_options.hpp"
-
-namespace {
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "reelview: %s\n", message.c_str());
-    return 2;
-}
-
-}  // namespace
+#include "apps/reelview_options.hpp"
+#include "apps/reelview_session.hpp"
 
 int main(int argc, char** argv) {
-    const viewer::ParsedOptions parsed =
-        viewer::parse_viewer_options(program_arguments(argc, argv));
+    const reelview::ParsedOptions parsed = reelview::parse_options(program_arguments(argc, argv));
     if (!parsed.error.empty()) {
-        return fail(parsed.error + "\nTry 'reelview --help'.");
+        std::fprintf(stderr, "reelview: %s\nTry 'reelview --help'.\n", parsed.error.c_str());
+        return 2;
     }
-    const viewer::ViewerOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(viewer::viewer_help().c_str(), stdout);
+    if (parsed.options.help) {
+        std::fputs(reelview::help_text().c_str(), stdout);
         return 0;
     }
-    if (options.version) {
+    if (parsed.options.version) {
         std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
-    const std::vector<std::string>& captures = options.arguments;
-    viewer::CaptureFolders png;
-    if (options.png_folder) {
-        png = viewer::capture_folders(*options.png_folder, captures);
-        if (!png.error.empty()) {
-            return fail(png.error);
-        }
-    }
-    HostMachine host(captures);
-    const std::string software = "reelview " + std::string(program_version());
-    // A run for each capture, with the command tail of that capture alone;
-    // with none, the one run shows the DOS usage.
-    std::vector<viewer::DisplaySetup> setups;
-    if (captures.size() <= 1) {
-        setups.push_back(
-            {REELVIEW, options.profile, host.command_tail(), host.charset(), software});
-    } else {
-        for (const std::string& capture : captures) {
-            setups.push_back({REELVIEW, options.profile, host.command_tail_of(capture),
-                              host.charset(), software});
-        }
-    }
-    const unsigned jobs = options.jobs != 0 ? options.jobs : viewer::default_jobs();
-    std::optional<viewer::DisplayMachine> machine(std::in_place, setups.front());
-    std::unique_ptr<viewer::ScreenWindow> window;
-    if (!options.png_folder && !captures.empty()) {
-        std::string error;
-        const auto say = [&host](const std::string& line, bool problem) {
-            host.flush();
-            if (problem) {
-                std::fprintf(stderr, "reelview: %s\n", line.c_str());
-            } else {
-                std::fprintf(stdout, "%s\n", line.c_str());
-                std::fflush(stdout);
-            }
-        };
-        window = viewer::ScreenWindow::open(*machine, setups.front(), say, error);
-        if (!window) {
-            return fail("cannot open a window (" + error +
-                        ").\nWith no display, write the pictures as PNG files: "
-                        "reelview --png DIR " +
-                        captures.front());
-        }
-    }
-    // The run of the next capture, as the DOS program ran on it alone: its
-    // key waits write its PNG files, or wait in the window.
-    std::size_t next = 0;
-    const auto run_capture = [&](platform::Console& console) {
-        const viewer::DisplaySetup& setup = setups[next];
-        if (next > 0) {
-            machine.emplace(setup);
-            if (window) {
-                window->follow(*machine, setup);
-            }
-        }
-        std::unique_ptr<viewer::PngSnapshots> snapshots;
-        if (next < png.folders.size()) {
-            snapshots = std::make_unique<viewer::PngSnapshots>(
-                [&machine] { return machine->shown(); }, setup,
-                viewer::PngSettings{
-                    png.folders[next], options.force,
-                    options.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
-                    jobs});
-        }
-        ++next;
-        platform::Keyboard& keys = snapshots ? *snapshots
-                                   : window  ? static_cast<platform::Keyboard&>(*window)
-                                             : host.keyboard();
-        std::optional<platform::EndOfRun> ended = machine->run(host.platform(console, keys));
-        if (!ended && window) {
-            window->end_of_run();
-        }
-        if (snapshots) {
-            // The files still on their way; one that cannot be written ends
-            // the run as it would have on one thread.
-            const std::string unwritten = snapshots->finish();
-            if (!ended && !unwritten.empty()) {
-                ended = platform::EndOfRun{unwritten};
-            }
-        }
-        return ended;
-    };
-    const std::optional<platform::EndOfRun> ended =
-        captures.size() <= 1
-            ? run_capture(host.console())
-            : run_each_file(host, REELVIEW, captures,
-                            [&](const std::string& /*name*/, platform::Console& console) {
-                                return run_capture(console);
-                            });
-    host.flush();
-    return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
+    return reelview::Session(parsed.options).run();
 }

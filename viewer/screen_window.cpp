@@ -1,6 +1,7 @@
 #include "viewer/screen_window.hpp"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/messages.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "viewer/png_file.hpp"
 
@@ -23,18 +25,10 @@ constexpr int REFERENCE_HEIGHT = 480;
 // Room for a title bar and a panel when the first size is chosen.
 constexpr int DESKTOP_MARGIN = 64;
 constexpr std::uint16_t ENTER_KEY = 0x1C0D;
-
-// The largest 4:3 rectangle in the middle of the window whose width is a
-// whole multiple of the picture's, so that every column of the picture is
-// equally wide; a window narrower than the picture shows it smaller.
-SDL_Rect picture_area(int width, int height, int picture_width) {
-    int w = std::min(width, height * 4 / 3);
-    if (picture_width > 0 && w >= picture_width) {
-        w -= w % picture_width;
-    }
-    const int h = w * 3 / 4;
-    return {(width - w) / 2, (height - h) / 2, w, h};
-}
+// The status line's font, from Debian's fonts-dejavu-core.
+constexpr const char* STATUS_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int STATUS_POINTS = 15;
+constexpr int STATUS_PADDING = 4;
 
 const char* variable(const char* name) {
     const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
@@ -74,14 +68,6 @@ int first_scale() {
         1, std::min(bounds.w / REFERENCE_WIDTH, (bounds.h - DESKTOP_MARGIN) / REFERENCE_HEIGHT));
 }
 
-std::string window_title(const ShownPicture& picture, std::string_view hardware) {
-    std::string title = picture.capture.filename().string();
-    if (picture.number > 0) {
-        title += " - " + std::to_string(picture.number) + "/" + std::to_string(picture.count);
-    }
-    return title + " - " + picture_mode_text(picture.screen) + " - " + std::string(hardware);
-}
-
 // DIR/FILM-02.png for picture 2 of FILM.CAP, or FILM-02-2.png and so on
 // when that name is taken.
 std::filesystem::path free_name_for(const ShownPicture& picture) {
@@ -100,6 +86,37 @@ std::filesystem::path free_name_for(const ShownPicture& picture) {
     return path;
 }
 
+// The last paragraph of what a run printed, on one line: "Cannot display
+// this picture with your graphics hardware."
+std::string last_paragraph(std::string_view text) {
+    std::vector<std::string> paragraphs{""};
+    std::string line;
+    const auto end_line = [&] {
+        if (line.empty()) {
+            if (!paragraphs.back().empty()) {
+                paragraphs.emplace_back();
+            }
+            return;
+        }
+        paragraphs.back() += (paragraphs.back().empty() ? "" : " ") + line;
+        line.clear();
+    };
+    for (const char c : text) {
+        if (c == '\n') {
+            end_line();
+        } else if (c != '\r') {
+            line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        }
+    }
+    end_line();
+    for (auto paragraph = paragraphs.rbegin(); paragraph != paragraphs.rend(); ++paragraph) {
+        if (paragraph->find_first_not_of(" *") != std::string::npos) {
+            return *paragraph;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 struct ScreenWindow::Sdl {
@@ -108,8 +125,15 @@ struct ScreenWindow::Sdl {
     SDL_Texture* texture = nullptr;
     int texture_width = 0;
     int texture_height = 0;
+    TTF_Font* font = nullptr;
 
     ~Sdl() {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+        if (TTF_WasInit() != 0) {
+            TTF_Quit();
+        }
         if (texture != nullptr) {
             SDL_DestroyTexture(texture);
         }
@@ -121,10 +145,15 @@ struct ScreenWindow::Sdl {
         }
         SDL_Quit();
     }
+
+    [[nodiscard]] bool full_screen() const {
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
 };
 
-std::unique_ptr<ScreenWindow> ScreenWindow::open(DisplayMachine& machine, const DisplaySetup& setup,
-                                                 Say say, std::string& error) {
+std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::vector<DisplaySetup>& setups, Say say,
+                                                 std::string& error) {
     error = why_no_display(false);
     if (!error.empty()) {
         return nullptr;
@@ -139,7 +168,6 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(DisplayMachine& machine, const 
         SDL_Quit();
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     auto sdl = std::make_unique<Sdl>();
     const int scale = first_scale();
     sdl->window =
@@ -152,82 +180,100 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(DisplayMachine& machine, const 
         error = SDL_GetError();
         return nullptr;
     }
+    if (TTF_Init() == 0) {
+        sdl->font = TTF_OpenFont(STATUS_FONT, STATUS_POINTS);
+    }
+    if (sdl->font == nullptr) {
+        say(std::string("no status line: ") + TTF_GetError(), true);
+    }
     SDL_SetRenderDrawColor(sdl->renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl->renderer);
     SDL_RenderPresent(sdl->renderer);
-    return std::unique_ptr<ScreenWindow>(
-        new ScreenWindow(machine, setup, std::move(say), std::move(sdl)));
+    return std::unique_ptr<ScreenWindow>(new ScreenWindow(setups, std::move(say), std::move(sdl)));
 }
 
-ScreenWindow::ScreenWindow(DisplayMachine& machine, const DisplaySetup& setup, Say say,
+ScreenWindow::ScreenWindow(const std::vector<DisplaySetup>& setups, Say say,
                            std::unique_ptr<Sdl> sdl)
-    : machine_(&machine), setup_(&setup), say_(std::move(say)), sdl_(std::move(sdl)) {}
+    : setups_(setups), say_(std::move(say)), sdl_(std::move(sdl)), waits_(setups.size(), 0) {}
 
 ScreenWindow::~ScreenWindow() = default;
 
-void ScreenWindow::remember(int wait, ShownPicture picture) {
+void ScreenWindow::remember(Place place, ShownPicture picture) {
     const auto known = std::find_if(recent_.begin(), recent_.end(),
-                                    [wait](const auto& entry) { return entry.first == wait; });
+                                    [place](const auto& entry) { return entry.first == place; });
     if (known != recent_.end()) {
         recent_.erase(known);
     }
-    recent_.emplace_back(wait, std::move(picture));
+    recent_.emplace_back(place, std::move(picture));
     if (recent_.size() > RECENT_PICTURES) {
         recent_.pop_front();
     }
 }
 
-const ShownPicture& ScreenWindow::picture_of(int wait, int from) {
-    if (wait == live_wait_) {
+const ShownPicture& ScreenWindow::picture_of(Place place, Place from) {
+    if (place == live_place()) {
         return live_;
     }
     const auto find = [&] {
         return std::find_if(recent_.begin(), recent_.end(),
-                            [wait](const auto& entry) { return entry.first == wait; });
+                            [place](const auto& entry) { return entry.first == place; });
     };
     if (find() == recent_.end()) {
         // Keeps the pictures on the way the user is going as well.
         const int span = static_cast<int>(RECENT_PICTURES) - 1;
-        const int first = wait < from ? std::max(1, wait - span) : wait;
-        const int last = wait < from ? wait : std::min(live_wait_ - 1, wait + span);
-        replay_pictures(*setup_, first, last, [this](int replayed, ShownPicture&& picture) {
-            remember(replayed, std::move(picture));
-        });
+        const int known = place.capture == live_capture_ ? live_wait_ - 1 : waits_[place.capture];
+        const bool back = place.capture < from.capture ||
+                          (place.capture == from.capture && place.wait < from.wait);
+        const int first = back ? std::max(1, place.wait - span) : place.wait;
+        const int last = back ? place.wait : std::min(known, place.wait + span);
+        replay_pictures(setups_[place.capture], first, last,
+                        [this, &place](int replayed, ShownPicture&& picture) {
+                            remember({place.capture, replayed}, std::move(picture));
+                        });
     }
     const auto found = find();
     return found != recent_.end() ? found->second : live_;
 }
 
-void ScreenWindow::show(const ShownPicture& picture) {
-    Sdl& sdl = *sdl_;
+void ScreenWindow::show(const ShownPicture& picture, std::size_t capture) {
     const platform::sim::ScreenImage& image = picture.screen;
-    SDL_SetWindowTitle(sdl.window,
-                       window_title(picture, platform::sim::profile_name(setup_->profile)).c_str());
+    const std::string hardware(platform::sim::profile_name(setups_[capture].profile));
     if (image.width <= 0 || image.height <= 0) {
+        shown_label_.clear();
+        shown_rgb_ = {};
+        SDL_SetWindowTitle(sdl_->window, "reelview");
+        redraw();
         return;
     }
-    if (sdl.texture == nullptr || sdl.texture_width != image.width ||
-        sdl.texture_height != image.height) {
-        if (sdl.texture != nullptr) {
-            SDL_DestroyTexture(sdl.texture);
-        }
-        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB24,
-                                        SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-        sdl.texture_width = image.width;
-        sdl.texture_height = image.height;
+    std::string title = picture.capture.filename().string();
+    shown_label_ = title;
+    if (picture.number > 0) {
+        const std::string place =
+            std::to_string(picture.number) + "/" + std::to_string(picture.count);
+        title += " - " + place;
+        shown_label_ += "   " + place;
     }
+    title += " - " + picture_mode_text(image) + " - " + hardware;
+    shown_label_ += "   " + picture_mode_text(image) + "   " + hardware;
+    SDL_SetWindowTitle(sdl_->window, title.c_str());
     const std::vector<platform::sim::Rgb8> palette = platform::sim::screen_palette(image);
-    std::vector<std::uint8_t> rgb(image.pixels.size() * 3);
+    shown_rgb_ = {image.width, image.height, std::vector<std::uint8_t>(image.pixels.size() * 3)};
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const std::uint8_t index = image.pixels[i];
         const platform::sim::Rgb8 colour =
             index < palette.size() ? palette[index] : platform::sim::Rgb8{};
-        rgb[3 * i] = colour.red;
-        rgb[3 * i + 1] = colour.green;
-        rgb[3 * i + 2] = colour.blue;
+        shown_rgb_.pixels[3 * i] = colour.red;
+        shown_rgb_.pixels[3 * i + 1] = colour.green;
+        shown_rgb_.pixels[3 * i + 2] = colour.blue;
     }
-    SDL_UpdateTexture(sdl.texture, nullptr, rgb.data(), image.width * 3);
     redraw();
+}
+
+std::string ScreenWindow::status_text() const {
+    if (note_.empty()) {
+        return shown_label_;
+    }
+    return shown_label_.empty() ? note_ : shown_label_ + "   -   " + note_;
 }
 
 void ScreenWindow::redraw() {
@@ -236,9 +282,47 @@ void ScreenWindow::redraw() {
     int height = 0;
     SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
     SDL_RenderClear(sdl.renderer);
-    if (sdl.texture != nullptr) {
-        const SDL_Rect area = picture_area(width, height, sdl.texture_width);
-        SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &area);
+    // The status line: in full screen unless `i` turned it off, in a window
+    // when `i` turned it on, in a band of its own under the picture. A note
+    // (the last picture, a picture refused) is shown over the picture's
+    // bottom when the status line is off.
+    const bool status_on = sdl.full_screen() != status_toggled_;
+    const std::string text = status_on ? status_text() : note_;
+    SDL_Surface* status = nullptr;
+    if (sdl.font != nullptr && !text.empty()) {
+        status =
+            TTF_RenderUTF8_Shaded(sdl.font, text.c_str(), {255, 255, 255, 255}, {0, 0, 0, 255});
+    }
+    const int line_height = sdl.font != nullptr ? TTF_FontLineSkip(sdl.font) : 0;
+    const int band = status_on ? line_height + 2 * STATUS_PADDING : 0;
+    const int picture_height = std::max(0, height - band);
+    if (shown_rgb_.width > 0 && width > 0 && picture_height > 0) {
+        area_ = zoom_ > 0 ? centred_area(width, picture_height,
+                                         static_cast<int>(zoom_ * shown_rgb_.width))
+                          : fitted_area(width, picture_height);
+        const RgbImage scaled = scaled_into_window(shown_rgb_, area_, width, picture_height);
+        if (sdl.texture == nullptr || sdl.texture_width != width ||
+            sdl.texture_height != picture_height) {
+            if (sdl.texture != nullptr) {
+                SDL_DestroyTexture(sdl.texture);
+            }
+            sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB24,
+                                            SDL_TEXTUREACCESS_STREAMING, width, picture_height);
+            sdl.texture_width = width;
+            sdl.texture_height = picture_height;
+        }
+        const SDL_Rect above{0, 0, width, picture_height};
+        SDL_UpdateTexture(sdl.texture, nullptr, scaled.pixels.data(), width * 3);
+        SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &above);
+    }
+    if (status != nullptr) {
+        SDL_Texture* line = SDL_CreateTextureFromSurface(sdl.renderer, status);
+        const SDL_Rect at{STATUS_PADDING, height - line_height - STATUS_PADDING,
+                          std::min(status->w, width - 2 * STATUS_PADDING), status->h};
+        const SDL_Rect part{0, 0, at.w, status->h};
+        SDL_RenderCopy(sdl.renderer, line, &part, &at);
+        SDL_DestroyTexture(line);
+        SDL_FreeSurface(status);
     }
     SDL_RenderPresent(sdl.renderer);
 }
@@ -249,19 +333,42 @@ ScreenWindow::Answer ScreenWindow::next_answer() {
         if (SDL_WaitEvent(&event) == 0) {
             throw platform::EndOfRun{std::string("window: ") + SDL_GetError()};
         }
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-            return {Action::QUIT};
-        }
-        if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                redraw();
+        WindowAction action = WindowAction::NEXT;
+        switch (event.type) {
+            case SDL_QUIT:
+                return {WindowAction::QUIT};
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    return {WindowAction::QUIT};
+                }
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    redraw();
+                }
+                continue;
+            case SDL_MOUSEBUTTONDOWN: {
+                const MouseControl control =
+                    event.button.button == SDL_BUTTON_LEFT
+                        ? (event.button.clicks == 2 ? MouseControl::DOUBLE_CLICK
+                                                    : MouseControl::LEFT_CLICK)
+                    : event.button.button == SDL_BUTTON_RIGHT ? MouseControl::RIGHT_CLICK
+                                                              : MouseControl::NONE;
+                if (mouse_action(control, action)) {
+                    return {action, ENTER_KEY};
+                }
+                continue;
             }
-            continue;
-        }
-        if (event.type != SDL_KEYDOWN) {
-            continue;
+            case SDL_MOUSEWHEEL:
+                if (event.wheel.y != 0 && mouse_action(event.wheel.y < 0 ? MouseControl::WHEEL_DOWN
+                                                                         : MouseControl::WHEEL_UP,
+                                                       action)) {
+                    return {action, ENTER_KEY};
+                }
+                continue;
+            case SDL_KEYDOWN:
+                break;
+            default:
+                continue;
         }
         // Shift, Ctrl, Alt and the lock keys alone are no key presses for
         // the BIOS either.
@@ -271,115 +378,205 @@ ScreenWindow::Answer ScreenWindow::next_answer() {
             scancode == SDL_SCANCODE_SCROLLLOCK) {
             continue;
         }
-        const SDL_Keycode key = event.key.keysym.sym;
-        const auto code = static_cast<std::uint16_t>(key >= 0 && key < 0x80 ? key : 0);
-        switch (key) {
-            case SDLK_LEFT:
-            case SDLK_BACKSPACE:
-            case SDLK_PAGEUP:
-                return {Action::PREVIOUS, code};
-            case SDLK_HOME:
-                return {Action::FIRST, code};
-            case SDLK_END:
-                return {Action::LAST, code};
-            case SDLK_q:
-            case SDLK_ESCAPE:
-                return {Action::QUIT, code};
-            case SDLK_f:
-            case SDLK_F11:
-                return {Action::FULL_SCREEN, code};
-            case SDLK_s:
-                return {Action::SAVE, code};
+        SDL_Keycode key = event.key.keysym.sym;
+        // + where it is Shift and = (SDL names keys by what they give alone).
+        if (key == SDLK_EQUALS && (event.key.keysym.mod & KMOD_SHIFT) != 0) {
+            key = SDLK_PLUS;
+        }
+        return {key_action(key), static_cast<std::uint16_t>(key >= 0 && key < 0x80 ? key : 0)};
+    }
+}
+
+bool ScreenWindow::at_last_picture() const {
+    return live_capture_ + 1 == setups_.size() &&
+           (runs_over_ || (live_wait_ > 0 && live_.number >= live_.count));
+}
+
+bool ScreenWindow::step(WindowAction action, Place& place) {
+    // The places a capture's pictures are known at: up to the live one.
+    const auto waits_of = [this](std::size_t capture) {
+        return capture == live_capture_ ? live_wait_ : waits_[capture];
+    };
+    switch (action) {
+        case WindowAction::NEXT:
+            if (place.wait < waits_of(place.capture)) {
+                ++place.wait;
+                return true;
+            }
+            for (std::size_t capture = place.capture + 1; capture <= live_capture_; ++capture) {
+                if (waits_of(capture) > 0) {
+                    place = {capture, 1};
+                    return true;
+                }
+            }
+            return false;
+        case WindowAction::PREVIOUS:
+            if (place.wait > 1) {
+                --place.wait;
+                return true;
+            }
+            for (std::size_t capture = place.capture; capture-- > 0;) {
+                if (waits_of(capture) > 0) {
+                    place = {capture, waits_of(capture)};
+                    return true;
+                }
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void ScreenWindow::change_view(WindowAction action) {
+    const double scale =
+        shown_rgb_.width > 0 ? static_cast<double>(area_.width) / shown_rgb_.width : 1;
+    switch (action) {
+        case WindowAction::ZOOM_IN:
+            zoom_ = zoom_in(scale);
+            break;
+        case WindowAction::ZOOM_OUT:
+            zoom_ = zoom_out(scale);
+            break;
+        case WindowAction::FIT:
+            zoom_ = 0;
+            break;
+        case WindowAction::ACTUAL_SIZE:
+            zoom_ = 1;
+            break;
+        case WindowAction::STATUS:
+            status_toggled_ = !status_toggled_;
+            break;
+        case WindowAction::FULL_SCREEN:
+            SDL_SetWindowFullscreen(sdl_->window,
+                                    sdl_->full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            break;
+        default:
+            break;
+    }
+    redraw();
+}
+
+std::uint16_t ScreenWindow::browse(Place place) {
+    Place from = place;
+    for (;;) {
+        const ShownPicture& picture = picture_of(place, from);
+        from = place;
+        show(picture, place.capture);
+        const Answer answer = next_answer();
+        const Place before = place;
+        switch (answer.action) {
+            case WindowAction::NEXT:
+                if (place == live_place() && !runs_over_) {
+                    if (!at_last_picture()) {
+                        note_.clear();
+                        return answer.key;
+                    }
+                    note_ = "the last picture";
+                } else if (!step(answer.action, place)) {
+                    note_ = "the last picture";
+                }
+                break;
+            case WindowAction::PREVIOUS:
+                if (!step(answer.action, place)) {
+                    note_ = "the first picture";
+                }
+                break;
+            case WindowAction::FIRST:
+                while (step(WindowAction::PREVIOUS, place)) {
+                }
+                break;
+            case WindowAction::LAST:
+                if (at_last_picture()) {
+                    while (step(WindowAction::NEXT, place)) {
+                    }
+                    break;
+                }
+                skip_to_end_ = true;
+                note_.clear();
+                return ENTER_KEY;
+            case WindowAction::QUIT:
+                throw platform::EndOfRun{};
+            case WindowAction::SAVE:
+                save(picture, setups_[place.capture]);
+                break;
             default:
-                // Right, Space, Page Down, Enter and every other key.
-                return {Action::NEXT, code};
+                change_view(answer.action);
+                break;
+        }
+        if (!(place == before)) {
+            note_.clear();
         }
     }
 }
 
-std::uint16_t ScreenWindow::browse(int wait) {
-    int shown = wait;
-    int from = wait;
-    for (;;) {
-        const ShownPicture& picture = picture_of(shown, from);
-        from = shown;
-        show(picture);
-        const Answer answer = next_answer();
-        switch (answer.action) {
-            case Action::NEXT:
-                if (shown >= live_wait_) {
-                    return answer.key;
-                }
-                ++shown;
-                break;
-            case Action::PREVIOUS:
-                shown = std::max(1, shown - 1);
-                break;
-            case Action::FIRST:
-                shown = 1;
-                break;
-            case Action::LAST:
-                if (run_over_ || live_.number >= live_.count) {
-                    shown = live_wait_;
-                    break;
-                }
-                skip_to_end_ = true;
-                return ENTER_KEY;
-            case Action::QUIT:
-                throw platform::EndOfRun{};
-            case Action::FULL_SCREEN: {
-                const bool full = (SDL_GetWindowFlags(sdl_->window) &
-                                   SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                break;
-            }
-            case Action::SAVE:
-                save(picture);
-                break;
-        }
+void ScreenWindow::note_what_the_run_said() {
+    std::string said = console_ != nullptr ? console_->take() : std::string();
+    const std::string opening = opening_text(setups_[live_capture_].deliverable);
+    if (said.starts_with(opening)) {
+        said.erase(0, opening.size());
+    }
+    const std::string paragraph = last_paragraph(setups_[live_capture_].charset.to_host(said));
+    if (!paragraph.empty()) {
+        note_ = paragraph;
     }
 }
 
 std::uint16_t ScreenWindow::read_key() {
-    ++live_wait_;
-    if (live_wait_ > 1) {
-        remember(live_wait_ - 1, std::move(live_));
+    if (live_wait_ > 0) {
+        remember(live_place(), std::move(live_));
     }
+    ++live_wait_;
     live_ = machine_->shown();
-    if (skip_to_end_ && live_.number < live_.count) {
+    note_what_the_run_said();
+    if (skip_to_end_ && !at_last_picture()) {
         return ENTER_KEY;
     }
     skip_to_end_ = false;
-    return browse(live_wait_);
+    return browse(live_place());
 }
 
-void ScreenWindow::follow(DisplayMachine& machine, const DisplaySetup& setup) {
+void ScreenWindow::follow(std::size_t capture, DisplayMachine& machine, NotedConsole& console) {
+    if (capture != live_capture_) {
+        waits_[live_capture_] = live_wait_;
+        if (live_wait_ > 0) {
+            remember(live_place(), std::move(live_));
+        }
+        live_capture_ = capture;
+        live_wait_ = 0;
+        live_ = {};
+    }
     machine_ = &machine;
-    setup_ = &setup;
-    live_ = {};
-    live_wait_ = 0;
-    run_over_ = false;
-    skip_to_end_ = false;
-    recent_.clear();
+    console_ = &console;
 }
 
-void ScreenWindow::end_of_run() {
-    if (!skip_to_end_ || live_wait_ == 0) {
+void ScreenWindow::stay_open() {
+    note_what_the_run_said();
+    runs_over_ = true;
+    Place place = live_place();
+    if (live_wait_ == 0) {
+        // The last run showed nothing: the last picture before it, if any.
+        place = {live_capture_, 0};
+        step(WindowAction::PREVIOUS, place);
+    }
+    if (note_.empty()) {
+        note_ = "the last picture";
+    }
+    try {
+        browse(place);
+    } catch (const platform::EndOfRun&) {
+        // q, Escape or the window closed: the runs are over anyway.
+    }
+}
+
+void ScreenWindow::save(const ShownPicture& picture, const DisplaySetup& setup) {
+    if (picture.screen.width <= 0) {
         return;
     }
-    run_over_ = true;
-    try {
-        browse(live_wait_);
-    } catch (const platform::EndOfRun&) {
-        // q, Escape or the window closed: the run is over anyway.
-    }
-}
-
-void ScreenWindow::save(const ShownPicture& picture) {
     const std::filesystem::path path = free_name_for(picture);
     const std::string error =
-        write_png(picture.screen, provenance(picture, *setup_), PixelShape::NATIVE, path, false);
-    say_(error.empty() ? "Saved " + path.string() : path.string() + ": " + error, !error.empty());
+        write_png(picture.screen, provenance(picture, setup), PixelShape::NATIVE, path, false);
+    note_ = error.empty() ? "Saved " + path.string() : path.string() + ": " + error;
+    say_(note_, !error.empty());
 }
 
 }  // namespace viewer

@@ -1,25 +1,27 @@
 // A window on the simulated screen, the way image viewers work: at each key
-// wait of the display path it shows the picture and answers keys.
-//   Right, Space, Page Down, Enter   the next picture (the run goes on)
-//   Left, Backspace, Page Up         the picture before, shown again as it was
-//   Home, End                        the first and the last picture
-//   q, Escape                        quit at once
-//   f, F11                           full screen on and off
-//   s                                save the picture shown as a PNG file
-//                                    next to the capture file
-// Any other key goes on, as every key did in DOS; closing the window ends
-// the run. A picture shown again comes from a small store of the pictures
-// seen last, or from a run of the display path from the start up to it.
+// wait of the display path it shows the picture and answers the keys and
+// mouse buttons of viewer/window_keys.hpp. The captures of a run follow one
+// another as one list: going on from the last picture of a capture opens
+// the first of the next, going back from the first the last of the one
+// before, and the window stays open on the last picture of all until the
+// user quits. A picture shown again comes from a small store of the
+// pictures seen last, or from a run of the display path from the start of
+// its capture up to it.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "viewer/display_machine.hpp"
+#include "viewer/noted_console.hpp"
+#include "viewer/picture_scaling.hpp"
+#include "viewer/window_keys.hpp"
 
 namespace viewer {
 
@@ -28,10 +30,10 @@ class ScreenWindow final : public platform::Keyboard {
     // Tells the user one line: what was done, or (`problem`) what failed.
     using Say = std::function<void(const std::string& line, bool problem)>;
 
-    // Opens the window on the key waits of `machine`, a run made from
-    // `setup`; `error` tells why when there is no display.
-    static std::unique_ptr<ScreenWindow> open(DisplayMachine& machine, const DisplaySetup& setup,
-                                              Say say, std::string& error);
+    // Opens the window for the runs made from `setups`, one for each
+    // capture; `error` tells why when there is no display.
+    static std::unique_ptr<ScreenWindow> open(const std::vector<DisplaySetup>& setups, Say say,
+                                              std::string& error);
     ~ScreenWindow() override;
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
@@ -40,43 +42,63 @@ class ScreenWindow final : public platform::Keyboard {
     // code, 0 for keys without one. Throws platform::EndOfRun on q, Escape
     // or when the window is closed.
     std::uint16_t read_key() override;
-    // From now on the key waits are those of `machine`, a run made from
-    // `setup`: the next capture of a run over several. The title follows
-    // it, and going back goes back within its pictures.
-    void follow(DisplayMachine& machine, const DisplaySetup& setup);
-    // The run came to its end while End was on its way to the last picture
-    // (the hardware could not show that one): shows the last picture shown.
-    void end_of_run();
+    // From now on the key waits are those of `machine`, the run of capture
+    // `capture`, which writes through `console`.
+    void follow(std::size_t capture, DisplayMachine& machine, NotedConsole& console);
+    // Every run is over: shows the last picture, or what the runs said
+    // when there was none, until the user quits.
+    void stay_open();
 
   private:
     struct Sdl;
-    enum class Action : std::uint8_t { NEXT, PREVIOUS, FIRST, LAST, QUIT, FULL_SCREEN, SAVE };
+    struct Place {
+        std::size_t capture = 0;
+        int wait = 0;  // the key wait of the capture's run, from 1
+        bool operator==(const Place&) const = default;
+    };
     struct Answer {
-        Action action = Action::NEXT;
+        WindowAction action = WindowAction::NEXT;
         std::uint16_t key = 0;  // what the BIOS would give for it
     };
 
-    ScreenWindow(DisplayMachine& machine, const DisplaySetup& setup, Say say,
-                 std::unique_ptr<Sdl> sdl);
-    // Shows pictures from the key wait `wait` on until a key goes on.
-    std::uint16_t browse(int wait);
-    const ShownPicture& picture_of(int wait, int from);
-    void remember(int wait, ShownPicture picture);
-    void show(const ShownPicture& picture);
+    ScreenWindow(const std::vector<DisplaySetup>& setups, Say say, std::unique_ptr<Sdl> sdl);
+    // Shows pictures from `place` on until a key goes on at the run's key
+    // wait.
+    std::uint16_t browse(Place place);
+    // Whether `action` moves `place`; false when it does not.
+    bool step(WindowAction action, Place& place);
+    [[nodiscard]] Place live_place() const { return {live_capture_, live_wait_}; }
+    [[nodiscard]] bool at_last_picture() const;
+    const ShownPicture& picture_of(Place place, Place from);
+    void remember(Place place, ShownPicture picture);
+    void show(const ShownPicture& picture, std::size_t capture);
     void redraw();
+    [[nodiscard]] std::string status_text() const;
+    void note_what_the_run_said();
     Answer next_answer();
-    void save(const ShownPicture& picture);
+    void change_view(WindowAction action);
+    void save(const ShownPicture& picture, const DisplaySetup& setup);
 
-    DisplayMachine* machine_;
-    const DisplaySetup* setup_;
+    const std::vector<DisplaySetup>& setups_;
     Say say_;
     std::unique_ptr<Sdl> sdl_;
+    DisplayMachine* machine_ = nullptr;
+    NotedConsole* console_ = nullptr;
+    std::vector<int> waits_;  // the key waits of each capture's run so far
+    std::size_t live_capture_ = 0;
+    int live_wait_ = 0;
     ShownPicture live_;  // what the run's key wait shows now
-    int live_wait_ = 0;  // key waits of the run so far
-    bool run_over_ = false;
+    bool runs_over_ = false;
     bool skip_to_end_ = false;
-    // Pictures seen last, by key wait; at most RECENT_PICTURES of them.
-    std::deque<std::pair<int, ShownPicture>> recent_;
+    // Pictures seen last; at most RECENT_PICTURES of them.
+    std::deque<std::pair<Place, ShownPicture>> recent_;
+    // What is on the screen, and how.
+    std::string shown_label_;  // "film.cap  2/3  320x200 256 colours  vga"
+    RgbImage shown_rgb_;
+    Area area_;        // where the picture is in the window
+    double zoom_ = 0;  // screen columns per picture column; 0 fits the window
+    bool status_toggled_ = false;
+    std::string note_;  // said in the status line after the picture's name
 };
 
 }  // namespace viewer

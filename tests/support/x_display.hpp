@@ -26,8 +26,9 @@ struct Screenshot {
 
 class VirtualDisplay {
   public:
-    // Starts Xvfb; `name()` is empty when it could not be started.
-    VirtualDisplay();
+    // Starts Xvfb with a screen of `width` x `height`; `name()` is empty
+    // when it could not be started.
+    explicit VirtualDisplay(int width = 1024, int height = 768);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -1,0 +1,138 @@
+#include "apps/reelview_session.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "apps/deliverables.hpp"
+#include "apps/each_file.hpp"
+#include "apps/program_info.hpp"
+#include "viewer/noted_console.hpp"
+#include "viewer/png_snapshots.hpp"
+
+namespace reelview {
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "reelview: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+Session::Session(Options options) : options_(std::move(options)), host_(options_.arguments) {
+    const std::string software = "reelview " + std::string(program_version());
+    // A run for each capture, with the command tail of that capture alone.
+    if (options_.arguments.size() == 1) {
+        setups_.push_back(
+            {REELVIEW, options_.profile, host_.command_tail(), host_.charset(), software});
+        return;
+    }
+    for (const std::string& capture : options_.arguments) {
+        setups_.push_back({REELVIEW, options_.profile, host_.command_tail_of(capture),
+                           host_.charset(), software});
+    }
+}
+
+std::string Session::command_line_fault() const {
+    if (options_.arguments.empty()) {
+        return "no capture file given\nTry 'reelview --help'.";
+    }
+    if (!options_.png_folder) {
+        return {};
+    }
+    const std::filesystem::path& folder = *options_.png_folder;
+    if (folder.empty()) {
+        return "--png '': an empty name names no folder";
+    }
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error)) &&
+        !std::filesystem::exists(folder, error)) {
+        return folder.string() + ": a link to " +
+               std::filesystem::read_symlink(folder, error).string() + ", which does not exist";
+    }
+    return {};
+}
+
+bool Session::open_window(std::string& error) {
+    const auto say = [this](const std::string& line, bool problem) {
+        host_.flush();
+        if (problem) {
+            std::fprintf(stderr, "reelview: %s\n", line.c_str());
+        } else {
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        }
+    };
+    window_ = viewer::ScreenWindow::open(setups_, say, error);
+    return window_ != nullptr;
+}
+
+// The run of one capture, as the DOS program ran on it alone: its key
+// waits write its PNG files, or wait in the window.
+std::optional<platform::EndOfRun> Session::run_capture(std::size_t index,
+                                                       platform::Console& console) {
+    const viewer::DisplaySetup& setup = setups_[index];
+    machine_.emplace(setup);
+    viewer::NotedConsole noted(console);
+    if (window_) {
+        window_->follow(index, *machine_, noted);
+    }
+    std::unique_ptr<viewer::PngSnapshots> snapshots;
+    if (index < png_.folders.size()) {
+        snapshots = std::make_unique<viewer::PngSnapshots>(
+            [this] { return machine_->shown(); }, setup,
+            viewer::PngSettings{
+                png_.folders[index], options_.force,
+                options_.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
+                options_.jobs != 0 ? options_.jobs : default_jobs()});
+    }
+    platform::Keyboard& keys = snapshots ? *snapshots
+                               : window_ ? static_cast<platform::Keyboard&>(*window_)
+                                         : host_.keyboard();
+    std::optional<platform::EndOfRun> ended = machine_->run(host_.platform(noted, keys));
+    if (snapshots) {
+        // The files still on their way; one that cannot be written ends
+        // the run as it would have on one thread.
+        const std::string unwritten = snapshots->finish();
+        if (!ended && !unwritten.empty()) {
+            ended = platform::EndOfRun{unwritten};
+        }
+    }
+    if (!ended && window_ && index + 1 == setups_.size()) {
+        window_->stay_open();
+    }
+    return ended;
+}
+
+int Session::run() {
+    if (const std::string fault = command_line_fault(); !fault.empty()) {
+        return fail(fault);
+    }
+    const std::vector<std::string>& captures = options_.arguments;
+    if (options_.png_folder) {
+        png_ = viewer::capture_folders(*options_.png_folder, captures);
+        if (!png_.error.empty()) {
+            return fail(png_.error);
+        }
+    } else if (std::string error; !open_window(error)) {
+        return fail("cannot open a window (" + error +
+                    ").\nWith no display, write the pictures as PNG files: "
+                    "reelview --png DIR " +
+                    captures.front());
+    }
+    std::size_t next = 0;
+    const std::optional<platform::EndOfRun> ended =
+        captures.size() == 1
+            ? run_capture(0, host_.console())
+            : run_each_file(host_, REELVIEW, captures,
+                            [&](const std::string& /*name*/, platform::Console& console) {
+                                return run_capture(next++, console);
+                            });
+    host_.flush();
+    return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
+}
+
+}  // namespace reelview

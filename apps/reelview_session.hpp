@@ -1,0 +1,43 @@
+// One reelview session: the captures of its command line, each run on a
+// simulated machine of its own, shown in the window or written as PNG
+// files. The session owns the machine, the window and the PNG writer.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/host_main.hpp"
+#include "apps/reelview_options.hpp"
+#include "platform/platform.hpp"
+#include "viewer/capture_folders.hpp"
+#include "viewer/display_machine.hpp"
+#include "viewer/screen_window.hpp"
+
+namespace reelview {
+
+class Session {
+  public:
+    explicit Session(Options options);
+
+    // Runs every capture; the exit code.
+    int run();
+
+  private:
+    // What is wrong with the command line before anything runs: one line
+    // naming the file or option and the reason, or nothing.
+    [[nodiscard]] std::string command_line_fault() const;
+    bool open_window(std::string& error);
+    std::optional<platform::EndOfRun> run_capture(std::size_t index, platform::Console& console);
+
+    Options options_;
+    HostMachine host_;
+    std::vector<viewer::DisplaySetup> setups_;
+    viewer::CaptureFolders png_;
+    std::optional<viewer::DisplayMachine> machine_;
+    std::unique_ptr<viewer::ScreenWindow> window_;
+};
+
+}  // namespace reelview
