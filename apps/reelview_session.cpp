@@ -66,7 +66,8 @@ bool Session::open_window(std::string& error) {
             std::fflush(stdout);
         }
     };
-    window_ = viewer::ScreenWindow::open(setups_, say, error);
+    window_ = viewer::ScreenWindow::open(
+        setups_, options_.jobs != 0 ? options_.jobs : default_jobs(), say, error);
     return window_ != nullptr;
 }
 

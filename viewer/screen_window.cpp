@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/messages.hpp"
-#include "platform/sim/pc/screen_colours.hpp"
 #include "viewer/png_file.hpp"
+#include "viewer/thumbnails.hpp"
+#include "viewer/window_icon.hpp"
 
 namespace viewer {
 
@@ -29,6 +30,12 @@ constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 constexpr const char* STATUS_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int STATUS_POINTS = 15;
 constexpr int STATUS_PADDING = 4;
+// The grid: small pictures shown half as large again, in cells with a gap.
+constexpr int CELL_WIDTH = THUMBNAIL_WIDTH * 3 / 2;
+constexpr int CELL_HEIGHT = THUMBNAIL_HEIGHT * 3 / 2;
+constexpr int CELL_GAP = 8;
+constexpr std::uint8_t NOT_YET_GREY = 0x40;
+constexpr std::uint8_t SELECTED_WHITE = 0xFF;
 
 const char* variable(const char* name) {
     const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
@@ -117,6 +124,50 @@ std::string last_paragraph(std::string_view text) {
     return {};
 }
 
+void set_icon(SDL_Window* window) {
+    IconPixels icon = window_icon();
+    if (icon.rgba.empty()) {
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
+// The grid's columns and the rows that fit in a window `width` x `height`.
+struct GridShape {
+    int columns = 1;
+    int rows = 1;
+};
+
+GridShape grid_shape(int width, int height) {
+    return {std::max(1, (width - CELL_GAP) / (CELL_WIDTH + CELL_GAP)),
+            std::max(1, (height - CELL_GAP) / (CELL_HEIGHT + CELL_GAP))};
+}
+
+// Copies `picture` into `window` with its top left corner at (x, y).
+void put_picture(RgbImage& window, const RgbImage& picture, int x, int y) {
+    for (int line = 0; line < picture.height && y + line < window.height; ++line) {
+        const int width = std::min(picture.width, window.width - x);
+        if (width <= 0 || y + line < 0) {
+            continue;
+        }
+        std::copy_n(
+            picture.pixels.begin() + static_cast<std::ptrdiff_t>(line) * picture.width * 3,
+            width * 3,
+            window.pixels.begin() + (static_cast<std::ptrdiff_t>(y + line) * window.width + x) * 3);
+    }
+}
+
+// A rectangle of one grey level.
+RgbImage grey(int width, int height, std::uint8_t level) {
+    return {width, height,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3, level)};
+}
+
 }  // namespace
 
 struct ScreenWindow::Sdl {
@@ -152,8 +203,8 @@ struct ScreenWindow::Sdl {
     }
 };
 
-std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::vector<DisplaySetup>& setups, Say say,
-                                                 std::string& error) {
+std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::vector<DisplaySetup>& setups,
+                                                 unsigned jobs, Say say, std::string& error) {
     error = why_no_display(false);
     if (!error.empty()) {
         return nullptr;
@@ -180,6 +231,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::vector<DisplaySetup>
         error = SDL_GetError();
         return nullptr;
     }
+    set_icon(sdl->window);
     if (TTF_Init() == 0) {
         sdl->font = TTF_OpenFont(STATUS_FONT, STATUS_POINTS);
     }
@@ -189,12 +241,18 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::vector<DisplaySetup>
     SDL_SetRenderDrawColor(sdl->renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl->renderer);
     SDL_RenderPresent(sdl->renderer);
-    return std::unique_ptr<ScreenWindow>(new ScreenWindow(setups, std::move(say), std::move(sdl)));
+    return std::unique_ptr<ScreenWindow>(
+        new ScreenWindow(setups, jobs, std::move(say), std::move(sdl)));
 }
 
-ScreenWindow::ScreenWindow(const std::vector<DisplaySetup>& setups, Say say,
+ScreenWindow::ScreenWindow(const std::vector<DisplaySetup>& setups, unsigned jobs, Say say,
                            std::unique_ptr<Sdl> sdl)
-    : setups_(setups), say_(std::move(say)), sdl_(std::move(sdl)), waits_(setups.size(), 0) {}
+    : setups_(setups),
+      jobs_(jobs),
+      say_(std::move(say)),
+      sdl_(std::move(sdl)),
+      waits_(setups.size(), 0),
+      thumbnail_event_(SDL_RegisterEvents(1)) {}
 
 ScreenWindow::~ScreenWindow() = default;
 
@@ -256,16 +314,7 @@ void ScreenWindow::show(const ShownPicture& picture, std::size_t capture) {
     title += " - " + picture_mode_text(image) + " - " + hardware;
     shown_label_ += "   " + picture_mode_text(image) + "   " + hardware;
     SDL_SetWindowTitle(sdl_->window, title.c_str());
-    const std::vector<platform::sim::Rgb8> palette = platform::sim::screen_palette(image);
-    shown_rgb_ = {image.width, image.height, std::vector<std::uint8_t>(image.pixels.size() * 3)};
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint8_t index = image.pixels[i];
-        const platform::sim::Rgb8 colour =
-            index < palette.size() ? palette[index] : platform::sim::Rgb8{};
-        shown_rgb_.pixels[3 * i] = colour.red;
-        shown_rgb_.pixels[3 * i + 1] = colour.green;
-        shown_rgb_.pixels[3 * i + 2] = colour.blue;
-    }
+    shown_rgb_ = screen_rgb(image);
     redraw();
 }
 
@@ -387,6 +436,11 @@ ScreenWindow::Answer ScreenWindow::next_answer() {
     }
 }
 
+bool ScreenWindow::known(Place place) const {
+    return place.capture < live_capture_ ||
+           (place.capture == live_capture_ && place.wait <= live_wait_);
+}
+
 bool ScreenWindow::at_last_picture() const {
     return live_capture_ + 1 == setups_.size() &&
            (runs_over_ || (live_wait_ > 0 && live_.number >= live_.count));
@@ -496,6 +550,20 @@ std::uint16_t ScreenWindow::browse(Place place) {
                 return ENTER_KEY;
             case WindowAction::QUIT:
                 throw platform::EndOfRun{};
+            case WindowAction::THUMBNAILS: {
+                const std::optional<Place> chosen = browse_grid(place);
+                if (!chosen) {
+                    break;
+                }
+                if (known(*chosen)) {
+                    place = *chosen;
+                    break;
+                }
+                // A picture the run has not come to: it goes on up to it.
+                skip_to_ = chosen;
+                note_.clear();
+                return ENTER_KEY;
+            }
             case WindowAction::SAVE:
                 save(picture, setups_[place.capture]);
                 break;
@@ -505,6 +573,154 @@ std::uint16_t ScreenWindow::browse(Place place) {
         }
         if (!(place == before)) {
             note_.clear();
+        }
+    }
+}
+
+void ScreenWindow::draw_grid(const std::vector<Thumbnails::Cell>& cells) {
+    Sdl& sdl = *sdl_;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
+    const GridShape shape = grid_shape(width, height);
+    const auto columns = static_cast<std::size_t>(shape.columns);
+    const auto page = columns * static_cast<std::size_t>(shape.rows);
+    if (selected_ < grid_top_) {
+        grid_top_ = selected_ - selected_ % columns;
+    } else if (selected_ >= grid_top_ + page) {
+        grid_top_ = selected_ - selected_ % columns - (page - columns);
+    }
+    RgbImage frame = grey(width, height, 0);
+    for (std::size_t i = grid_top_; i < cells.size() && i < grid_top_ + page; ++i) {
+        const int x =
+            CELL_GAP + static_cast<int>((i - grid_top_) % columns) * (CELL_WIDTH + CELL_GAP);
+        const int y =
+            CELL_GAP + static_cast<int>((i - grid_top_) / columns) * (CELL_HEIGHT + CELL_GAP);
+        if (i == selected_) {
+            put_picture(frame, grey(CELL_WIDTH + 4, CELL_HEIGHT + 4, SELECTED_WHITE), x - 2, y - 2);
+        }
+        const RgbImage small = thumbnails_->picture(cells[i]);
+        put_picture(frame,
+                    small.width > 0 ? scaled_into_window(small, {0, 0, CELL_WIDTH, CELL_HEIGHT},
+                                                         CELL_WIDTH, CELL_HEIGHT)
+                                    : grey(CELL_WIDTH, CELL_HEIGHT, NOT_YET_GREY),
+                    x, y);
+    }
+    if (sdl.texture == nullptr || sdl.texture_width != width || sdl.texture_height != height) {
+        if (sdl.texture != nullptr) {
+            SDL_DestroyTexture(sdl.texture);
+        }
+        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB24,
+                                        SDL_TEXTUREACCESS_STREAMING, width, height);
+        sdl.texture_width = width;
+        sdl.texture_height = height;
+    }
+    SDL_UpdateTexture(sdl.texture, nullptr, frame.pixels.data(), width * 3);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl.renderer);
+    const std::string title = "reelview - " + std::to_string(cells.size()) + " pictures" +
+                              (thumbnails_->complete() ? "" : "...");
+    SDL_SetWindowTitle(sdl.window, title.c_str());
+}
+
+std::optional<ScreenWindow::Place> ScreenWindow::browse_grid(Place from) {
+    if (!thumbnails_) {
+        const Uint32 arrived = thumbnail_event_;
+        thumbnails_ = std::make_unique<Thumbnails>(setups_, jobs_, [arrived] {
+            SDL_Event event{};
+            event.type = arrived;
+            SDL_PushEvent(&event);
+        });
+    }
+    std::vector<Thumbnails::Cell> cells = thumbnails_->cells();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].capture == from.capture && cells[i].wait == from.wait) {
+            selected_ = i;
+        }
+    }
+    for (;;) {
+        draw_grid(cells);
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            throw platform::EndOfRun{std::string("window: ") + SDL_GetError()};
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
+        const GridShape shape = grid_shape(width, height);
+        const auto columns = static_cast<std::size_t>(shape.columns);
+        if (event.type == thumbnail_event_) {
+            // One drawing for every small picture made meanwhile.
+            SDL_FlushEvent(thumbnail_event_);
+            cells = thumbnails_->cells();
+            continue;
+        }
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            throw platform::EndOfRun{};
+        }
+        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+            const int column = (event.button.x - CELL_GAP) / (CELL_WIDTH + CELL_GAP);
+            const int row = (event.button.y - CELL_GAP) / (CELL_HEIGHT + CELL_GAP);
+            const std::size_t at = grid_top_ + static_cast<std::size_t>(row) * columns +
+                                   static_cast<std::size_t>(column);
+            if (event.button.x >= CELL_GAP && event.button.y >= CELL_GAP &&
+                column < shape.columns && at < cells.size()) {
+                return Place{cells[at].capture, cells[at].wait};
+            }
+            continue;
+        }
+        if (event.type == SDL_MOUSEWHEEL && event.wheel.y != 0) {
+            selected_ = event.wheel.y < 0 ? std::min(selected_ + columns, cells.size() - 1)
+                                          : selected_ - std::min(selected_, columns);
+            continue;
+        }
+        if (event.type != SDL_KEYDOWN || cells.empty()) {
+            continue;
+        }
+        const std::size_t last = cells.size() - 1;
+        const std::size_t page = columns * static_cast<std::size_t>(shape.rows);
+        switch (event.key.keysym.sym) {
+            case SDLK_LEFT:
+                selected_ -= std::min<std::size_t>(selected_, 1);
+                break;
+            case SDLK_RIGHT:
+                selected_ = std::min(selected_ + 1, last);
+                break;
+            case SDLK_UP:
+                selected_ -= std::min(selected_, columns);
+                break;
+            case SDLK_DOWN:
+                selected_ = std::min(selected_ + columns, last);
+                break;
+            case SDLK_PAGEUP:
+                selected_ -= std::min(selected_, page);
+                break;
+            case SDLK_PAGEDOWN:
+                selected_ = std::min(selected_ + page, last);
+                break;
+            case SDLK_HOME:
+                selected_ = 0;
+                break;
+            case SDLK_END:
+                selected_ = last;
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                return Place{cells[selected_].capture, cells[selected_].wait};
+            default:
+                switch (key_action(event.key.keysym.sym)) {
+                    case WindowAction::QUIT:
+                        throw platform::EndOfRun{};
+                    case WindowAction::THUMBNAILS:
+                        return std::nullopt;
+                    case WindowAction::FULL_SCREEN:
+                        change_view(WindowAction::FULL_SCREEN);
+                        break;
+                    default:
+                        break;
+                }
         }
     }
 }
@@ -528,10 +744,11 @@ std::uint16_t ScreenWindow::read_key() {
     ++live_wait_;
     live_ = machine_->shown();
     note_what_the_run_said();
-    if (skip_to_end_ && !at_last_picture()) {
+    if ((skip_to_end_ && !at_last_picture()) || (skip_to_ && !known(*skip_to_))) {
         return ENTER_KEY;
     }
     skip_to_end_ = false;
+    skip_to_.reset();
     return browse(live_place());
 }
 

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "viewer/display_machine.hpp"
 #include "viewer/noted_console.hpp"
 #include "viewer/picture_scaling.hpp"
+#include "viewer/thumbnails.hpp"
 #include "viewer/window_keys.hpp"
 
 namespace viewer {
@@ -31,9 +33,10 @@ class ScreenWindow final : public platform::Keyboard {
     using Say = std::function<void(const std::string& line, bool problem)>;
 
     // Opens the window for the runs made from `setups`, one for each
-    // capture; `error` tells why when there is no display.
-    static std::unique_ptr<ScreenWindow> open(const std::vector<DisplaySetup>& setups, Say say,
-                                              std::string& error);
+    // capture; the grid of small pictures is made on `jobs` threads.
+    // `error` tells why when there is no display.
+    static std::unique_ptr<ScreenWindow> open(const std::vector<DisplaySetup>& setups,
+                                              unsigned jobs, Say say, std::string& error);
     ~ScreenWindow() override;
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
@@ -61,7 +64,8 @@ class ScreenWindow final : public platform::Keyboard {
         std::uint16_t key = 0;  // what the BIOS would give for it
     };
 
-    ScreenWindow(const std::vector<DisplaySetup>& setups, Say say, std::unique_ptr<Sdl> sdl);
+    ScreenWindow(const std::vector<DisplaySetup>& setups, unsigned jobs, Say say,
+                 std::unique_ptr<Sdl> sdl);
     // Shows pictures from `place` on until a key goes on at the run's key
     // wait.
     std::uint16_t browse(Place place);
@@ -69,6 +73,12 @@ class ScreenWindow final : public platform::Keyboard {
     bool step(WindowAction action, Place& place);
     [[nodiscard]] Place live_place() const { return {live_capture_, live_wait_}; }
     [[nodiscard]] bool at_last_picture() const;
+    // Whether the runs have come to `place`.
+    [[nodiscard]] bool known(Place place) const;
+    // The grid of small pictures, from the one of `from`: the place chosen,
+    // or nothing when the user goes back to the picture.
+    std::optional<Place> browse_grid(Place from);
+    void draw_grid(const std::vector<Thumbnails::Cell>& cells);
     const ShownPicture& picture_of(Place place, Place from);
     void remember(Place place, ShownPicture picture);
     void show(const ShownPicture& picture, std::size_t capture);
@@ -80,6 +90,7 @@ class ScreenWindow final : public platform::Keyboard {
     void save(const ShownPicture& picture, const DisplaySetup& setup);
 
     const std::vector<DisplaySetup>& setups_;
+    unsigned jobs_;
     Say say_;
     std::unique_ptr<Sdl> sdl_;
     DisplayMachine* machine_ = nullptr;
@@ -90,6 +101,7 @@ class ScreenWindow final : public platform::Keyboard {
     ShownPicture live_;  // what the run's key wait shows now
     bool runs_over_ = false;
     bool skip_to_end_ = false;
+    std::optional<Place> skip_to_;  // a picture of the grid the run goes on to
     // Pictures seen last; at most RECENT_PICTURES of them.
     std::deque<std::pair<Place, ShownPicture>> recent_;
     // What is on the screen, and how.
@@ -99,6 +111,11 @@ class ScreenWindow final : public platform::Keyboard {
     double zoom_ = 0;  // screen columns per picture column; 0 fits the window
     bool status_toggled_ = false;
     std::string note_;  // said in the status line after the picture's name
+    // The grid, made when first asked for; it ends before the window does.
+    std::uint32_t thumbnail_event_;
+    std::size_t selected_ = 0;
+    std::size_t grid_top_ = 0;  // the first cell shown
+    std::unique_ptr<Thumbnails> thumbnails_;
 };
 
 }  // namespace viewer

@@ -22,6 +22,7 @@ enum class WindowAction : std::uint8_t {
     ACTUAL_SIZE,
     FULL_SCREEN,
     STATUS,
+    THUMBNAILS,
     SAVE,
     QUIT,
 };
@@ -43,7 +44,7 @@ struct WindowControl {
     WindowAction action;
 };
 
-inline constexpr std::array<WindowControl, 27> WINDOW_CONTROLS{{
+inline constexpr std::array<WindowControl, 28> WINDOW_CONTROLS{{
     {"Right", SDLK_RIGHT, MouseControl::NONE, WindowAction::NEXT},
     {"Space", SDLK_SPACE, MouseControl::NONE, WindowAction::NEXT},
     {"Page Down", SDLK_PAGEDOWN, MouseControl::NONE, WindowAction::NEXT},
@@ -68,13 +69,14 @@ inline constexpr std::array<WindowControl, 27> WINDOW_CONTROLS{{
     {"F11", SDLK_F11, MouseControl::NONE, WindowAction::FULL_SCREEN},
     {"double click", 0, MouseControl::DOUBLE_CLICK, WindowAction::FULL_SCREEN},
     {"i", SDLK_i, MouseControl::NONE, WindowAction::STATUS},
+    {"t", SDLK_t, MouseControl::NONE, WindowAction::THUMBNAILS},
     {"s", SDLK_s, MouseControl::NONE, WindowAction::SAVE},
     {"q", SDLK_q, MouseControl::NONE, WindowAction::QUIT},
     {"Escape", SDLK_ESCAPE, MouseControl::NONE, WindowAction::QUIT},
 }};
 
 // What each action does, in the order of WindowAction.
-inline constexpr std::array<std::string_view, 12> ACTION_EFFECTS{{
+inline constexpr std::array<std::string_view, 13> ACTION_EFFECTS{{
     "the next picture; after the last of a capture, the next capture",
     "the picture before, shown again as it was",
     "the first picture of the first capture",
@@ -85,6 +87,8 @@ inline constexpr std::array<std::string_view, 12> ACTION_EFFECTS{{
     "one screen column for each column of the picture",
     "full screen on and off",
     "the status line on and off (on by default in full screen)",
+    "the grid of all pictures on and off: arrows, Page Up, Page Down, Home\n"
+    "                     and End choose, Enter or a click opens one",
     "save the picture shown as a PNG file next to the capture",
     "quit (closing the window does too)",
 }};

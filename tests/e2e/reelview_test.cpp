@@ -1032,6 +1032,53 @@ TEST_F(ReelviewWindow, APictureTheHardwareRefusesIsSaidInTheWindow) {
         << said;
 }
 
+TEST_F(ReelviewWindow, TheGridShowsEveryPictureAndOpensTheOneChosen) {
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    ASSERT_TRUE(press("t"));
+    EXPECT_TRUE(title_becomes("reelview - 3 pictures$"));
+    // Cells of 96x72 with gaps of 8, in the window at (192, 144): the
+    // second picture is blue, the third green, the first of many colours.
+    const auto middle_of = [](int cell) {
+        return std::pair{192 + 8 + cell * 104 + 48, 144 + 8 + 36};
+    };
+    EXPECT_TRUE(pixel_becomes(middle_of(1).first, middle_of(1).second, BLUE));
+    EXPECT_TRUE(pixel_becomes(middle_of(2).first, middle_of(2).second, GREEN));
+    // The arrows choose, Enter opens: a picture seen before.
+    ASSERT_TRUE(press("Right"));
+    ASSERT_TRUE(press("Return"));
+    EXPECT_TRUE(title_becomes("film.cap - 2/3 "));
+    EXPECT_TRUE(centre_becomes(BLUE));
+    // A click opens one the run has not come to yet.
+    ASSERT_TRUE(press("t"));
+    ASSERT_TRUE(title_becomes("reelview - 3 pictures$"));
+    ASSERT_TRUE(x_display->xdotool("search --class reelview mousemove --window %1 " +
+                                   std::to_string(middle_of(2).first - 192) + " " +
+                                   std::to_string(middle_of(2).second - 144) + " click 1"));
+    EXPECT_TRUE(title_becomes("film.cap - 3/3 "));
+    EXPECT_TRUE(centre_becomes(GREEN));
+    // And t goes back to the picture without choosing.
+    ASSERT_TRUE(press("t"));
+    ASSERT_TRUE(title_becomes("reelview - 3 pictures$"));
+    ASSERT_TRUE(press("t"));
+    EXPECT_TRUE(title_becomes("film.cap - 3/3 "));
+    press("q");
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+}
+
+TEST_F(ReelviewWindow, TheWindowHasTheProjectsIcon) {
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    const std::optional<fixture::Screenshot> icon = x_display->window_icon("film.cap");
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->width, 64);
+    EXPECT_EQ(icon->height, 64);
+    // The sky of the picture in the film's frame: opaque #0000aa.
+    EXPECT_EQ(icon->at(20, 20), 0xFF0000AAU);
+    // Outside the film: clear.
+    EXPECT_EQ(icon->at(1, 1) >> 24U, 0U);
+}
+
 TEST_F(ReelviewWindow, QuitKeysEndTheRunAtOnce) {
     for (const char* key : {"q", "Escape"}) {
         SCOPED_TRACE(key);
