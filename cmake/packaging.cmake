@@ -88,7 +88,9 @@ completion for the three programs.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS file)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the viewer links come from dpkg-shlibdeps.
+# The libraries the viewer links come from dpkg-shlibdeps; the font of the
+# window's status line is a package of its own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
