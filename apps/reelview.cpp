@@ -2,6 +2,8 @@
 // showed them, on a simulated PC: in a window, or written as PNG files.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
@@ -9,7 +11,8 @@
 #include "apps/reelview_session.hpp"
 
 int main(int argc, char** argv) {
-    const reelview::ParsedOptions parsed = reelview::parse_options(program_arguments(argc, argv));
+    std::vector<std::string> arguments = program_arguments(argc, argv);
+    const reelview::ParsedOptions parsed = reelview::parse_options(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "reelview: %s\nTry 'reelview --help'.\n", parsed.error.c_str());
         return 2;
@@ -22,5 +25,5 @@ int main(int argc, char** argv) {
         std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
-    return reelview::Session(parsed.options).run();
+    return reelview::Session(parsed.options, std::move(arguments)).run();
 }

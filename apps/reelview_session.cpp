@@ -22,7 +22,8 @@ int fail(const std::string& message) {
 
 }  // namespace
 
-Session::Session(Options options) : options_(std::move(options)), host_(options_.arguments) {
+Session::Session(Options options, std::vector<std::string> arguments)
+    : options_(std::move(options)), arguments_(std::move(arguments)), host_(options_.arguments) {
     const std::string software = "reelview " + std::string(program_version());
     // A run for each capture, with the command tail of that capture alone.
     if (options_.arguments.size() == 1) {
@@ -66,8 +67,8 @@ bool Session::open_window(std::string& error) {
             std::fflush(stdout);
         }
     };
-    window_ = viewer::ScreenWindow::open(
-        setups_, options_.jobs != 0 ? options_.jobs : default_jobs(), say, error);
+    window_ = viewer::open_window(
+        {setups_, options_.jobs != 0 ? options_.jobs : default_jobs(), say, arguments_}, error);
     return window_ != nullptr;
 }
 

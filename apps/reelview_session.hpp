@@ -14,13 +14,14 @@
 #include "platform/platform.hpp"
 #include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
-#include "viewer/screen_window.hpp"
+#include "viewer/window.hpp"
 
 namespace reelview {
 
 class Session {
   public:
-    explicit Session(Options options);
+    // `arguments`: the whole command line after the program's name.
+    Session(Options options, std::vector<std::string> arguments);
 
     // Runs every capture; the exit code.
     int run();
@@ -33,11 +34,12 @@ class Session {
     std::optional<platform::EndOfRun> run_capture(std::size_t index, platform::Console& console);
 
     Options options_;
+    std::vector<std::string> arguments_;
     HostMachine host_;
     std::vector<viewer::DisplaySetup> setups_;
     viewer::CaptureFolders png_;
     std::optional<viewer::DisplayMachine> machine_;
-    std::unique_ptr<viewer::ScreenWindow> window_;
+    std::unique_ptr<viewer::Window> window_;
 };
 
 }  // namespace reelview

@@ -23,15 +23,13 @@
 #include "viewer/noted_console.hpp"
 #include "viewer/picture_scaling.hpp"
 #include "viewer/thumbnails.hpp"
+#include "viewer/window.hpp"
 #include "viewer/window_keys.hpp"
 
 namespace viewer {
 
-class ScreenWindow final : public platform::Keyboard {
+class ScreenWindow final : public Window {
   public:
-    // Tells the user one line: what was done, or (`problem`) what failed.
-    using Say = std::function<void(const std::string& line, bool problem)>;
-
     // Opens the window for the runs made from `setups`, one for each
     // capture; the grid of small pictures is made on `jobs` threads.
     // `error` tells why when there is no display.
@@ -47,10 +45,10 @@ class ScreenWindow final : public platform::Keyboard {
     std::uint16_t read_key() override;
     // From now on the key waits are those of `machine`, the run of capture
     // `capture`, which writes through `console`.
-    void follow(std::size_t capture, DisplayMachine& machine, NotedConsole& console);
+    void follow(std::size_t capture, DisplayMachine& machine, NotedConsole& console) override;
     // Every run is over: shows the last picture, or what the runs said
     // when there was none, until the user quits.
-    void stay_open();
+    void stay_open() override;
 
   private:
     struct Sdl;

@@ -1,4 +1,4 @@
-#include "viewer/window_icon.hpp"
+#include "viewer/window/window_icon.hpp"
 
 #include <png.h>
 

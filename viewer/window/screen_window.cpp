@@ -1,4 +1,4 @@
-#include "viewer/screen_window.hpp"
+#include "viewer/window/screen_window.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -13,7 +13,7 @@
 #include "core/messages.hpp"
 #include "viewer/png_file.hpp"
 #include "viewer/thumbnails.hpp"
-#include "viewer/window_icon.hpp"
+#include "viewer/window/window_icon.hpp"
 
 namespace viewer {
 
