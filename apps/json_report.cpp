@@ -180,14 +180,15 @@ std::string host_reason(const OneFileDisk& disk) {
 
 // The object of one file: the DOS type report run on it, and what the file
 // itself says.
-Json describe(const Deliverable& type_report, const std::string& opening, const std::string& path) {
+Json describe(const DeliverableOf<TypeReportRun>& type_report, const std::string& opening,
+              const std::string& path) {
     OneFileDisk disk(path);
     KeptConsole console;
     // The type report reads no keys; the host's keyboard stands by.
     platform::host::HostConsole no_output(platform::host::HostCharset(false));
     platform::host::HostKeyboard no_keys(no_output, platform::host::HostCharset(false));
     {
-        UtilityRun run(type_report, {disk, console, no_keys}, SOURCE_TAIL);
+        TypeReportRun run(type_report, {disk, console, no_keys}, SOURCE_TAIL);
         run_utility(run);
     }
     const std::string_view printed =
@@ -233,7 +234,8 @@ bool write_out(const std::string& text) {
 
 }  // namespace
 
-int run_json_report(const Deliverable& type_report, const std::vector<std::string>& paths) {
+int run_json_report(const DeliverableOf<TypeReportRun>& type_report,
+                    const std::vector<std::string>& paths) {
     const std::string opening = opening_text(type_report);
     bool every_file_read = true;
     bool written = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/message_text.hpp"
+#include "core/utility_run.hpp"
 
 class DisplayRun;
 
@@ -13,8 +14,8 @@ inline constexpr MessageText MSG_CANNOT_DISPLAY_FORMAT{
     "Cannot display this picture format\r\n\n\xF4"};
 
 // Shows the record in `record_header`, whose body follows in the source.
-// True when the record is not displayable and the run has to stop.
-bool display_record(DisplayRun& run);
+// STOP when the record is not displayable and the run has to stop.
+RunCourse display_record(DisplayRun& run);
 // Puts the screen into the mode of `display_kind` unless it is there.
 void set_picture_video_mode(DisplayRun& run);
 // Puts the screen back into text mode unless it is there.

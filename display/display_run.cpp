@@ -2,10 +2,10 @@
 
 #include "display/display_driver.hpp"
 
-bool display_record_routine(UtilityRun& run) {
-    return display_record(dynamic_cast<DisplayRun&>(run));
+RunCourse DisplayRun::handle_record() {
+    return display_record(*this);
 }
 
-void text_mode_routine(UtilityRun& run) {
-    restore_text_mode(dynamic_cast<DisplayRun&>(run));
+void DisplayRun::before_message() {
+    restore_text_mode(*this);
 }

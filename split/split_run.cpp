@@ -4,14 +4,14 @@
 #include "split/extract_record.hpp"
 #include "split/prepare_split.hpp"
 
-bool prepare_split_routine(UtilityRun& run) {
-    const PreparationResult preparation = prepare_split(dynamic_cast<SplitRun&>(run));
+RunCourse SplitRun::prepare() {
+    const PreparationResult preparation = prepare_split(*this);
     if (preparation.outcome == SplitPreparation::ERROR_EXIT) {
-        report_error(run, *preparation.message);
+        report_error(*this, *preparation.message);
     }
-    return preparation.outcome == SplitPreparation::GO_ON;
+    return preparation.outcome == SplitPreparation::GO_ON ? RunCourse::GO_ON : RunCourse::STOP;
 }
 
-bool extract_record_routine(UtilityRun& run) {
-    return extract_record(dynamic_cast<SplitRun&>(run));
+RunCourse SplitRun::handle_record() {
+    return extract_record(*this);
 }

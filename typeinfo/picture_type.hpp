@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 
-#include "core/deliverable.hpp"
 #include "core/message_text.hpp"
 
 class UtilityRun;
@@ -21,11 +20,6 @@ inline constexpr std::size_t HALVEX_DESCRIPTOR_BYTES = 18;
 // The record routine of the type report. Sets `more_records` only for a
 // capture record it recognised.
 void report_picture_type(UtilityRun& run);
-
-// report_picture_type as the run calls it: it never stops the run.
-bool report_picture_type_routine(UtilityRun& run);
-// The type report needs no state of its own: its run is the frame's.
-inline constexpr ModeRoutines TYPE_REPORT_ROUTINES{nullptr, report_picture_type_routine, nullptr};
 
 // Report state, set afresh for every record.
 class TypeReport {

@@ -116,7 +116,7 @@ std::string report(const Bytes& file) {
     ScriptedConsole console;
     const std::string tail = command_tail();
     {
-        UtilityRun run(IMGKIND, {disk, console, console}, tail);
+        TypeReportRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
     return page_text(std::string_view(console.output()).substr(opening_length(IMGKIND)));
