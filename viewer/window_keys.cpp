@@ -14,12 +14,31 @@ std::string window_controls_help() {
                 names += control.name;
             }
         }
-        // "  names            effect", or the names on a line of their own.
-        constexpr std::size_t COLUMN = 19;
-        help += "  " + names;
-        help += names.size() < COLUMN - 1 ? std::string(COLUMN - names.size(), ' ')
-                                          : "\n" + std::string(COLUMN + 2, ' ');
-        help += std::string(ACTION_EFFECTS[action]) + "\n";
+        // "  names            effect", or the names on a line of their own;
+        // the effect wrapped at 80 columns.
+        constexpr std::size_t COLUMN = 21;
+        constexpr std::size_t WIDTH = 80;
+        std::string line = "  " + names;
+        if (line.size() >= COLUMN - 1) {
+            help += line + "\n";
+            line.clear();
+        }
+        line.resize(COLUMN, ' ');
+        std::size_t start = 0;
+        const std::string_view effect = ACTION_EFFECTS[action];
+        while (start < effect.size()) {
+            std::size_t end = effect.find(' ', start);
+            end = end == std::string_view::npos ? effect.size() : end;
+            if (line.size() > COLUMN && line.size() + 1 + (end - start) > WIDTH) {
+                help += line + "\n";
+                line.assign(COLUMN, ' ');
+            } else if (line.size() > COLUMN) {
+                line += ' ';
+            }
+            line += effect.substr(start, end - start);
+            start = end + 1;
+        }
+        help += line + "\n";
     }
     return help;
 }

@@ -87,8 +87,8 @@ inline constexpr std::array<std::string_view, 13> ACTION_EFFECTS{{
     "one screen column for each column of the picture",
     "full screen on and off",
     "the status line on and off (on by default in full screen)",
-    "the grid of all pictures on and off: arrows, Page Up, Page Down, Home\n"
-    "                     and End choose, Enter or a click opens one",
+    "the grid of all pictures on and off: arrows, Page Up, Page Down, Home and End "
+    "choose, Enter or a click opens one",
     "save the picture shown as a PNG file next to the capture",
     "quit (closing the window does too)",
 }};

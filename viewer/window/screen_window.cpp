@@ -148,6 +148,34 @@ GridShape grid_shape(int width, int height) {
             std::max(1, (height - CELL_GAP) / (CELL_HEIGHT + CELL_GAP))};
 }
 
+// Where `key` moves the grid's selection from `selected`, the last cell
+// being `last`; nothing for keys that do not move it.
+std::optional<std::size_t> moved_selection(SDL_Keycode key, std::size_t selected, std::size_t last,
+                                           GridShape shape) {
+    const auto columns = static_cast<std::size_t>(shape.columns);
+    const std::size_t page = columns * static_cast<std::size_t>(shape.rows);
+    switch (key) {
+        case SDLK_LEFT:
+            return selected - std::min<std::size_t>(selected, 1);
+        case SDLK_RIGHT:
+            return std::min(selected + 1, last);
+        case SDLK_UP:
+            return selected - std::min(selected, columns);
+        case SDLK_DOWN:
+            return std::min(selected + columns, last);
+        case SDLK_PAGEUP:
+            return selected - std::min(selected, page);
+        case SDLK_PAGEDOWN:
+            return std::min(selected + page, last);
+        case SDLK_HOME:
+            return 0;
+        case SDLK_END:
+            return last;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Copies `picture` into `window` with its top left corner at (x, y).
 void put_picture(RgbImage& window, const RgbImage& picture, int x, int y) {
     for (int line = 0; line < picture.height && y + line < window.height; ++line) {
@@ -679,48 +707,25 @@ std::optional<ScreenWindow::Place> ScreenWindow::browse_grid(Place from) {
         if (event.type != SDL_KEYDOWN || cells.empty()) {
             continue;
         }
-        const std::size_t last = cells.size() - 1;
-        const std::size_t page = columns * static_cast<std::size_t>(shape.rows);
-        switch (event.key.keysym.sym) {
-            case SDLK_LEFT:
-                selected_ -= std::min<std::size_t>(selected_, 1);
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            return Place{cells[selected_].capture, cells[selected_].wait};
+        }
+        if (const std::optional<std::size_t> moved =
+                moved_selection(key, selected_, cells.size() - 1, shape)) {
+            selected_ = *moved;
+            continue;
+        }
+        switch (key_action(key)) {
+            case WindowAction::QUIT:
+                throw platform::EndOfRun{};
+            case WindowAction::THUMBNAILS:
+                return std::nullopt;
+            case WindowAction::FULL_SCREEN:
+                change_view(WindowAction::FULL_SCREEN);
                 break;
-            case SDLK_RIGHT:
-                selected_ = std::min(selected_ + 1, last);
-                break;
-            case SDLK_UP:
-                selected_ -= std::min(selected_, columns);
-                break;
-            case SDLK_DOWN:
-                selected_ = std::min(selected_ + columns, last);
-                break;
-            case SDLK_PAGEUP:
-                selected_ -= std::min(selected_, page);
-                break;
-            case SDLK_PAGEDOWN:
-                selected_ = std::min(selected_ + page, last);
-                break;
-            case SDLK_HOME:
-                selected_ = 0;
-                break;
-            case SDLK_END:
-                selected_ = last;
-                break;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                return Place{cells[selected_].capture, cells[selected_].wait};
             default:
-                switch (key_action(event.key.keysym.sym)) {
-                    case WindowAction::QUIT:
-                        throw platform::EndOfRun{};
-                    case WindowAction::THUMBNAILS:
-                        return std::nullopt;
-                    case WindowAction::FULL_SCREEN:
-                        change_view(WindowAction::FULL_SCREEN);
-                        break;
-                    default:
-                        break;
-                }
+                break;
         }
     }
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-// The bytes of desktop/reelview-64.png, which the build writes out.
+// The bytes of viewer/window/reelview-64.png, which the build writes out.
 extern const unsigned char REEL_WINDOW_ICON_PNG[];
 extern const std::size_t REEL_WINDOW_ICON_PNG_SIZE;
 

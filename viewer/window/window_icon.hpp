@@ -1,5 +1,5 @@
 // The project's icon (desktop/reelview.svg, drawn at 64x64 in
-// desktop/reelview-64.png), built into the program for the window.
+// viewer/window/reelview-64.png), built into the program for the window.
 #pragma once
 
 #include <cstdint>
