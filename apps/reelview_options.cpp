@@ -158,7 +158,8 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments) {
                     parsed.error = "option " + option_name(optopt) + " takes no value";
                 } else if (const std::string both = long_options_starting(word);
                            optopt == 0 && !both.empty()) {
-                    parsed.error = "option '" + word + "' is ambiguous: " + both;
+                    parsed.error = "option '" + word + "' is ambiguous: ";
+                    parsed.error += both;
                 } else {
                     parsed.error =
                         "unknown option '" + (optopt != 0 ? option_name(optopt) : word) + "'";

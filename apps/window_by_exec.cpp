@@ -23,6 +23,7 @@ std::unique_ptr<Window> open_window(const WindowRequest& request, std::string& e
     std::vector<std::string> words{"reelview"};
     words.insert(words.end(), request.arguments.begin(), request.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

@@ -23,6 +23,7 @@ RgbImage grey_columns(int width) {
 
 std::vector<int> line_of(const RgbImage& image) {
     std::vector<int> line;
+    line.reserve(static_cast<std::size_t>(image.width));
     for (int x = 0; x < image.width; ++x) {
         line.push_back(image.pixels[static_cast<std::size_t>(x) * 3]);
     }
