@@ -9,8 +9,10 @@
 #include "apps/program_info.hpp"
 #include "apps/reelview_options.hpp"
 #include "apps/reelview_session.hpp"
+#include "platform/host/process_start.hpp"
 
 int main(int argc, char** argv) {
+    platform::host::start_host_process();
     std::vector<std::string> arguments = program_arguments(argc, argv);
     const reelview::ParsedOptions parsed = reelview::parse_options(arguments);
     if (!parsed.error.empty()) {

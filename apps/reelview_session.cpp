@@ -8,6 +8,7 @@
 #include "apps/deliverables.hpp"
 #include "apps/each_file.hpp"
 #include "apps/program_info.hpp"
+#include "platform/host/shown_names.hpp"
 #include "viewer/noted_console.hpp"
 #include "viewer/png_snapshots.hpp"
 
@@ -51,8 +52,9 @@ std::string Session::command_line_fault() const {
     std::error_code error;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error)) &&
         !std::filesystem::exists(folder, error)) {
-        return folder.string() + ": a link to " +
-               std::filesystem::read_symlink(folder, error).string() + ", which does not exist";
+        return platform::host::shown_name(folder.string()) + ": a link to " +
+               platform::host::shown_name(std::filesystem::read_symlink(folder, error).string()) +
+               ", which does not exist";
     }
     return {};
 }

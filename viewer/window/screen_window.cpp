@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/messages.hpp"
+#include "platform/host/shown_names.hpp"
 #include "viewer/png_file.hpp"
 #include "viewer/thumbnails.hpp"
 #include "viewer/window/window_icon.hpp"
@@ -797,7 +798,8 @@ void ScreenWindow::save(const ShownPicture& picture, const DisplaySetup& setup) 
     const std::filesystem::path path = free_name_for(picture);
     const std::string error =
         write_png(picture.screen, provenance(picture, setup), PixelShape::NATIVE, path, false);
-    note_ = error.empty() ? "Saved " + path.string() : path.string() + ": " + error;
+    const std::string shown = platform::host::shown_name(path.string());
+    note_ = error.empty() ? "Saved " + shown : shown + ": " + error;
     say_(note_, !error.empty());
 }
 
