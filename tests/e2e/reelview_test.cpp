@@ -1043,12 +1043,14 @@ TEST_F(ReelviewWindow, MouseButtonsGoOnAndBack) {
                                 {"3", "film.cap - 1/3 "},
                                 {"5", "film.cap - 2/3 "},
                                 {"4", "film.cap - 1/3 "}};
+    int x = 100;
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.button);
-        ASSERT_TRUE(
-            x_display->xdotool("search --sync --class reelview mousemove --window %1 100 100"
-                               " click " +
-                               std::string(c.button)));
+        // Each click somewhere else, so that the pointer moves in between.
+        x += 10;
+        ASSERT_TRUE(x_display->xdotool(
+            "search --sync --class reelview windowfocus --sync mousemove --window %1 " +
+            std::to_string(x) + " 100 sleep 0.1 click " + std::string(c.button)));
         EXPECT_TRUE(title_becomes(c.title));
     }
 }
@@ -1060,7 +1062,8 @@ TEST_F(ReelviewWindow, ADoubleClickTogglesFullScreen) {
     const int outside_x = 40;
     EXPECT_TRUE(pixel_becomes(outside_x, 384, 0));
     ASSERT_TRUE(
-        x_display->xdotool("search --sync --class reelview mousemove --window %1 100 100 click "
+        x_display->xdotool("search --sync --class reelview windowfocus --sync mousemove --sync "
+                           "--window %1 100 100 click "
                            "--repeat 2 --delay 50 1"));
     EXPECT_TRUE(pixel_becomes(outside_x, 384, BLUE));
 }
@@ -1115,9 +1118,10 @@ TEST_F(ReelviewWindow, TheGridShowsEveryPictureAndOpensTheOneChosen) {
     // A click opens one the run has not come to yet.
     ASSERT_TRUE(press("t"));
     ASSERT_TRUE(title_becomes("reelview - 3 pictures$"));
-    ASSERT_TRUE(x_display->xdotool("search --class reelview mousemove --window %1 " +
-                                   std::to_string(middle_of(2).first - 192) + " " +
-                                   std::to_string(middle_of(2).second - 144) + " click 1"));
+    ASSERT_TRUE(x_display->xdotool(
+        "search --sync --class reelview windowfocus --sync mousemove --window %1 " +
+        std::to_string(middle_of(2).first - 192) + " " + std::to_string(middle_of(2).second - 144) +
+        " click 1"));
     EXPECT_TRUE(title_becomes("film.cap - 3/3 "));
     EXPECT_TRUE(centre_becomes(GREEN));
     // And t goes back to the picture without choosing.
