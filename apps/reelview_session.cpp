@@ -8,6 +8,7 @@
 #include "apps/deliverables.hpp"
 #include "apps/each_file.hpp"
 #include "apps/program_info.hpp"
+#include "core/run_outcome.hpp"
 #include "platform/host/shown_names.hpp"
 #include "viewer/noted_console.hpp"
 #include "viewer/png_snapshots.hpp"
@@ -16,30 +17,38 @@ namespace reelview {
 
 namespace {
 
-int fail(const std::string& message) {
+constexpr int FAILED = 1;
+constexpr int MISTAKEN_COMMAND_LINE = 2;
+
+int fail(const std::string& message, int status) {
     std::fprintf(stderr, "reelview: %s\n", message.c_str());
-    return 2;
+    return status;
 }
 
 }  // namespace
 
 Session::Session(Options options, std::vector<std::string> arguments)
-    : options_(std::move(options)), arguments_(std::move(arguments)), host_(options_.arguments) {
+    : options_(std::move(options)),
+      arguments_(std::move(arguments)),
+      captures_(names_in(options_.arguments)),
+      host_(platform::host::Dash::STANDARD_INPUT) {}
+
+std::string Session::make_setups() {
     const std::string software = "reelview " + std::string(program_version());
     // A run for each capture, with the command tail of that capture alone.
-    if (options_.arguments.size() == 1) {
-        setups_.push_back(
-            {REELVIEW, options_.profile, host_.command_tail(), host_.charset(), software});
-        return;
+    for (const std::string& capture : captures_) {
+        viewer::CaptureSource source = copies_.source_of(capture);
+        if (!source.error.empty()) {
+            return platform::host::shown_name(capture) + ": " + source.error;
+        }
+        setups_.push_back({REELVIEW, options_.profile, host_.command_tail(REELVIEW, {source.path}),
+                           host_.charset(), software, source.path, source.capture});
     }
-    for (const std::string& capture : options_.arguments) {
-        setups_.push_back({REELVIEW, options_.profile, host_.command_tail_of(capture),
-                           host_.charset(), software});
-    }
+    return {};
 }
 
 std::string Session::command_line_fault() const {
-    if (options_.arguments.empty()) {
+    if (captures_.empty()) {
         return "no capture file given\nTry 'reelview --help'.";
     }
     if (!options_.png_folder) {
@@ -79,6 +88,8 @@ bool Session::open_window(std::string& error) {
 std::optional<platform::EndOfRun> Session::run_capture(std::size_t index,
                                                        platform::Console& console) {
     const viewer::DisplaySetup& setup = setups_[index];
+    // The host files open this capture as the run's source.
+    host_.command_tail(REELVIEW, {setup.source});
     machine_.emplace(setup);
     viewer::NotedConsole noted(console);
     if (window_) {
@@ -91,12 +102,18 @@ std::optional<platform::EndOfRun> Session::run_capture(std::size_t index,
             viewer::PngSettings{
                 png_.folders[index], options_.force,
                 options_.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
-                options_.jobs != 0 ? options_.jobs : default_jobs()});
+                options_.jobs != 0 ? options_.jobs : default_jobs(), png_.folders.size() > 1});
     }
     platform::Keyboard& keys = snapshots ? *snapshots
                                : window_ ? static_cast<platform::Keyboard&>(*window_)
                                          : host_.keyboard();
     std::optional<platform::EndOfRun> ended = machine_->run(host_.platform(noted, keys));
+    failed_ = failed_ || machine_->outcome() != RunOutcome::DONE;
+    host_.flush();
+    for (const std::string& line : machine_->cut_short()) {
+        std::fprintf(stderr, "reelview: %s\n", line.c_str());
+        failed_ = true;
+    }
     if (snapshots) {
         // The files still on their way; one that cannot be written ends
         // the run as it would have on one thread.
@@ -113,30 +130,38 @@ std::optional<platform::EndOfRun> Session::run_capture(std::size_t index,
 
 int Session::run() {
     if (const std::string fault = command_line_fault(); !fault.empty()) {
-        return fail(fault);
+        return fail(fault, MISTAKEN_COMMAND_LINE);
     }
-    const std::vector<std::string>& captures = options_.arguments;
     if (options_.png_folder) {
-        png_ = viewer::capture_folders(*options_.png_folder, captures);
+        png_ = viewer::capture_folders(*options_.png_folder, captures_);
         if (!png_.error.empty()) {
-            return fail(png_.error);
+            return fail(png_.error, MISTAKEN_COMMAND_LINE);
         }
     } else if (std::string error; !open_window(error)) {
+        // Before any capture is read: the build with the window reads them
+        // afresh, standard input included.
         return fail("cannot open a window (" + error +
-                    ").\nWith no display, write the pictures as PNG files: "
-                    "reelview --png DIR " +
-                    captures.front());
+                        ").\nWith no display, write the pictures as PNG files: "
+                        "reelview --png DIR " +
+                        captures_.front(),
+                    FAILED);
+    }
+    if (const std::string error = make_setups(); !error.empty()) {
+        return fail(error, FAILED);
     }
     std::size_t next = 0;
     const std::optional<platform::EndOfRun> ended =
-        captures.size() == 1
+        captures_.size() == 1
             ? run_capture(0, host_.console())
-            : run_each_file(host_, REELVIEW, captures,
+            : run_each_file(host_, REELVIEW, captures_,
                             [&](const std::string& /*name*/, platform::Console& console) {
                                 return run_capture(next++, console);
                             });
     host_.flush();
-    return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
+    if (ended && !ended->reason.empty()) {
+        return fail(ended->reason, FAILED);
+    }
+    return exit_status(failed_ ? RunOutcome::FAILED : RunOutcome::DONE);
 }
 
 }  // namespace reelview

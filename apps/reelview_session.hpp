@@ -12,6 +12,7 @@
 #include "apps/host_main.hpp"
 #include "apps/reelview_options.hpp"
 #include "platform/platform.hpp"
+#include "viewer/capture_copies.hpp"
 #include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/window.hpp"
@@ -31,12 +32,18 @@ class Session {
     // naming the file or option and the reason, or nothing.
     [[nodiscard]] std::string command_line_fault() const;
     bool open_window(std::string& error);
+    // The setup of each capture's run, standard input and pipes copied
+    // first; what went wrong, or nothing.
+    std::string make_setups();
     std::optional<platform::EndOfRun> run_capture(std::size_t index, platform::Console& console);
 
     Options options_;
     std::vector<std::string> arguments_;
+    std::vector<std::string> captures_;  // the names among the arguments
     HostMachine host_;
+    viewer::CaptureCopies copies_;
     std::vector<viewer::DisplaySetup> setups_;
+    bool failed_ = false;
     viewer::CaptureFolders png_;
     std::optional<viewer::DisplayMachine> machine_;
     std::unique_ptr<viewer::Window> window_;

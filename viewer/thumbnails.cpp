@@ -32,7 +32,8 @@ Thumbnails::Thumbnails(const std::vector<DisplaySetup>& setups, unsigned jobs,
     setups_.reserve(setups.size());
     for (const DisplaySetup& setup : setups) {
         setups_.push_back({setup.deliverable, setup.profile, setup.command_tail,
-                           platform::host::HostCharset(setup.charset.utf8()), setup.software});
+                           platform::host::HostCharset(setup.charset.utf8()), setup.software,
+                           setup.source, setup.capture});
     }
     for (std::size_t capture = 0; capture < setups_.size(); ++capture) {
         pool_.run([this, capture] { make(capture); });

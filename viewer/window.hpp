@@ -33,8 +33,8 @@ class Window : public platform::Keyboard {
 };
 
 // What a window is opened for: the runs made from `setups`, one for each
-// capture; the grid of small pictures is made on `jobs` threads.
-// `arguments` are the program's, for the build with the window.
+// capture, which are made once the window is open; the grid of small pictures is made on `jobs`
+// threads. `arguments` are the program's, for the build with the window.
 struct WindowRequest {
     const std::vector<DisplaySetup>& setups;
     unsigned jobs;

@@ -142,7 +142,7 @@ TEST(ReelviewProgram, ShowsWidePicturesOnEveryMachineThatCan) {
         std::vector<std::string> arguments = c.hardware;
         arguments.insert(arguments.end(), {"--png", "out", "film.cap"});
         const auto result = reelview(arguments, folder);
-        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.exit_code, c.shown ? 0 : 1);
         EXPECT_EQ(result.out, OPENING + (c.shown ? "" : HARDWARE_MESSAGE));
         const fixture::PngPicture png = fixture::read_png(folder.path() / "out" / "01.png");
         if (!c.shown) {
@@ -168,7 +168,7 @@ TEST(ReelviewProgram, RefusedPicturesWriteNoFile) {
                                  picture_320x200(fixture::sample_image(320, 200, 256, 7), 1),
                              }));
     const auto result = reelview({"--hardware", "ega", "--png", "out", "film.cap"}, folder);
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, OPENING + HARDWARE_MESSAGE + HARDWARE_MESSAGE);
     EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").height, 350);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "out" / "02.png"));
@@ -183,7 +183,7 @@ TEST(ReelviewProgram, AnExistingPngStopsTheRunUnlessForced) {
     std::filesystem::create_directory(folder.path() / "out");
     folder.write("out/02.png", {1, 2, 3});
     const auto stopped = reelview({"--hardware", "vga", "--png", "out", "film.cap"}, folder);
-    EXPECT_EQ(stopped.exit_code, 2);
+    EXPECT_EQ(stopped.exit_code, 1);
     EXPECT_EQ(stopped.err, "reelview: out/02.png: exists (give --force to overwrite it)\n");
     EXPECT_EQ(folder.read("out/02.png"), (Bytes{1, 2, 3}));
     EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").width, 320);
@@ -244,7 +244,7 @@ TEST(ReelviewProgram, CommandLineMistakesAreExplained) {
          "",
          "reelview: option '--h' is ambiguous: --hardware or --help\nTry 'reelview --help'.\n"},
         {{"--png", "out", "missing.cap"},
-         0,
+         1,
          OPENING + "********************* ERROR *********************\r\n"
                    "Cannot find the source file.\r\n\n",
          "\a"},
@@ -289,7 +289,7 @@ TEST(ReelviewProgram, WithoutADisplayItSaysSoAtOnce) {
         // ends, which a sanitizer build would report as leaks.
         options.environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
         const auto result = fixture::run_program("reelview", {"film.cap"}, options);
-        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("reelview: cannot open a window (" + c.reason), std::string::npos)
             << result.err;
@@ -360,7 +360,7 @@ TEST(ReelviewProgram, AFullDiskLeavesOnlyWholePngs) {
                                   picture_320x200(fixture::sample_image(320, 200, 256, 3), 3),
                                   picture_320x200(fixture::sample_image(320, 200, 256, 4), 4)}));
     const auto result = reelview({"--hardware", "vga", "--png", "disk/out", "film.cap"}, folder);
-    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.exit_code, 1);
     const std::vector<std::string> written = png_folder_listing(folder.path() / "disk" / "out");
     ASSERT_FALSE(written.empty());
     ASSERT_LT(written.size(), 4U);
@@ -595,7 +595,7 @@ TEST(ReelviewProgram, WithWorkerThreadsTheRunStillStopsAtTheFirstFileItCannotWri
     std::filesystem::create_directory(folder.path() / "out");
     folder.write("out/05.png", {1, 2, 3});
     const auto result = reelview({"--png", "out", "--jobs", "8", "film.cap"}, folder);
-    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "reelview: out/05.png: exists (give --force to overwrite it)\n");
     std::vector<std::string> names = png_folder_listing(folder.path() / "out");
     std::sort(names.begin(), names.end());
@@ -792,7 +792,8 @@ TEST_F(ReelviewWindow, EndStaysOnTheLastPictureShownWhenTheHardwareRefusesTheLas
     // text on black there.
     EXPECT_TRUE(pixel_becomes(512, 384, first->at(512, 384)));
     press("q");
-    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+    // The hardware refused a picture.
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(1));
 }
 
 // The colours of the columns of a picture whose lines are all the same,
@@ -1090,7 +1091,8 @@ TEST_F(ReelviewWindow, APictureTheHardwareRefusesIsSaidInTheWindow) {
     EXPECT_TRUE(text);
     EXPECT_FALSE(viewer_program->wait(0).has_value());
     press("q");
-    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+    // The exit status still says that the pictures were refused.
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(1));
     const Bytes output = work_folder.read("viewer-output");
     const std::string said(output.begin(), output.end());
     EXPECT_NE(said.find("Cannot display this picture with your\r\ngraphics hardware."),

@@ -280,7 +280,6 @@ ScreenWindow::ScreenWindow(const std::vector<DisplaySetup>& setups, unsigned job
       jobs_(jobs),
       say_(std::move(say)),
       sdl_(std::move(sdl)),
-      waits_(setups.size(), 0),
       thumbnail_event_(SDL_RegisterEvents(1)) {}
 
 ScreenWindow::~ScreenWindow() = default;
@@ -759,6 +758,8 @@ std::uint16_t ScreenWindow::read_key() {
 }
 
 void ScreenWindow::follow(std::size_t capture, DisplayMachine& machine, NotedConsole& console) {
+    // The setups are made once the window is open.
+    waits_.resize(setups_.size());
     if (capture != live_capture_) {
         waits_[live_capture_] = live_wait_;
         if (live_wait_ > 0) {
