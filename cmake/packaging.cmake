@@ -10,7 +10,6 @@
 include(GNUInstallDirs)
 find_program(REEL_GZIP gzip REQUIRED)
 
-set(REEL_PACKAGE vistaloom-utilities)
 set(REEL_MAINTAINER "Vistaloom picture utilities authors <maintainers@vistaloom-utilities.invalid>")
 set(REEL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${REEL_PACKAGE})
 
@@ -32,6 +31,10 @@ foreach(program imgkind reelsnip reelview)
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+if(TARGET reelview-window)
+  # The build of reelview with the window, where reelview looks for it.
+  install(TARGETS reelview-window RUNTIME DESTINATION ${REEL_WINDOW_DIR})
+endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/doc)
 reel_gzip(${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(reel_compressed_docs ALL
@@ -164,8 +167,10 @@ capture or picture file as the DOS display path puts it on the simulated
 graphics hardware, and a Pillow plug-in that opens the files in mode P
 with their exact palette.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the binaries link come from dpkg-shlibdeps.
+# The libraries the binaries link come from dpkg-shlibdeps; the font of
+# the window's status line is a package of its own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS fonts-dejavu-core)
 # The plug-ins link the library of this build, whose package is made here;
 # their dependency on it is given above.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
