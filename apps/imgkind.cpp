@@ -1,12 +1,14 @@
 // IMGKIND: one line with the format, resolution and colours of a picture file.
 #include <cstdio>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "apps/archive_report.hpp"
 #include "apps/deliverables.hpp"
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
-#include "apps/json_report.hpp"
+#include "apps/imgkind_options.hpp"
 #include "apps/program_info.hpp"
 
 namespace {
@@ -40,15 +42,12 @@ int main(int argc, char** argv) {
     if (answer_info_request(INFO, arguments)) {
         return 0;
     }
-    if (!arguments.empty() && arguments.front() == "--json") {
-        if (arguments.size() == 1) {
-            std::fputs(
-                "imgkind: --json needs the names of the files to report\n"
-                "Try 'imgkind --help'.\n",
-                stderr);
+    if (const auto host_form = imgkind_options(arguments)) {
+        if (const auto* error = std::get_if<OptionsError>(&*host_form)) {
+            std::fputs(error->message.c_str(), stderr);
             return 2;
         }
-        return run_json_report(IMGKIND, {arguments.begin() + 1, arguments.end()});
+        return run_archive_report(IMGKIND, std::get<ImgkindOptions>(*host_form));
     }
     if (arguments.size() > 1) {
         return run_each_on_host(IMGKIND, arguments);

@@ -23,11 +23,8 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // The run names its source by this; the disk hands it the host file.
 constexpr std::string_view SOURCE_TAIL = " SOURCE";
-constexpr std::size_t OUTPUT_CHUNK = 64 * 1024;
 
 // Keeps what a run prints; the beep has no place in JSON.
 class KeptConsole final : public platform::Console {
@@ -178,10 +175,10 @@ std::string host_reason(const OneFileDisk& disk) {
     return "the file is shorter than the 128-byte header of a picture";
 }
 
-// The object of one file: the DOS type report run on it, and what the file
-// itself says.
-Json describe(const DeliverableOf<TypeReportRun>& type_report, const std::string& opening,
-              const std::string& path) {
+}  // namespace
+
+Json json_file_object(const DeliverableOf<TypeReportRun>& type_report, const std::string& opening,
+                      const std::string& path, const FileObjectMore& add_more) {
     OneFileDisk disk(path);
     KeptConsole console;
     // The type report reads no keys; the host's keyboard stands by.
@@ -225,32 +222,11 @@ Json describe(const DeliverableOf<TypeReportRun>& type_report, const std::string
     } else if (format == "pcx" || format == "bmp") {
         object["header"] = picture_header(disk.descriptor(), format);
     }
+    add_more(object, disk.descriptor());
     return object;
 }
 
-bool write_out(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-}
-
-}  // namespace
-
-int run_json_report(const DeliverableOf<TypeReportRun>& type_report,
-                    const std::vector<std::string>& paths) {
-    const std::string opening = opening_text(type_report);
-    bool every_file_read = true;
-    bool written = true;
-    std::string out;
-    for (const std::string& path : paths) {
-        const Json object = describe(type_report, opening, path);
-        every_file_read = every_file_read && !object.contains("error");
-        // Names need not be UTF-8; JSON text must be, so such bytes become U+FFFD.
-        out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
-        out += '\n';
-        if (out.size() >= OUTPUT_CHUNK) {
-            written = write_out(out) && written;
-            out.clear();
-        }
-    }
-    written = write_out(out) && std::fflush(stdout) == 0 && written;
-    return every_file_read && written ? 0 : 1;
+std::string json_line(const Json& object) {
+    // Names need not be UTF-8; JSON text must be, so such bytes become U+FFFD.
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
 }

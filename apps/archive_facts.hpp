@@ -1,0 +1,72 @@
+// What reports for archives tell of a file beside the DOS type report: its
+// size, its MIME type and its entry in the registries archives use, the
+// bytes its identification rests on, and what in it does not fit its
+// format (warnings). Found from the format the type report named, the
+// records it walked and the file's own header bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A byte pattern the identification matched: `bytes` at `offset`.
+struct SignatureMatch {
+    std::uint32_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct ArchiveWarning {
+    // "extension-mismatch", "record-past-end", "trailing-bytes",
+    // "header-field".
+    std::string_view kind;
+    std::string detail;
+};
+
+struct ArchiveFacts {
+    std::uint64_t size = 0;
+    // The file's time of last change, in seconds since 1970 (UTC).
+    std::int64_t modified = 0;
+    std::string_view mime_type;
+    // The format's name and version as the format registries write them
+    // ("Windows Bitmap", "3.0"), and its PRONOM identifier where the format
+    // has one that the header settles; empty otherwise.
+    std::string_view registry_name;
+    std::string registry_version;
+    std::string_view puid;
+    std::vector<SignatureMatch> basis;
+    std::vector<ArchiveWarning> warnings;
+    bool extension_mismatch = false;
+};
+
+// Gathers the facts of one file as the type report goes through it.
+class ArchiveFactFinder {
+  public:
+    // `format` is the name reports give the format ("capture", "pcx", ...,
+    // "unsupported"); `descriptor` the open file.
+    ArchiveFactFinder(int descriptor, std::string_view path, std::string_view format);
+
+    // A capture record the report walked, in order.
+    void add_record(std::uint32_t offset, std::uint32_t size);
+
+    [[nodiscard]] ArchiveFacts finish();
+
+  private:
+    void check_header();
+    void warn(std::string_view kind, std::string detail);
+
+    int descriptor_;
+    std::string_view path_;
+    std::string_view format_;
+    ArchiveFacts facts_;
+    std::uint32_t records_ = 0;
+    std::uint64_t records_end_ = 0;
+};
+
+// "2026-12-25T03:40:00Z": a time in seconds since 1970, in UTC.
+std::string utc_time_text(std::int64_t seconds);
+
+// "cap", "PCX": the part of the name's last component after its last dot,
+// if that dot is not the first character.
+std::string_view name_extension(std::string_view path);

@@ -1,0 +1,17 @@
+// The digests archives keep of a file's bytes, by Nettle's hash functions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class DigestKind { SHA256, SHA1, MD5 };
+
+// The kind a user names: "sha256", "sha1" or "md5".
+std::optional<DigestKind> digest_kind_named(std::string_view name);
+// "sha256", "sha1", "md5".
+std::string_view digest_name(DigestKind kind);
+
+// The digest of the whole open file `descriptor` from its first byte, in
+// lower-case hex; errno in `error` when a read fails, and then nothing.
+std::optional<std::string> file_digest(int descriptor, DigestKind kind, int& error);
