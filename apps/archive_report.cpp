@@ -96,7 +96,12 @@ void add_facts(Json& object, int descriptor, std::optional<DigestKind> digest) {
 std::string absolute_path(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    std::string text = error ? path : absolute.lexically_normal().string();
+    // "/media/box/." is "/media/box".
+    while (text.size() > 1 && text.ends_with('/')) {
+        text.pop_back();
+    }
+    return text;
 }
 
 std::int64_t modified_time(const std::string& path) {

@@ -17,6 +17,7 @@ constexpr ProgramInfo INFO{
     "imgkind",
     "Usage: imgkind FILE...\n"
     "  or:  imgkind --json FILE...\n"
+    "  or:  imgkind [--json|--csv|--droid] [-r [-L] [-q]] [--hash ALG] FILE...\n"
     "Tells the format, resolution and colours of picture files: the records of\n"
     "Vistaloom Live! capture files (.CAP, one line per record), .PIC files, Halvex,\n"
     "PCX, BMP, TIFF and PC Vistaloom pictures. The report is the DOS utility's,\n"
@@ -27,12 +28,18 @@ constexpr ProgramInfo INFO{
     "  --json     for scripts: one JSON object per FILE and line, nothing else;\n"
     "             each FILE is one whole path. Exit status 0 when every file was\n"
     "             read, 1 when one could not be, 2 without a FILE\n"
+    "  --csv      one row per FILE (RFC 4180), after a header row\n"
+    "  --droid    the columns of DROID's CSV export\n"
+    "  -r         walk the folders named, in the byte order of the names; with\n"
+    "             -L following symbolic links, -q without the progress line\n"
+    "  --hash ALG the digest of every file: sha256, sha1 or md5\n"
     "  --help     this text\n"
     "  --version  the program's name and version\n"
     "\n"
-    "--json counts only as the first word, --help and --version only as the\n"
-    "whole command line; anything else is read as the DOS utility read it, one\n"
-    "blank-free name of at most 89 characters per FILE (see imgkind(1)).\n",
+    "These options count only from the first word on (-r, -L and -q with a word\n"
+    "after them), up to the first other word or --; --help and --version only\n"
+    "as the whole command line. Anything else is read as the DOS utility read\n"
+    "it, one blank-free name of at most 89 characters per FILE (see imgkind(1)).\n",
 };
 
 }  // namespace

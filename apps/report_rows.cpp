@@ -111,7 +111,7 @@ std::string droid_status(const std::string& error) {
 std::vector<std::string> droid_start(const DroidEntry& entry) {
     return {std::to_string(entry.id), entry.parent_id ? std::to_string(*entry.parent_id) : "",
             valid_utf8(file_uri(entry.absolute_path)), valid_utf8(entry.absolute_path),
-            valid_utf8(name_of(entry.path))};
+            valid_utf8(name_of(entry.absolute_path))};
 }
 
 }  // namespace
