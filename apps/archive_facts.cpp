@@ -24,8 +24,6 @@ struct FormatFacts {
     std::array<std::string_view, 2> extensions;
 };
 
-constexpr std::string_view UNKNOWN_MIME_TYPE = "application/octet-stream";
-
 constexpr std::array<FormatFacts, 7> FORMATS{{
     {"capture", "image/x-vistaloom-capture", "Vistaloom Live! capture", {"cap", "pic"}},
     {"halvex", UNKNOWN_MIME_TYPE, "Halvex picture", {}},
@@ -122,53 +120,44 @@ std::string_view name_extension(std::string_view path) {
     return name.substr(dot + 1);
 }
 
-ArchiveFactFinder::ArchiveFactFinder(int descriptor, std::string_view path, std::string_view format)
-    : descriptor_(descriptor), path_(path), format_(format) {
-    struct stat info {};
-    if (descriptor_ >= 0 && ::fstat(descriptor_, &info) == 0) {
-        facts_.size = static_cast<std::uint64_t>(info.st_size);
-        facts_.modified = info.st_mtim.tv_sec;
-    }
-    const FormatFacts& facts = facts_of(format_);
+void ArchiveFactFinder::check_name(std::string_view path, std::string_view format) {
+    const FormatFacts& facts = facts_of(format);
     facts_.mime_type = facts.mime_type;
     facts_.registry_name = facts.registry_name;
-    const std::string_view extension = name_extension(path_);
-    if (format_ == "capture" && lower(extension) == "pic") {
+    const std::string_view extension = name_extension(path);
+    if (format == "capture" && lower(extension) == "pic") {
         facts_.mime_type = PICTURE_MIME_TYPE;
     }
-    if (!extension.empty()) {
-        const FormatFacts* named = format_of_extension(extension);
-        const bool fits = named != nullptr && named->format == format_;
-        // A name says nothing against a format that has no usual extension,
-        // unless it is that of another format.
-        if (!fits && (named != nullptr || facts.extensions.front() != "")) {
-            facts_.extension_mismatch = true;
-            warn("extension-mismatch",
-                 "the name ends in ." + std::string(extension) + ", the content is " +
-                     (format_ == "unsupported" ? std::string("no picture format known here")
-                                               : std::string(format_)));
-        }
+    if (extension.empty()) {
+        return;
     }
-    check_header();
+    const FormatFacts* named = format_of_extension(extension);
+    const bool fits = named != nullptr && named->format == format;
+    // A name says nothing against a format that has no usual extension,
+    // unless it is that of another format.
+    if (!fits && (named != nullptr || !facts.extensions.front().empty())) {
+        facts_.extension_mismatch = true;
+        warn("extension-mismatch",
+             "the name ends in ." + std::string(extension) + ", the content is " +
+                 (format == "unsupported" ? std::string("no picture format known here")
+                                          : std::string(format)));
+    }
 }
 
 void ArchiveFactFinder::warn(std::string_view kind, std::string detail) {
     facts_.warnings.push_back({kind, std::move(detail)});
 }
 
-void ArchiveFactFinder::check_header() {
+void ArchiveFactFinder::check_header(int descriptor, std::string_view format) {
     HeaderBytes header{};
-    if (format_ == "unsupported" || !read_at(descriptor_, 0, header)) {
-        return;
+    if (format == "unsupported" || format == "capture" || !read_at(descriptor, 0, header)) {
+        return;  // a capture record's header is checked as it comes
     }
-    if (format_ == "capture") {
-        return;  // each record's header is checked as it comes
-    }
-    if (format_ == "halvex") {
+    if (format == "halvex") {
         facts_.basis = {match_at(header, 0, 4), match_at(header, 0x0A, 2)};
-    } else if (format_ == "pc-vistaloom") {
+    } else if (format == "pc-vistaloom") {
         facts_.basis = {match_at(header, 0, 6), match_at(header, 0x07, 1)};
-    } else if (format_ == "pcx") {
+    } else if (format == "pcx") {
         facts_.basis = {match_at(header, 0, 1)};
         const std::uint8_t version = header[0x01];
         facts_.registry_version = number(version);
@@ -194,7 +183,7 @@ void ArchiveFactFinder::check_header() {
             load_word(header, 0x0A) < load_word(header, 0x06)) {
             warn("header-field", "the picture's window at bytes 4 to 11 ends before it starts");
         }
-    } else if (format_ == "bmp") {
+    } else if (format == "bmp") {
         facts_.basis = {match_at(header, 0, 2)};
         const std::uint32_t info_size = load_dword(header, 0x0E);
         const bool core = info_size == 12;
@@ -246,7 +235,7 @@ void ArchiveFactFinder::check_header() {
             warn("header-field", "the picture data's offset " + number(data_offset) +
                                      " at byte 10 lies past the end of the file");
         }
-    } else if (format_ == "tiff") {
+    } else if (format == "tiff") {
         facts_.basis = {match_at(header, 0, 2)};
         const bool big_endian = header[0] == 'M';
         const auto word = [&](std::size_t at) {
@@ -261,17 +250,20 @@ void ArchiveFactFinder::check_header() {
     }
 }
 
-void ArchiveFactFinder::add_record(std::uint32_t offset, std::uint32_t size) {
+void ArchiveFactFinder::add_record(int descriptor, std::uint32_t offset, std::uint32_t size) {
     HeaderBytes header{};
-    if (!read_at(descriptor_, offset, header)) {
+    if (!read_at(descriptor, offset, header)) {
         return;
     }
     ++records_;
     const PictureHeader picture(header);
     if (records_ == 1) {
-        facts_.basis = {match_at(header, HEADER_SIGNATURE, 2)};
+        struct stat info {};
+        facts_.size =
+            ::fstat(descriptor, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+        record_basis_ = {match_at(header, HEADER_SIGNATURE, 2)};
         if (picture.signature() == SIGNATURE_MODE_WORD) {
-            facts_.basis.push_back(match_at(header, HEADER_MODE, 2));
+            record_basis_.push_back(match_at(header, HEADER_MODE, 2));
         }
     }
     const std::string which = "record " + number(records_) + " at byte " + number(offset);
@@ -288,8 +280,23 @@ void ArchiveFactFinder::add_record(std::uint32_t offset, std::uint32_t size) {
     records_end_ = std::max(records_end_, end);
 }
 
-ArchiveFacts ArchiveFactFinder::finish() {
-    if (format_ == "capture" && records_end_ < facts_.size) {
+ArchiveFacts ArchiveFactFinder::finish(int descriptor, std::string_view path,
+                                       std::string_view format) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0) {
+        facts_.size = static_cast<std::uint64_t>(info.st_size);
+        facts_.modified = info.st_mtim.tv_sec;
+    }
+    // The records' warnings come first, as the report met them.
+    std::vector<ArchiveWarning> record_warnings = std::move(facts_.warnings);
+    facts_.warnings.clear();
+    check_name(path, format);
+    check_header(descriptor, format);
+    facts_.warnings.insert(facts_.warnings.end(), record_warnings.begin(), record_warnings.end());
+    if (format == "capture") {
+        facts_.basis = record_basis_;
+    }
+    if (format == "capture" && records_end_ < facts_.size) {
         warn("trailing-bytes", number(facts_.size - records_end_) +
                                    " bytes after the last record, from byte " +
                                    number(records_end_));

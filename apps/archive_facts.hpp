@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+// The type of a file whose format has none of its own.
+inline constexpr std::string_view UNKNOWN_MIME_TYPE = "application/octet-stream";
+
 // A byte pattern the identification matched: `bytes` at `offset`.
 struct SignatureMatch {
     std::uint32_t offset = 0;
@@ -43,23 +46,22 @@ struct ArchiveFacts {
 // Gathers the facts of one file as the type report goes through it.
 class ArchiveFactFinder {
   public:
-    // `format` is the name reports give the format ("capture", "pcx", ...,
-    // "unsupported"); `descriptor` the open file.
-    ArchiveFactFinder(int descriptor, std::string_view path, std::string_view format);
+    // A capture record the report walked, in order; `descriptor` is the
+    // open file.
+    void add_record(int descriptor, std::uint32_t offset, std::uint32_t size);
 
-    // A capture record the report walked, in order.
-    void add_record(std::uint32_t offset, std::uint32_t size);
-
-    [[nodiscard]] ArchiveFacts finish();
+    // Once the report is over: `format` is the name reports give the format
+    // ("capture", "pcx", ..., "unsupported").
+    [[nodiscard]] ArchiveFacts finish(int descriptor, std::string_view path,
+                                      std::string_view format);
 
   private:
-    void check_header();
+    void check_header(int descriptor, std::string_view format);
+    void check_name(std::string_view path, std::string_view format);
     void warn(std::string_view kind, std::string detail);
 
-    int descriptor_;
-    std::string_view path_;
-    std::string_view format_;
     ArchiveFacts facts_;
+    std::vector<SignatureMatch> record_basis_;
     std::uint32_t records_ = 0;
     std::uint64_t records_end_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,82 +16,45 @@
 #include "apps/json_report.hpp"
 #include "apps/report_rows.hpp"
 #include "apps/walk_progress.hpp"
-#include "core/messages.hpp"
 
 namespace {
 
-constexpr std::size_t OUTPUT_CHUNK = 64 * 1024;
-
-// Standard output in chunks; remembers whether every write worked.
-class ReportOutput {
-  public:
-    void put(const std::string& text) {
-        held_ += text;
-        if (held_.size() >= OUTPUT_CHUNK) {
-            send();
-        }
-    }
-    bool finish() {
-        send();
-        return written_ && std::fflush(stdout) == 0;
-    }
-
-  private:
-    void send() {
-        written_ = std::fwrite(held_.data(), 1, held_.size(), stdout) == held_.size() && written_;
-        held_.clear();
-    }
-
-    std::string held_;
-    bool written_ = true;
-};
-
-Json basis_json(const std::vector<SignatureMatch>& basis) {
-    static constexpr std::string_view HEX = "0123456789abcdef";
-    Json matches = Json::array();
-    for (const SignatureMatch& match : basis) {
-        std::string bytes;
-        for (const std::uint8_t byte : match.bytes) {
-            bytes += HEX[byte >> 4];
-            bytes += HEX[byte & 0x0F];
-        }
-        matches.push_back({{"offset", match.offset}, {"bytes", bytes}});
-    }
-    return matches;
-}
+using Json = nlohmann::ordered_json;
 
 Json text_or_null(std::string_view text) {
     return text.empty() ? Json(nullptr) : Json(std::string(text));
 }
 
-// The facts archives ask for, added to the object of a file that was read.
-void add_facts(Json& object, int descriptor, std::optional<DigestKind> digest) {
-    const std::string path = object.at("file").get<std::string>();
-    ArchiveFactFinder finder(descriptor, path, object.at("format").get<std::string>());
-    for (const Json& record : object.value("records", Json::array())) {
-        finder.add_record(record.at("offset").get<std::uint32_t>(),
-                          record.at("size").get<std::uint32_t>());
+// The members the facts add to a file's JSON object, as text that starts
+// with a comma.
+std::string facts_members(const ArchiveFacts& facts, std::optional<DigestKind> digest_kind,
+                          const std::optional<std::string>& digest) {
+    Json members;
+    members["size"] = facts.size;
+    members["modified"] = utc_time_text(facts.modified);
+    members["mime_type"] = facts.mime_type;
+    members["format_name"] = text_or_null(facts.registry_name);
+    members["format_version"] = text_or_null(facts.registry_version);
+    members["puid"] = text_or_null(facts.puid);
+    Json basis = Json::array();
+    for (const SignatureMatch& match : facts.basis) {
+        basis.push_back({{"offset", match.offset}, {"bytes", hex_text(match.bytes)}});
     }
-    const ArchiveFacts facts = finder.finish();
-    object["size"] = facts.size;
-    object["modified"] = utc_time_text(facts.modified);
-    object["mime_type"] = facts.mime_type;
-    object["format_name"] = text_or_null(facts.registry_name);
-    object["format_version"] = text_or_null(facts.registry_version);
-    object["puid"] = text_or_null(facts.puid);
-    object["basis"] = basis_json(facts.basis);
+    members["basis"] = std::move(basis);
     Json warnings = Json::array();
     for (const ArchiveWarning& warning : facts.warnings) {
         warnings.push_back({{"warning", warning.kind}, {"detail", warning.detail}});
     }
-    object["warnings"] = std::move(warnings);
-    object["extension_mismatch"] = facts.extension_mismatch;
-    if (digest) {
-        int error = 0;
-        const std::optional<std::string> value = file_digest(descriptor, *digest, error);
+    members["warnings"] = std::move(warnings);
+    members["extension_mismatch"] = facts.extension_mismatch;
+    if (digest_kind) {
         // null when a read fails on the way.
-        object[std::string(digest_name(*digest))] = value ? Json(*value) : Json(nullptr);
+        members[std::string(digest_name(*digest_kind))] = digest ? Json(*digest) : Json(nullptr);
     }
+    std::string text = json_text(members);
+    text.front() = ',';
+    text.pop_back();
+    return text;
 }
 
 std::string absolute_path(const std::string& path) {
@@ -112,16 +76,15 @@ std::int64_t modified_time(const std::string& path) {
 class ArchiveReport {
   public:
     ArchiveReport(const DeliverableOf<TypeReportRun>& type_report, const ImgkindOptions& options)
-        : type_report_(type_report),
-          options_(options),
-          opening_(opening_text(type_report)),
+        : options_(options),
+          reporter_(type_report),
           progress_(options.recursive && !options.quiet) {}
 
     int run() {
         if (options_.form == ReportForm::CSV) {
-            output_.put(csv_header_row(options_.digest));
+            put(csv_header_row(options_.digest));
         } else if (options_.form == ReportForm::DROID) {
-            output_.put(droid_header_row());
+            put(droid_header_row());
         }
         if (options_.recursive) {
             walk_folders(options_.names, {options_.follow_links},
@@ -131,11 +94,15 @@ class ArchiveReport {
                 file(name, 0);
             }
         }
-        const bool written = output_.finish();
-        return every_file_read_ && written ? 0 : 1;
+        written_ = std::fflush(stdout) == 0 && written_;
+        return every_file_read_ && written_ ? 0 : 1;
     }
 
   private:
+    void put(const std::string& text) {
+        written_ = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && written_;
+    }
+
     void walked(const WalkEntry& entry) {
         switch (entry.kind) {
             case WalkEntry::Kind::REGULAR:
@@ -150,22 +117,44 @@ class ArchiveReport {
             case WalkEntry::Kind::SPECIAL:
                 not_read(entry, "not a regular file");
                 break;
-            case WalkEntry::Kind::UNREADABLE:
+            case WalkEntry::Kind::UNREADABLE: {
                 every_file_read_ = false;
+                EntryRecord record{entry.path};
                 // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
-                render({{"file", entry.path}, {"error", std::strerror(entry.error)}}, entry.path,
-                       entry.depth);
+                record.findings.error = std::strerror(entry.error);
+                if (options_.form == ReportForm::JSON) {
+                    put(json_text(Json{{"file", entry.path}, {"error", *record.findings.error}}) +
+                        '\n');
+                } else {
+                    render_row(record, entry.depth);
+                }
                 break;
+            }
         }
     }
 
     void file(const std::string& path, int depth) {
         progress_.count_file();
-        const Json object = json_file_object(
-            type_report_, opening_, path,
-            [this](Json& found, int descriptor) { add_facts(found, descriptor, options_.digest); });
-        every_file_read_ = every_file_read_ && !object.contains("error");
-        render(object, path, depth);
+        EntryRecord record{path};
+        ArchiveFactFinder finder;
+        const FileReportHooks hooks{
+            [&](int descriptor, std::uint32_t offset, std::uint32_t size) {
+                finder.add_record(descriptor, offset, size);
+            },
+            [&](const FileFindings& findings, int descriptor) {
+                record.facts = finder.finish(descriptor, path, findings.format);
+                if (options_.digest) {
+                    int error = 0;
+                    record.digest = file_digest(descriptor, *options_.digest, error);
+                }
+                return facts_members(*record.facts, options_.digest, record.digest);
+            }};
+        std::FILE* json = options_.form == ReportForm::JSON ? stdout : nullptr;
+        record.findings = reporter_.report(path, hooks, json, written_);
+        every_file_read_ = every_file_read_ && !record.findings.error;
+        if (json == nullptr) {
+            render_row(record, depth);
+        }
     }
 
     void folder(const std::string& path, int depth) {
@@ -173,53 +162,46 @@ class ArchiveReport {
         if (options_.form != ReportForm::DROID) {
             return;
         }
-        const DroidEntry entry = droid_entry(path, depth);
+        const DroidPlace place = droid_place(path, depth);
         parents_.resize(static_cast<std::size_t>(depth));
-        parents_.push_back(entry.id);
-        output_.put(droid_folder_row(entry, modified_time(path)));
+        parents_.push_back(place.id);
+        put(droid_folder_row(place, modified_time(path)));
     }
 
     void not_read(const WalkEntry& entry, const char* why) {
+        if (options_.form == ReportForm::JSON) {
+            put(json_text(Json{{"file", entry.path}, {"skipped", why}}) + '\n');
+        } else if (options_.form == ReportForm::CSV) {
+            EntryRecord record{entry.path};
+            record.skipped = why;
+            render_row(record, entry.depth);
+        }
         // DROID's export has no row for what it does not read.
-        if (options_.form == ReportForm::DROID) {
-            return;
-        }
-        render({{"file", entry.path}, {"skipped", why}}, entry.path, entry.depth);
     }
 
-    void render(const Json& object, const std::string& path, int depth) {
-        switch (options_.form) {
-            case ReportForm::JSON:
-                output_.put(json_line(object));
-                break;
-            case ReportForm::CSV:
-                output_.put(csv_file_row(object, options_.digest));
-                break;
-            case ReportForm::DROID:
-                output_.put(droid_file_row(droid_entry(path, depth), object));
-                break;
-            case ReportForm::DOS:
-                break;
+    void render_row(const EntryRecord& record, int depth) {
+        if (options_.form == ReportForm::CSV) {
+            put(csv_entry_row(record, options_.digest));
+        } else {
+            put(droid_file_row(droid_place(record.path, depth), record));
         }
     }
 
-    DroidEntry droid_entry(const std::string& path, int depth) {
-        DroidEntry entry;
-        entry.id = ++last_id_;
+    DroidPlace droid_place(const std::string& path, int depth) {
+        DroidPlace place;
+        place.id = ++last_id_;
         if (depth > 0 && static_cast<std::size_t>(depth) <= parents_.size()) {
-            entry.parent_id = parents_[static_cast<std::size_t>(depth) - 1];
+            place.parent_id = parents_[static_cast<std::size_t>(depth) - 1];
         }
-        entry.path = path;
-        entry.absolute_path = absolute_path(path);
-        return entry;
+        place.absolute_path = absolute_path(path);
+        return place;
     }
 
-    const DeliverableOf<TypeReportRun>& type_report_;
     const ImgkindOptions& options_;
-    const std::string opening_;
+    FileReporter reporter_;
     WalkProgress progress_;
-    ReportOutput output_;
     bool every_file_read_ = true;
+    bool written_ = true;
     std::uint64_t last_id_ = 0;
     // The IDs of the folders above the entry being walked, from the top.
     std::vector<std::uint64_t> parents_;
@@ -230,8 +212,8 @@ class ArchiveReport {
 int run_archive_report(const DeliverableOf<TypeReportRun>& type_report,
                        const ImgkindOptions& options) {
     if (options.form == ReportForm::DOS) {
-        // The DOS report of each file the walk finds, as for several names.
-        // What cannot be read is named on standard error, outside the report.
+        // The DOS report of each file the walk finds, as for several names;
+        // what cannot be read is named on standard error, outside the report.
         std::vector<std::string> files;
         bool every_entry_read = true;
         walk_folders(options.names, {options.follow_links}, [&](const WalkEntry& entry) {

@@ -74,9 +74,13 @@ std::optional<std::string> file_digest(int descriptor, DigestKind kind, int& err
     }
     std::vector<std::uint8_t> digest(hash.digest_size);
     hash.digest(context.data(), digest.size(), digest.data());
+    return hex_text(digest);
+}
+
+std::string hex_text(std::span<const std::uint8_t> bytes) {
     static constexpr std::string_view HEX = "0123456789abcdef";
     std::string text;
-    for (const std::uint8_t byte : digest) {
+    for (const std::uint8_t byte : bytes) {
         text += HEX[byte >> 4];
         text += HEX[byte & 0x0F];
     }

@@ -23,6 +23,8 @@
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 // The run names its source by this; the disk hands it the host file.
 constexpr std::string_view SOURCE_TAIL = " SOURCE";
 
@@ -177,56 +179,75 @@ std::string host_reason(const OneFileDisk& disk) {
 
 }  // namespace
 
-Json json_file_object(const DeliverableOf<TypeReportRun>& type_report, const std::string& opening,
-                      const std::string& path, const FileObjectMore& add_more) {
+FileReporter::FileReporter(const DeliverableOf<TypeReportRun>& type_report)
+    : type_report_(type_report), opening_(opening_text(type_report)) {}
+
+FileFindings FileReporter::report(const std::string& path, const FileReportHooks& hooks,
+                                  std::FILE* json, bool& written) {
     OneFileDisk disk(path);
     KeptConsole console;
     // The type report reads no keys; the host's keyboard stands by.
     platform::host::HostConsole no_output(platform::host::HostCharset(false));
     platform::host::HostKeyboard no_keys(no_output, platform::host::HostCharset(false));
     {
-        TypeReportRun run(type_report, {disk, console, no_keys}, SOURCE_TAIL);
+        TypeReportRun run(type_report_, {disk, console, no_keys}, SOURCE_TAIL);
         run_utility(run);
     }
     const std::string_view printed =
         std::string_view(console.text)
-            .substr(starts_with(console.text, opening) ? opening.size() : 0);
+            .substr(starts_with(console.text, opening_) ? opening_.size() : 0);
     const std::vector<std::string> lines = printed_lines(printed);
+    FileFindings findings;
     Json object;
     object["file"] = path;
     const std::string error_banner = line_of(ERROR_BANNER);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i] == error_banner) {
-            object["error"] = host_reason(disk);
-            object["message"] = i + 1 < lines.size() ? lines[i + 1] : "";
-            return object;
+            findings.error = host_reason(disk);
+            findings.message = i + 1 < lines.size() ? lines[i + 1] : "";
+            object["error"] = *findings.error;
+            object["message"] = findings.message;
+            break;
         }
     }
-    std::string_view format = "unsupported";
-    if (!lines.empty()) {
-        for (const FormatName& known : FORMAT_NAMES) {
-            if (starts_with(lines.front(), line_start(known))) {
-                format = known.name;
+    if (!findings.error) {
+        findings.format = "unsupported";
+        if (!lines.empty()) {
+            findings.first_line = lines.front();
+            for (const FormatName& known : FORMAT_NAMES) {
+                if (starts_with(lines.front(), line_start(known))) {
+                    findings.format = known.name;
+                }
             }
         }
-    }
-    object["format"] = format;
-    object["report"] = lines;
-    if (format == "capture") {
-        const std::string capture_line = line_start(FORMAT_NAMES[0]);
-        std::size_t count = 0;
-        for (const std::string& line : lines) {
-            count += starts_with(line, capture_line) ? 1 : 0;
+        object["format"] = findings.format;
+        object["report"] = lines;
+        if (findings.format == "capture") {
+            const std::string capture_line = line_start(FORMAT_NAMES[0]);
+            std::size_t count = 0;
+            for (const std::string& line : lines) {
+                count += starts_with(line, capture_line) ? 1 : 0;
+            }
+            object["records"] = capture_records(disk.descriptor(), count);
+            findings.records = object["records"].size();
+            for (const Json& record : object["records"]) {
+                if (hooks.record) {
+                    hooks.record(disk.descriptor(), record["offset"], record["size"]);
+                }
+            }
+        } else if (findings.format == "pcx" || findings.format == "bmp") {
+            object["header"] = picture_header(disk.descriptor(), findings.format);
         }
-        object["records"] = capture_records(disk.descriptor(), count);
-    } else if (format == "pcx" || format == "bmp") {
-        object["header"] = picture_header(disk.descriptor(), format);
     }
-    add_more(object, disk.descriptor());
-    return object;
-}
-
-std::string json_line(const Json& object) {
-    // Names need not be UTF-8; JSON text must be, so such bytes become U+FFFD.
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+    const std::string more = !findings.error && hooks.more_members
+                                 ? hooks.more_members(findings, disk.descriptor())
+                                 : std::string();
+    if (json == nullptr) {
+        return findings;
+    }
+    std::string text = json_text(object);
+    text.insert(text.size() - 1, more);
+    text += '\n';
+    written = std::fwrite(text.data(), 1, text.size(), json) == text.size() && written;
+    return findings;
 }

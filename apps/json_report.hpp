@@ -1,26 +1,60 @@
-// imgkind --json: for scripts and archives, one JSON object per file and
-// line (JSON Lines). Each object holds the report lines of the DOS type
-// report on that file, the format they name, and what the file itself
-// says: the records of a capture file, the header of a PCX or BMP picture.
+// imgkind's report of one file for scripts and archives: the DOS type report
+// run on it, and what the file itself says: the records of a capture file,
+// the header of a PCX or BMP picture. As JSON (one object per file and
+// line, JSON Lines), and as the findings that the other reports render.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "core/deliverable.hpp"
 #include "typeinfo/type_report_run.hpp"
 
-using Json = nlohmann::ordered_json;
+// What the type report found in one file.
+struct FileFindings {
+    // "capture", "halvex", "pcx", "bmp", "tiff", "pc-vistaloom" or
+    // "unsupported".
+    std::string format;
+    // The report's first line, in UTF-8.
+    std::string first_line;
+    // The capture records reported.
+    std::size_t records = 0;
+    // For a file that could not be read: why, in the host's words, and the
+    // DOS message ("Cannot find the source file.").
+    std::optional<std::string> error;
+    std::string message;
+};
 
-// Adds members to the object of a file that was read, given the open file.
-using FileObjectMore = std::function<void(Json& object, int descriptor)>;
+// What a report adds to the JSON object of a file.
+struct FileReportHooks {
+    // Each capture record the report walks, as it walks it; `descriptor` is
+    // the open file.
+    std::function<void(int descriptor, std::uint32_t offset, std::uint32_t size)> record;
+    // Once a file was read: the members its object holds after the
+    // report's, as JSON text that starts with a comma.
+    std::function<std::string(const FileFindings& findings, int descriptor)> more_members;
+};
 
-// The object of one file: the DOS type report run on it (after its
-// `opening`), and what the file itself says. A file that cannot be read
-// gets "error" (the host's reason) and "message" (the DOS one) instead.
-Json json_file_object(const DeliverableOf<TypeReportRun>& type_report, const std::string& opening,
-                      const std::string& path, const FileObjectMore& add_more);
+// The reports of one file after another.
+class FileReporter {
+  public:
+    explicit FileReporter(const DeliverableOf<TypeReportRun>& type_report);
 
-// The object as one line of JSON text, its line end included.
-std::string json_line(const Json& object);
+    // Runs the type report on `path`. With `json` it writes the file's
+    // object there; `written` turns false when a write fails.
+    FileFindings report(const std::string& path, const FileReportHooks& hooks, std::FILE* json,
+                        bool& written);
+
+  private:
+    const DeliverableOf<TypeReportRun>& type_report_;
+    std::string opening_;
+};
+
+// A JSON value as text on one line; bytes that are not UTF-8 become U+FFFD.
+template <class Value>
+std::string json_text(const Value& value) {
+    return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+}

@@ -11,59 +11,28 @@
 
 namespace {
 
-std::string text_of(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        return "";
-    }
-    if (found->is_string()) {
-        return valid_utf8(found->get<std::string>());
-    }
-    return found->dump();
-}
-
 // "84c1@1 0300@3": the bytes matched, in hex, at their offsets.
-std::string basis_text(const Json& object) {
+std::string basis_text(const std::vector<SignatureMatch>& basis) {
     std::string text;
-    for (const Json& match : object.value("basis", Json::array())) {
+    for (const SignatureMatch& match : basis) {
         if (!text.empty()) {
             text += ' ';
         }
-        text += match.at("bytes").get<std::string>() + '@' + match.at("offset").dump();
+        text += hex_text(match.bytes) + '@' + std::to_string(match.offset);
     }
     return text;
 }
 
 // One warning a line: "kind: what".
-std::string warnings_text(const Json& object) {
+std::string warnings_text(const std::vector<ArchiveWarning>& warnings) {
     std::string text;
-    for (const Json& warning : object.value("warnings", Json::array())) {
+    for (const ArchiveWarning& warning : warnings) {
         if (!text.empty()) {
             text += '\n';
         }
-        text += warning.at("warning").get<std::string>() + ": " +
-                warning.at("detail").get<std::string>();
+        text += std::string(warning.kind) + ": " + warning.detail;
     }
     return text;
-}
-
-std::string lines_text(const Json& object) {
-    std::string text;
-    for (const Json& line : object.value("report", Json::array())) {
-        if (!text.empty()) {
-            text += '\n';
-        }
-        text += line.get<std::string>();
-    }
-    return text;
-}
-
-std::string record_count(const Json& object) {
-    const auto records = object.find("records");
-    if (records != object.end()) {
-        return std::to_string(records->size());
-    }
-    return object.contains("report") ? "0" : "";
 }
 
 std::string name_of(std::string_view path) {
@@ -108,31 +77,40 @@ std::string droid_status(const std::string& error) {
     return "Error";
 }
 
-std::vector<std::string> droid_start(const DroidEntry& entry) {
-    return {std::to_string(entry.id), entry.parent_id ? std::to_string(*entry.parent_id) : "",
-            valid_utf8(file_uri(entry.absolute_path)), valid_utf8(entry.absolute_path),
-            valid_utf8(name_of(entry.absolute_path))};
+std::vector<std::string> droid_start(const DroidPlace& place) {
+    return {std::to_string(place.id), place.parent_id ? std::to_string(*place.parent_id) : "",
+            valid_utf8(file_uri(place.absolute_path)), valid_utf8(place.absolute_path),
+            valid_utf8(name_of(place.absolute_path))};
 }
 
 }  // namespace
 
 std::string csv_header_row(std::optional<DigestKind> digest) {
-    std::vector<std::string> names{"file",    "format", "mime_type", "puid",     "size", "modified",
-                                   "records", "report", "basis",     "warnings", "error"};
+    std::vector<std::string> names{"file",  "format",   "mime_type", "puid",
+                                   "size",  "modified", "records",   "report",
+                                   "basis", "warnings", "error",     "skipped"};
     if (digest) {
         names.emplace_back(digest_name(*digest));
     }
     return csv_row(names, CsvQuoting::WHERE_NEEDED);
 }
 
-std::string csv_file_row(const Json& object, std::optional<DigestKind> digest) {
-    std::vector<std::string> fields{
-        text_of(object, "file"), text_of(object, "format"), text_of(object, "mime_type"),
-        text_of(object, "puid"), text_of(object, "size"),   text_of(object, "modified"),
-        record_count(object),    lines_text(object),        basis_text(object),
-        warnings_text(object),   text_of(object, "error")};
+std::string csv_entry_row(const EntryRecord& entry, std::optional<DigestKind> digest) {
+    const FileFindings& found = entry.findings;
+    std::vector<std::string> fields{valid_utf8(entry.path), found.format};
+    if (entry.facts) {
+        const ArchiveFacts& facts = *entry.facts;
+        fields.insert(fields.end(), {std::string(facts.mime_type), std::string(facts.puid),
+                                     std::to_string(facts.size), utc_time_text(facts.modified),
+                                     std::to_string(found.records), found.first_line,
+                                     basis_text(facts.basis), warnings_text(facts.warnings)});
+    } else {
+        fields.resize(fields.size() + 8);
+    }
+    fields.push_back(found.error.value_or(""));
+    fields.push_back(entry.skipped);
     if (digest) {
-        fields.push_back(text_of(object, std::string(digest_name(*digest)).c_str()));
+        fields.push_back(entry.digest.value_or(""));
     }
     return csv_row(fields, CsvQuoting::WHERE_NEEDED);
 }
@@ -144,33 +122,29 @@ std::string droid_header_row() {
                    CsvQuoting::EVERY_FIELD);
 }
 
-std::string droid_folder_row(const DroidEntry& entry, std::int64_t modified) {
-    std::vector<std::string> fields = droid_start(entry);
+std::string droid_folder_row(const DroidPlace& place, std::int64_t modified) {
+    std::vector<std::string> fields = droid_start(place);
     fields.insert(fields.end(), {"", "Done", "", "Folder", "", utc_time_text(modified), "false", "",
                                  "", "", "", "", ""});
     return csv_row(fields, CsvQuoting::EVERY_FIELD);
 }
 
-std::string droid_file_row(const DroidEntry& entry, const Json& object) {
-    std::vector<std::string> fields = droid_start(entry);
-    if (object.contains("error")) {
-        fields.insert(fields.end(), {"", droid_status(text_of(object, "error")), "", "File",
-                                     valid_utf8(std::string(name_extension(entry.path))), "", "",
-                                     "", "", "", "", "", ""});
+std::string droid_file_row(const DroidPlace& place, const EntryRecord& entry) {
+    std::vector<std::string> fields = droid_start(place);
+    const std::string extension = valid_utf8(name_extension(entry.path));
+    if (!entry.facts) {
+        fields.insert(fields.end(), {"", droid_status(entry.findings.error.value_or("")), "",
+                                     "File", extension, "", "", "", "", "", "", "", ""});
         return csv_row(fields, CsvQuoting::EVERY_FIELD);
     }
-    const bool identified = text_of(object, "format") != "unsupported";
-    std::string hash;
-    for (const DigestKind kind : {DigestKind::SHA256, DigestKind::SHA1, DigestKind::MD5}) {
-        hash += text_of(object, std::string(digest_name(kind)).c_str());
-    }
-    const std::string mime_type = text_of(object, "mime_type");
+    const ArchiveFacts& facts = *entry.facts;
+    const bool identified = entry.findings.format != "unsupported";
     fields.insert(
         fields.end(),
-        {identified ? "Signature" : "", "Done", text_of(object, "size"), "File",
-         valid_utf8(std::string(name_extension(entry.path))), text_of(object, "modified"),
-         object.value("extension_mismatch", false) ? "true" : "false", hash, identified ? "1" : "0",
-         text_of(object, "puid"), mime_type == "application/octet-stream" ? "" : mime_type,
-         text_of(object, "format_name"), text_of(object, "format_version")});
+        {identified ? "Signature" : "", "Done", std::to_string(facts.size), "File", extension,
+         utc_time_text(facts.modified), facts.extension_mismatch ? "true" : "false",
+         entry.digest.value_or(""), identified ? "1" : "0", std::string(facts.puid),
+         facts.mime_type == UNKNOWN_MIME_TYPE ? "" : std::string(facts.mime_type),
+         std::string(facts.registry_name), facts.registry_version});
     return csv_row(fields, CsvQuoting::EVERY_FIELD);
 }

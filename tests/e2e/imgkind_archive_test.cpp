@@ -306,7 +306,8 @@ TEST(ImgkindArchive, CsvQuotesAsRfc4180Says) {
     const auto result = fixture::run_program("imgkind", arguments, {folder.path()});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out.substr(0, result.out.find('\r')),
-              "file,format,mime_type,puid,size,modified,records,report,basis,warnings,error");
+              "file,format,mime_type,puid,size,modified,records,report,basis,warnings,error,"
+              "skipped");
     EXPECT_NE(result.out.find("\r\n\"comma, here.tif\",tiff,"), std::string::npos);
     EXPECT_NE(result.out.find("\r\n\"quote \"\" here.tif\",tiff,"), std::string::npos);
     EXPECT_NE(result.out.find("\r\nplain.tif,tiff,image/tiff,fmt/353,128,"), std::string::npos);
@@ -318,9 +319,8 @@ TEST(ImgkindArchive, CsvQuotesAsRfc4180Says) {
     }
     const std::vector<std::string>& capture = rows[names.size() + 1];
     EXPECT_EQ(capture[6], "2");
-    EXPECT_EQ(capture[7],
-              "Picture is in Vistaloom Live! format: 320x200 256 color mode.\n"
-              "Picture is in Vistaloom Live! format: 640x200 16 color mode.");
+    // The report's first line: the rest is the records' count.
+    EXPECT_EQ(capture[7], "Picture is in Vistaloom Live! format: 320x200 256 color mode.");
     EXPECT_EQ(capture[8], "85c1@1");
     const std::vector<std::string>& missing = rows.back();
     EXPECT_EQ(missing[0], "missing.pcx");
