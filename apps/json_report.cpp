@@ -179,6 +179,10 @@ std::string host_reason(const OneFileDisk& disk) {
 
 }  // namespace
 
+std::string json_text(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 FileReporter::FileReporter(const DeliverableOf<TypeReportRun>& type_report)
     : type_report_(type_report), opening_(opening_text(type_report)) {}
 

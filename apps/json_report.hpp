@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -53,8 +54,6 @@ class FileReporter {
     std::string opening_;
 };
 
-// A JSON value as text on one line; bytes that are not UTF-8 become U+FFFD.
-template <class Value>
-std::string json_text(const Value& value) {
-    return value.dump(-1, ' ', false, Value::error_handler_t::replace);
-}
+// A JSON value as text on one line; bytes that are not UTF-8 (names need
+// not be) become U+FFFD.
+std::string json_text(const nlohmann::ordered_json& value);
