@@ -364,6 +364,27 @@ TEST(ImgkindArchive, DroidRowsCarryItsColumnsAndTheFolderTree) {
         (std::vector<std::string>{"3", "", "true", "0", "", ""}));
 }
 
+TEST(ImgkindArchive, WithoutAReportFormTheWalkGivesTheDosReportOfEveryFile) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "box" / "sub");
+    folder.write("box/sub/b.pcx", fixture::pcx_header({}));
+    folder.write("box/a.tif", fixture::tiff_header());
+    folder.write("box/notes.txt", Bytes(200, 'x'));
+    const auto walked = fixture::run_program("imgkind", {"-r", "box"}, {folder.path()});
+    const auto named = fixture::run_program(
+        "imgkind", {"box/a.tif", "box/notes.txt", "box/sub/b.pcx"}, {folder.path()});
+    EXPECT_EQ(walked.exit_code, 0);
+    EXPECT_EQ(walked.out, named.out);
+    EXPECT_EQ(walked.err, named.err);  // the refusal's beep included
+}
+
+TEST(ImgkindArchive, CsvNamesThatAreNotUtf8GetTheReplacementCharacter) {
+    TempFolder folder;
+    folder.write("caf\xE9.tif", fixture::tiff_header());
+    const auto result = fixture::run_program("imgkind", {"--csv", "caf\xE9.tif"}, {folder.path()});
+    EXPECT_EQ(csv_rows(result.out).at(1).at(0), "caf\xEF\xBF\xBD.tif");
+}
+
 TEST(ImgkindArchive, HostOptionsAndTheirMistakes) {
     TempFolder folder;
     folder.write("-r", fixture::tiff_header());
