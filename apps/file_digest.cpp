@@ -17,12 +17,12 @@ struct NamedDigest {
 };
 
 const std::array<NamedDigest, 3>& named_digests() {
-    static const std::array<NamedDigest, 3> DIGESTS{{
+    static const std::array<NamedDigest, 3> digests{{
         {DigestKind::SHA256, "sha256", &nettle_sha256},
         {DigestKind::SHA1, "sha1", &nettle_sha1},
         {DigestKind::MD5, "md5", &nettle_md5},
     }};
-    return DIGESTS;
+    return digests;
 }
 
 const NamedDigest& named(DigestKind kind) {

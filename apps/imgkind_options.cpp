@@ -63,8 +63,11 @@ std::optional<std::variant<ImgkindOptions, OptionsError>> imgkind_options(
                          [&](const FormOption& option) { return option.word == word; });
         if (form != FORM_OPTIONS.end()) {
             if (!form_word.empty() && form_word != word) {
-                return OptionsError{
-                    usage_error(form_word + " and " + word + " are two reports; give one of them")};
+                std::string both = form_word;
+                both += " and ";
+                both += word;
+                both += " are two reports; give one of them";
+                return OptionsError{usage_error(both)};
             }
             form_word = word;
             options.form = form->form;

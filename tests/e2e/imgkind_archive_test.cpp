@@ -32,6 +32,7 @@ std::vector<Json> json_lines(const std::string& out) {
 
 std::vector<std::string> files_of(const std::vector<Json>& objects) {
     std::vector<std::string> files;
+    files.reserve(objects.size());
     for (const Json& object : objects) {
         files.push_back(object.at("file").get<std::string>());
     }
