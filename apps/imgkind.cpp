@@ -10,6 +10,7 @@
 #include "apps/host_main.hpp"
 #include "apps/imgkind_options.hpp"
 #include "apps/program_info.hpp"
+#include "platform/host/process_start.hpp"
 
 namespace {
 
@@ -45,6 +46,7 @@ constexpr ProgramInfo INFO{
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::host::start_host_process();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
     if (answer_info_request(INFO, arguments)) {
         return 0;
