@@ -16,6 +16,7 @@
 #include "apps/json_report.hpp"
 #include "apps/report_rows.hpp"
 #include "apps/walk_progress.hpp"
+#include "platform/host/shown_names.hpp"
 
 namespace {
 
@@ -221,7 +222,8 @@ int run_archive_report(const DeliverableOf<TypeReportRun>& type_report,
                 files.push_back(entry.path);
             } else if (entry.kind == WalkEntry::Kind::UNREADABLE) {
                 every_entry_read = false;
-                std::fprintf(stderr, "imgkind: %s: %s\n", entry.path.c_str(),
+                std::fprintf(stderr, "imgkind: %s: %s\n",
+                             platform::host::shown_name(entry.path).c_str(),
                              std::strerror(entry.error));  // NOLINT(concurrency-mt-unsafe)
             }
         });
