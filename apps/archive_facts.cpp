@@ -1,8 +1,5 @@
 #include "apps/archive_facts.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -64,11 +61,6 @@ const FormatFacts* format_of_extension(std::string_view extension) {
         }
     }
     return nullptr;
-}
-
-bool read_at(int descriptor, std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    const ssize_t got = ::pread(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    return got == static_cast<ssize_t>(bytes.size());
 }
 
 SignatureMatch match_at(const HeaderBytes& header, std::uint32_t offset, std::size_t count) {
@@ -148,11 +140,7 @@ void ArchiveFactFinder::warn(std::string_view kind, std::string detail) {
     facts_.warnings.push_back({kind, std::move(detail)});
 }
 
-void ArchiveFactFinder::check_header(int descriptor, std::string_view format) {
-    HeaderBytes header{};
-    if (format == "unsupported" || format == "capture" || !read_at(descriptor, 0, header)) {
-        return;  // a capture record's header is checked as it comes
-    }
+void ArchiveFactFinder::check_header(const HeaderBytes& header, std::string_view format) {
     if (format == "halvex") {
         facts_.basis = {match_at(header, 0, 4), match_at(header, 0x0A, 2)};
     } else if (format == "pc-vistaloom") {
@@ -250,56 +238,51 @@ void ArchiveFactFinder::check_header(int descriptor, std::string_view format) {
     }
 }
 
-void ArchiveFactFinder::add_record(int descriptor, std::uint32_t offset, std::uint32_t size) {
-    HeaderBytes header{};
-    if (!read_at(descriptor, offset, header)) {
-        return;
-    }
+void ArchiveFactFinder::add_record(const HeaderBytes& header, std::uint32_t offset) {
     ++records_;
     const PictureHeader picture(header);
     if (records_ == 1) {
-        struct stat info {};
-        facts_.size =
-            ::fstat(descriptor, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
         record_basis_ = {match_at(header, HEADER_SIGNATURE, 2)};
         if (picture.signature() == SIGNATURE_MODE_WORD) {
             record_basis_.push_back(match_at(header, HEADER_MODE, 2));
         }
     }
-    const std::string which = "record " + number(records_) + " at byte " + number(offset);
+    const std::uint32_t size = picture.record_size();
     if (const PictureKind* kind = find_picture_kind(picture);
         kind != nullptr && size < body_start(*kind)) {
-        warn("header-field", which + " states " + number(size) + " bytes, fewer than the " +
+        warn("header-field", "record " + number(records_) + " at byte " + number(offset) +
+                                 " states " + number(size) + " bytes, fewer than the " +
                                  number(body_start(*kind)) + " its header and blocks take");
     }
-    const std::uint64_t end = std::uint64_t{offset} + size;
-    if (end > facts_.size) {
-        warn("record-past-end", which + " states " + number(size) + " bytes, " +
-                                    number(end - facts_.size) + " past the end of the file");
-    }
-    records_end_ = std::max(records_end_, end);
+    last_offset_ = offset;
+    last_size_ = size;
 }
 
-ArchiveFacts ArchiveFactFinder::finish(int descriptor, std::string_view path,
+ArchiveFacts ArchiveFactFinder::finish(const HeaderBytes* first_header, std::uint64_t size,
+                                       std::int64_t modified, std::string_view path,
                                        std::string_view format) {
-    struct stat info {};
-    if (::fstat(descriptor, &info) == 0) {
-        facts_.size = static_cast<std::uint64_t>(info.st_size);
-        facts_.modified = info.st_mtim.tv_sec;
-    }
+    facts_.size = size;
+    facts_.modified = modified;
     // The records' warnings come first, as the report met them.
     std::vector<ArchiveWarning> record_warnings = std::move(facts_.warnings);
     facts_.warnings.clear();
     check_name(path, format);
-    check_header(descriptor, format);
-    facts_.warnings.insert(facts_.warnings.end(), record_warnings.begin(), record_warnings.end());
-    if (format == "capture") {
-        facts_.basis = record_basis_;
+    if (first_header != nullptr && format != "capture" && format != "unsupported") {
+        check_header(*first_header, format);
     }
-    if (format == "capture" && records_end_ < facts_.size) {
-        warn("trailing-bytes", number(facts_.size - records_end_) +
-                                   " bytes after the last record, from byte " +
-                                   number(records_end_));
+    facts_.warnings.insert(facts_.warnings.end(), record_warnings.begin(), record_warnings.end());
+    if (format == "capture" && records_ > 0) {
+        facts_.basis = record_basis_;
+        const std::uint64_t end = std::uint64_t{last_offset_} + last_size_;
+        if (end > size) {
+            warn("record-past-end", "record " + number(records_) + " at byte " +
+                                        number(last_offset_) + " states " + number(last_size_) +
+                                        " bytes, " + number(end - size) +
+                                        " past the end of the file");
+        } else if (end < size) {
+            warn("trailing-bytes",
+                 number(size - end) + " bytes after the last record, from byte " + number(end));
+        }
     }
     return std::move(facts_);
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/program_state.hpp"
+
 // The type of a file whose format has none of its own.
 inline constexpr std::string_view UNKNOWN_MIME_TYPE = "application/octet-stream";
 
@@ -43,27 +45,32 @@ struct ArchiveFacts {
     bool extension_mismatch = false;
 };
 
-// Gathers the facts of one file as the type report goes through it.
+// Gathers the facts of one file from what the type report read of it.
 class ArchiveFactFinder {
   public:
-    // A capture record the report walked, in order; `descriptor` is the
-    // open file.
-    void add_record(int descriptor, std::uint32_t offset, std::uint32_t size);
+    // A capture record the report walked, in order: its header and where
+    // it starts.
+    void add_record(const HeaderBytes& header, std::uint32_t offset);
 
-    // Once the report is over: `format` is the name reports give the format
-    // ("capture", "pcx", ..., "unsupported").
-    [[nodiscard]] ArchiveFacts finish(int descriptor, std::string_view path,
+    // Once the report is over: the file's first 128 bytes (null when it has
+    // fewer), its size and time of change, and `format`, the name reports
+    // give the format ("capture", "pcx", ..., "unsupported").
+    [[nodiscard]] ArchiveFacts finish(const HeaderBytes* first_header, std::uint64_t size,
+                                      std::int64_t modified, std::string_view path,
                                       std::string_view format);
 
   private:
-    void check_header(int descriptor, std::string_view format);
+    void check_header(const HeaderBytes& header, std::string_view format);
     void check_name(std::string_view path, std::string_view format);
     void warn(std::string_view kind, std::string detail);
 
     ArchiveFacts facts_;
     std::vector<SignatureMatch> record_basis_;
     std::uint32_t records_ = 0;
-    std::uint64_t records_end_ = 0;
+    // The last record: only it can run past the end, since a record that
+    // does leaves no header behind it to walk on to.
+    std::uint32_t last_offset_ = 0;
+    std::uint32_t last_size_ = 0;
 };
 
 // "2026-12-25T03:40:00Z": a time in seconds since 1970, in UTC.

@@ -74,6 +74,11 @@ std::int64_t modified_time(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? info.st_mtim.tv_sec : 0;
 }
 
+std::int64_t modified_time(int descriptor) {
+    struct stat info {};
+    return ::fstat(descriptor, &info) == 0 ? info.st_mtim.tv_sec : 0;
+}
+
 class ArchiveReport {
   public:
     ArchiveReport(const DeliverableOf<TypeReportRun>& type_report, const ImgkindOptions& options)
@@ -139,14 +144,17 @@ class ArchiveReport {
         EntryRecord record{path};
         ArchiveFactFinder finder;
         const FileReportHooks hooks{
-            [&](int descriptor, std::uint32_t offset, std::uint32_t size) {
-                finder.add_record(descriptor, offset, size);
+            [&](const HeaderBytes& header, std::uint32_t offset) {
+                finder.add_record(header, offset);
             },
-            [&](const FileFindings& findings, int descriptor) {
-                record.facts = finder.finish(descriptor, path, findings.format);
-                if (options_.digest) {
+            [&](const FileFindings& findings, const ReadFile& file) {
+                record.facts =
+                    finder.finish(file.first_header, file.size,
+                                  modified_time(file.source.descriptor()), path, findings.format);
+                // A pipe's bytes are gone once read: no digest of them.
+                if (options_.digest && file.source.positionable()) {
                     int error = 0;
-                    record.digest = file_digest(descriptor, *options_.digest, error);
+                    record.digest = file_digest(file.source.descriptor(), *options_.digest, error);
                 }
                 return facts_members(*record.facts, options_.digest, record.digest);
             }};
@@ -228,7 +236,7 @@ int run_archive_report(const DeliverableOf<TypeReportRun>& type_report,
             }
         });
         if (!files.empty()) {
-            run_each_on_host(type_report, files);
+            run_each_on_host(type_report, files, platform::host::Dash::FILE_NAMED_DASH);
         }
         return every_entry_read ? 0 : 1;
     }

@@ -22,9 +22,11 @@ constexpr ProgramInfo INFO{
     "Tells the format, resolution and colours of picture files: the records of\n"
     "Vistaloom Live! capture files (.CAP, one line per record), .PIC files, Halvex,\n"
     "PCX, BMP, TIFF and PC Vistaloom pictures. The report is the DOS utility's,\n"
-    "byte for byte: CR LF line ends, a BEL on standard error for a refusal, exit\n"
-    "status 0. With several files the banner comes once, then each file's report\n"
-    "under a line with its name.\n"
+    "byte for byte: CR LF line ends, a BEL on standard error for a refusal. With\n"
+    "several files the banner comes once, then each file's report under a line\n"
+    "with its name. Each FILE is one whole path; - is standard input, and a pipe\n"
+    "is read to its end. Exit status 0 when every report was given, 1 when one\n"
+    "ended in an error, 2 for the usage text.\n"
     "\n"
     "  --json     for scripts: one JSON object per FILE and line, nothing else;\n"
     "             each FILE is one whole path. Exit status 0 when every file was\n"
@@ -39,8 +41,7 @@ constexpr ProgramInfo INFO{
     "\n"
     "These options count only from the first word on (-r, -L and -q with a word\n"
     "after them), up to the first other word or --; --help and --version only\n"
-    "as the whole command line. Anything else is read as the DOS utility read\n"
-    "it, one blank-free name of at most 89 characters per FILE (see imgkind(1)).\n",
+    "as the whole command line (see imgkind(1)).\n",
 };
 
 }  // namespace
@@ -58,8 +59,9 @@ int main(int argc, char** argv) {
         }
         return run_archive_report(IMGKIND, std::get<ImgkindOptions>(*host_form));
     }
-    if (arguments.size() > 1) {
-        return run_each_on_host(IMGKIND, arguments);
+    const std::vector<std::string> names = names_in(arguments);
+    if (names.size() > 1) {
+        return run_each_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT);
     }
-    return run_on_host(IMGKIND, argc, argv);
+    return run_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT);
 }

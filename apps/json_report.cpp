@@ -1,15 +1,15 @@
 #include "apps/json_report.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "apps/each_file.hpp"
 #include "apps/one_file_disk.hpp"
@@ -92,27 +92,49 @@ bool starts_with(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
 }
 
-std::optional<HeaderBytes> read_header(int descriptor, std::uint32_t offset) {
-    HeaderBytes bytes{};
-    const ssize_t got = ::pread(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (got != static_cast<ssize_t>(bytes.size())) {
-        return std::nullopt;
+// The headers at the places the record loop walks to, taken from the bytes
+// as the run reads them, so that a pipe, read once, tells them too.
+class WalkedHeaders {
+  public:
+    void take(std::uint64_t position, std::span<const std::uint8_t> bytes) {
+        while (next_ && position <= *next_ + filled_ &&
+               *next_ + filled_ < position + bytes.size()) {
+            const std::size_t from = *next_ + filled_ - position;
+            const std::size_t count = std::min(bytes.size() - from, header_.size() - filled_);
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), count,
+                        header_.begin() + static_cast<std::ptrdiff_t>(filled_));
+            filled_ += count;
+            if (filled_ < header_.size()) {
+                return;
+            }
+            headers_.push_back({static_cast<std::uint32_t>(*next_), header_});
+            next_ = walk_on_position(static_cast<std::uint32_t>(*next_), PictureHeader(header_));
+            filled_ = 0;
+        }
     }
-    return bytes;
-}
+
+    struct Walked {
+        std::uint32_t start;
+        HeaderBytes bytes;
+    };
+    [[nodiscard]] const std::vector<Walked>& headers() const { return headers_; }
+
+  private:
+    std::optional<std::uint64_t> next_ = 0;
+    std::size_t filled_ = 0;
+    HeaderBytes header_{};
+    std::vector<Walked> headers_;
+};
 
 // The records the report walked, one per report line of the capture format.
-Json capture_records(int descriptor, std::size_t count) {
-    struct stat info {};
-    const off_t file_size = ::fstat(descriptor, &info) == 0 ? info.st_size : 0;
+Json capture_records(const WalkedHeaders& walked, std::size_t count, std::uint64_t file_size) {
     Json records = Json::array();
-    std::uint32_t start = 0;
-    while (records.size() < count) {
-        const std::optional<HeaderBytes> bytes = read_header(descriptor, start);
-        if (!bytes) {
+    for (const WalkedHeaders::Walked& at : walked.headers()) {
+        if (records.size() == count) {
             break;
         }
-        const PictureHeader header(*bytes);
+        const std::uint32_t start = at.start;
+        const PictureHeader header(at.bytes);
         Json record;
         record["offset"] = start;
         record["size"] = header.record_size();
@@ -122,14 +144,8 @@ Json capture_records(int descriptor, std::size_t count) {
             record["height"] = kind->height;
             record["colours"] = kind->colours;
         }
-        record["truncated"] =
-            static_cast<off_t>(start) + static_cast<off_t>(header.record_size()) > file_size;
+        record["truncated"] = std::uint64_t{start} + header.record_size() > file_size;
         records.push_back(std::move(record));
-        const std::optional<std::uint32_t> next = walk_on_position(start, header);
-        if (!next) {
-            break;
-        }
-        start = *next;
     }
     return records;
 }
@@ -139,12 +155,11 @@ std::int32_t load_signed_dword(std::span<const std::uint8_t> bytes, std::size_t 
 }
 
 // What a PCX or BMP header states, before the report rounds it to a mode.
-Json picture_header(int descriptor, std::string_view format) {
-    const std::optional<HeaderBytes> read = read_header(descriptor, 0);
-    if (!read) {
+Json picture_header(const WalkedHeaders& walked, std::string_view format) {
+    if (walked.headers().empty()) {
         return nullptr;
     }
-    const HeaderBytes& bytes = *read;
+    const HeaderBytes& bytes = walked.headers().front().bytes;
     Json header;
     if (format == "pcx") {
         // The picture's window: first and last column and line.
@@ -189,6 +204,10 @@ FileReporter::FileReporter(const DeliverableOf<TypeReportRun>& type_report)
 FileFindings FileReporter::report(const std::string& path, const FileReportHooks& hooks,
                                   std::FILE* json, bool& written) {
     OneFileDisk disk(path);
+    WalkedHeaders walked;
+    disk.source().set_tap([&walked](std::uint64_t position, std::span<const std::uint8_t> bytes) {
+        walked.take(position, bytes);
+    });
     KeptConsole console;
     // The type report reads no keys; the host's keyboard stands by.
     platform::host::HostConsole no_output(platform::host::HostCharset(false));
@@ -214,6 +233,7 @@ FileFindings FileReporter::report(const std::string& path, const FileReportHooks
             break;
         }
     }
+    std::string more;
     if (!findings.error) {
         findings.format = "unsupported";
         if (!lines.empty()) {
@@ -226,26 +246,28 @@ FileFindings FileReporter::report(const std::string& path, const FileReportHooks
         }
         object["format"] = findings.format;
         object["report"] = lines;
+        const std::uint64_t size = disk.source().size();
         if (findings.format == "capture") {
             const std::string capture_line = line_start(FORMAT_NAMES[0]);
             std::size_t count = 0;
             for (const std::string& line : lines) {
                 count += starts_with(line, capture_line) ? 1 : 0;
             }
-            object["records"] = capture_records(disk.descriptor(), count);
+            object["records"] = capture_records(walked, count, size);
             findings.records = object["records"].size();
-            for (const Json& record : object["records"]) {
-                if (hooks.record) {
-                    hooks.record(disk.descriptor(), record["offset"], record["size"]);
-                }
+            for (std::size_t i = 0; i < findings.records && hooks.record; ++i) {
+                const WalkedHeaders::Walked& at = walked.headers()[i];
+                hooks.record(at.bytes, at.start);
             }
         } else if (findings.format == "pcx" || findings.format == "bmp") {
-            object["header"] = picture_header(disk.descriptor(), findings.format);
+            object["header"] = picture_header(walked, findings.format);
+        }
+        if (hooks.more_members) {
+            const HeaderBytes* first =
+                walked.headers().empty() ? nullptr : &walked.headers().front().bytes;
+            more = hooks.more_members(findings, {first, size, disk.source()});
         }
     }
-    const std::string more = !findings.error && hooks.more_members
-                                 ? hooks.more_members(findings, disk.descriptor())
-                                 : std::string();
     if (json == nullptr) {
         return findings;
     }

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "core/deliverable.hpp"
+#include "core/program_state.hpp"
+#include "platform/host/host_source.hpp"
 #include "typeinfo/type_report_run.hpp"
 
 // What the type report found in one file.
@@ -29,14 +31,21 @@ struct FileFindings {
     std::string message;
 };
 
+// The file a report was made from, for what a report adds to it.
+struct ReadFile {
+    // Its first 128 bytes as the run read them; null when it has fewer.
+    const HeaderBytes* first_header = nullptr;
+    std::uint64_t size = 0;
+    platform::host::HostSource& source;
+};
+
 // What a report adds to the JSON object of a file.
 struct FileReportHooks {
-    // Each capture record the report walks, as it walks it; `descriptor` is
-    // the open file.
-    std::function<void(int descriptor, std::uint32_t offset, std::uint32_t size)> record;
+    // Each capture record reported: its header and where it starts.
+    std::function<void(const HeaderBytes& header, std::uint32_t offset)> record;
     // Once a file was read: the members its object holds after the
     // report's, as JSON text that starts with a comma.
-    std::function<std::string(const FileFindings& findings, int descriptor)> more_members;
+    std::function<std::string(const FileFindings& findings, const ReadFile& file)> more_members;
 };
 
 // The reports of one file after another.

@@ -26,6 +26,7 @@ inline constexpr std::uint8_t ACCESS_READ_WRITE = 2;
 // Methods of DOS function 0x42.
 inline constexpr std::uint8_t SEEK_FROM_START = 0;
 inline constexpr std::uint8_t SEEK_FROM_CURRENT = 1;
+inline constexpr std::uint8_t SEEK_FROM_END = 2;
 
 // What a DOS file call gives back: a handle or byte count when `error` is 0,
 // otherwise the DOS error code (the carry flag was set).

@@ -69,6 +69,7 @@ RunCourse extract_record(SplitRun& run) {
     state.more_records = true;
     if (!PictureHeader(state.record_header).is_capture_record()) {
         if (state.first_record) {
+            run.outcome = RunOutcome::FAILED;
             print_message(run, MSG_NOT_CAP_FORMAT);
             beep(run);
         }
@@ -102,6 +103,7 @@ RunCourse extract_record(SplitRun& run) {
         return RunCourse::GO_ON;
     }
     if (capture_record_follows(run)) {
+        run.outcome = RunOutcome::FAILED;
         print_message(run, MSG_PICTURES_NOT_SAVED);
         beep(run);
     }

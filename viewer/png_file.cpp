@@ -76,7 +76,10 @@ std::vector<std::pair<std::string, std::string>> provenance_texts(
         {"Software", provenance.software},
         {"Capture file", provenance.capture},
         {"Picture",
-         std::to_string(provenance.picture) + " of " + std::to_string(provenance.pictures)},
+         std::to_string(provenance.picture) + " of " + std::to_string(provenance.pictures) +
+             (provenance.missing_bytes == 0
+                  ? ""
+                  : ", cut short: " + std::to_string(provenance.missing_bytes) + " bytes missing")},
         {"Record offset", std::to_string(provenance.record_offset)},
         {"Hardware", provenance.hardware + " (simulated PC)"},
         {"Picture mode", std::to_string(screen.width) + "x" + std::to_string(screen.height) + " " +

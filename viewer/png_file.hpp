@@ -28,6 +28,7 @@ struct PngProvenance {
     int pictures = 0;                 // the pictures of the capture
     std::uint32_t record_offset = 0;  // of its record, in bytes from the start
     std::string hardware;             // the simulated PC, "ati"
+    std::uint32_t missing_bytes = 0;  // of its record, cut short by the end of the capture
 };
 
 // NATIVE: one PNG pixel per screen pixel, with the pixel aspect in pHYs.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,15 +113,48 @@ const HostFiles::OpenFile* HostFiles::find(std::uint16_t handle) const {
 }
 
 bool HostFiles::is_open(dev_t device, ino_t inode) const {
-    return std::any_of(open_.begin(), open_.end(), [&](const OpenFile& file) {
+    const auto same_file = [&](int descriptor) {
         struct stat info {};
-        return ::fstat(file.descriptor, &info) == 0 && info.st_dev == device &&
-               info.st_ino == inode;
-    });
+        return ::fstat(descriptor, &info) == 0 && info.st_dev == device && info.st_ino == inode;
+    };
+    return (source_ && source_->descriptor() >= 0 && same_file(source_->descriptor())) ||
+           std::any_of(open_.begin(), open_.end(),
+                       [&](const OpenFile& file) { return same_file(file.descriptor); });
+}
+
+void HostFiles::name_source(const std::string& argument, Dash dash) {
+    source_.reset();
+    source_open_ = false;
+    source_argument_ = argument;
+    source_dash_ = dash;
+}
+
+bool HostFiles::is_source(std::uint16_t handle) const {
+    return source_open_ && source_->descriptor() == handle;
+}
+
+DosResult HostFiles::open_source() {
+    if (!source_) {
+        source_ = std::make_unique<HostSource>(source_argument_, source_dash_, names_, listings_);
+    }
+    if (source_->open_errno() != 0) {
+        return {0, dos_error_from_errno(source_->open_errno())};
+    }
+    // Opened again, it reads from its start, which a stream still has only
+    // while nothing of it has been passed over.
+    if (source_open_ || source_->move(SEEK_FROM_START, 0) != 0 ||
+        source_->descriptor() > UINT16_MAX) {
+        return {0, DOS_TOO_MANY_OPEN_FILES};
+    }
+    source_open_ = true;
+    return {static_cast<std::uint16_t>(source_->descriptor()), 0};
 }
 
 DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
-    const HostPath host = resolve_dos_name(name, names_, NameUse::OPEN, listings_);
+    if (std::strcmp(name, SOURCE_NAME) == 0) {
+        return open_source();
+    }
+    const HostPath host = resolve_dos_name(name, names_, NameUse::OPEN, listings_, output_folder_);
     if (host.error != 0) {
         return {0, host.error};
     }
@@ -150,7 +184,8 @@ DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
 }
 
 DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
-    const HostPath host = resolve_dos_name(name, names_, NameUse::CREATE, listings_);
+    const HostPath host =
+        resolve_dos_name(name, names_, NameUse::CREATE, listings_, output_folder_);
     if (host.error != 0) {
         return {0, host.error};
     }
@@ -202,6 +237,15 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
 }
 
 void HostFiles::close_file(std::uint16_t handle) {
+    if (is_source(handle)) {
+        // A file is opened again by its name, as DOS opens it, and finds
+        // whatever stands there then; a stream has only the one reader.
+        source_open_ = false;
+        if (source_->positionable()) {
+            source_.reset();
+        }
+        return;
+    }
     const auto file = std::find_if(open_.begin(), open_.end(),
                                    [&](const OpenFile& f) { return f.descriptor == handle; });
     if (file != open_.end()) {
@@ -211,6 +255,9 @@ void HostFiles::close_file(std::uint16_t handle) {
 }
 
 DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    if (is_source(handle)) {
+        return source_->read(buffer);
+    }
     const OpenFile* file = find(handle);
     if (file == nullptr) {
         return {0, DOS_ACCESS_DENIED};
@@ -245,6 +292,9 @@ DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8
 
 std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                            std::uint32_t offset) {
+    if (is_source(handle)) {
+        return source_->move(method, offset);
+    }
     const OpenFile* file = find(handle);
     if (file == nullptr) {
         return 0;

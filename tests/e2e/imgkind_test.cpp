@@ -35,7 +35,7 @@ TEST(ImgkindProgram, ReportsEveryRecordOfACaptureFile) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndExitZero) {
+TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndSayItInTheStatus) {
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "pics");
     folder.write("empty.cap", {});
@@ -43,21 +43,24 @@ TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndExitZero) {
         const char* what;
         std::vector<std::string> arguments;
         std::string out;
+        int exit_code;
     };
     const RefusalCase cases[] = {
-        {"no argument", {}, USAGE},
-        {"missing file", {"missing.cap"}, CANNOT_FIND},
-        {"directory", {"pics"}, CANNOT_FIND},
-        {"name longer than 89 characters", {std::string(90, 'a')}, CANNOT_FIND},
+        {"no argument", {}, USAGE, 2},
+        {"only blank arguments", {"", "  "}, USAGE, 2},
+        {"missing file", {"missing.cap"}, CANNOT_FIND, 1},
+        {"directory", {"pics"}, CANNOT_FIND, 1},
+        {"missing name longer than 89 characters", {std::string(90, 'a')}, CANNOT_FIND, 1},
         {"empty file",
          {"empty.cap"},
          "********************* ERROR *********************\r\n"
-         "Cannot read from source file.\r\n\n"},
+         "Cannot read from source file.\r\n\n",
+         1},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto result = fixture::run_program("imgkind", c.arguments, {folder.path()});
-        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.exit_code, c.exit_code);
         EXPECT_EQ(result.out, OPENING + c.out);
         EXPECT_EQ(result.err, "\a");
     }
@@ -77,10 +80,10 @@ TEST(ImgkindProgram, TakesNamesAsTheLocaleWritesThem) {
         EXPECT_EQ(fixture::run_program("imgkind", {"\xC3\xA9t\xC3\xA9.bmp"}, options).out,
                   OPENING + bmp_line);
     }
-    // Arguments are joined by blanks and only the first name counts.
+    // Each argument is one whole name, blanks and all.
     const std::string absolute = (folder.path() / "sub dir.tif").string();
     EXPECT_EQ(fixture::run_program("imgkind", {absolute}, {folder.path()}).out,
-              OPENING + CANNOT_FIND);
+              OPENING + "Picture is in TIFF format: 640x480 256 colors mode\r\n");
 }
 
 }  // namespace

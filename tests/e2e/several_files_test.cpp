@@ -69,7 +69,7 @@ TEST(SeveralFiles, ImgkindReportsEachFileAsItsOwnRunWould) {
         expected += file + ":\r\n" + alone.out.substr(IMGKIND_OPENING.size());
         beeps += alone.err;
     }
-    EXPECT_EQ(several.exit_code, 0);
+    EXPECT_EQ(several.exit_code, 1);  // missing.pcx, empty.bmp
     EXPECT_EQ(several.out, expected);
     EXPECT_EQ(several.err, beeps);
     // What the parts hold, spelled out for three of them.
@@ -119,7 +119,7 @@ TEST(SeveralFiles, ReelviewKeepsEachCapturesPicturesApart) {
     folder.write("c.cap", {});
     const auto result =
         reelview({"a.cap", "--hardware", "vga", "old/B.PIC", "c.cap", "--png", "out"}, folder);
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);  // c.cap
     EXPECT_EQ(result.out, REELVIEW_OPENING + "a.cap:\r\n" + "old/B.PIC:\r\n" + "c.cap:\r\n" +
                               "********************* ERROR *********************\r\n"
                               "Cannot read from source file.\r\n\n");

@@ -33,10 +33,13 @@ HARDWARE = ("vga", "ega", "ati", "genoa", "hires", "cga")
 
 
 def run(program, arguments, folder, answers=""):
-    """What the program prints, as UTF-8 text, run in `folder`."""
+    """What the program prints, as UTF-8 text, run in `folder`. Its exit
+    status says how the run ended, refusals too; only a crash is a fault."""
     result = subprocess.run([str(BIN / program), *arguments], cwd=folder, input=answers.encode(),
                             stdout=subprocess.PIPE, env={**os.environ, "LC_ALL": "C.UTF-8"},
-                            check=True)
+                            check=False)
+    if result.returncode not in (0, 1, 2):
+        raise subprocess.CalledProcessError(result.returncode, result.args)
     return result.stdout.decode()
 
 
