@@ -46,9 +46,11 @@ std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliver
 // reads no keys but the terminal's; the exit status, 1 when the run of any
 // file failed.
 template <class Run>
-int run_each_on_host(const DeliverableOf<Run>& deliverable, const std::vector<std::string>& names,
-                     platform::host::Dash dash) {
-    HostMachine host(dash);
+int run_each_on_host(
+    const DeliverableOf<Run>& deliverable, const std::vector<std::string>& names,
+    platform::host::Dash dash,
+    platform::host::ConsoleFlushing flushing = platform::host::ConsoleFlushing::EACH_LINE) {
+    HostMachine host(dash, flushing);
     bool failed = false;
     run_each_file(host, deliverable, names,
                   [&](const std::string& name, platform::Console& console) {

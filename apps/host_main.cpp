@@ -21,8 +21,8 @@ std::vector<std::string> names_in(const std::vector<std::string>& arguments) {
     return names;
 }
 
-HostMachine::HostMachine(host::Dash dash)
-    : dash_(dash), files_(charset_), console_(charset_), keyboard_(console_, charset_) {}
+HostMachine::HostMachine(host::Dash dash, host::ConsoleFlushing flushing)
+    : dash_(dash), files_(charset_), console_(charset_, flushing), keyboard_(console_, charset_) {}
 
 std::string HostMachine::source_tail(const std::vector<std::string>& names) {
     files_.set_output_folder(".");

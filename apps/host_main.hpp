@@ -27,8 +27,10 @@ std::vector<std::string> names_in(const std::vector<std::string>& arguments);
 // when the locale is UTF-8.
 class HostMachine {
   public:
-    // `dash`: what a source named "-" is.
-    explicit HostMachine(platform::host::Dash dash);
+    // `dash`: what a source named "-" is; `flushing`: when the console's
+    // output goes out.
+    explicit HostMachine(platform::host::Dash dash, platform::host::ConsoleFlushing flushing =
+                                                        platform::host::ConsoleFlushing::EACH_LINE);
 
     // The host's files and console with `keys`, by default the terminal's.
     platform::Platform platform() { return {files_, console_, keyboard_}; }
@@ -76,9 +78,11 @@ int exit_status(RunOutcome outcome);
 // Runs the utility on the host in the run type of its mode on the names of
 // the arguments, and gives the exit status.
 template <class Run>
-int run_on_host(const DeliverableOf<Run>& deliverable, const std::vector<std::string>& arguments,
-                platform::host::Dash dash) {
-    HostMachine host(dash);
+int run_on_host(
+    const DeliverableOf<Run>& deliverable, const std::vector<std::string>& arguments,
+    platform::host::Dash dash,
+    platform::host::ConsoleFlushing flushing = platform::host::ConsoleFlushing::EACH_LINE) {
+    HostMachine host(dash, flushing);
     const std::string tail = host.command_tail(deliverable, names_in(arguments));
     RunOutcome outcome = RunOutcome::DONE;
     {

@@ -60,8 +60,11 @@ int main(int argc, char** argv) {
         return run_archive_report(IMGKIND, std::get<ImgkindOptions>(*host_form));
     }
     const std::vector<std::string> names = names_in(arguments);
+    // A report of many records into a file or a pipe goes out in blocks, not
+    // line by line.
+    const auto flushing = platform::host::ConsoleFlushing::WHEN_FULL;
     if (names.size() > 1) {
-        return run_each_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT);
+        return run_each_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT, flushing);
     }
-    return run_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT);
+    return run_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT, flushing);
 }

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                 viewer::PngSettings{
                     png.folders[next], options.force,
                     options.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
-                    jobs});
+                    jobs, png.folders.size() > 1});
         }
         ++next;
         platform::Keyboard& keys = snapshots ? *snapshots

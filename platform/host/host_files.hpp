@@ -49,6 +49,12 @@ class HostFiles final : public DosFiles {
     std::uint32_t move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                     std::uint32_t offset) override;
     std::uint8_t dos_major_version() override;
+    // The bytes go in blocks of up to COPY_BLOCK_BYTES, whole steps and
+    // whole pages, through a buffer of this object's own.
+    CopyEnd copy_bytes(std::uint16_t source, std::uint16_t target, std::uint32_t count,
+                       std::span<std::uint8_t> buffer) override;
+
+    static constexpr std::size_t COPY_BLOCK_BYTES = std::size_t{1} << 20;
 
   private:
     struct OpenFile {
@@ -76,6 +82,7 @@ class HostFiles final : public DosFiles {
     std::unique_ptr<HostSource> source_;
     bool source_open_ = false;
     std::string output_folder_ = ".";
+    std::unique_ptr<std::uint8_t[]> copy_block_;
 };
 
 }  // namespace platform::host

@@ -79,12 +79,33 @@ DosResult HostSource::read(std::span<std::uint8_t> buffer) {
     if (!positionable_) {
         return read_stream(buffer);
     }
-    const off_t at = tap_ ? ::lseek(descriptor_, 0, SEEK_CUR) : 0;
-    const DosResult result = read_descriptor(descriptor_, buffer);
-    if (tap_ && result.ok() && result.value > 0) {
-        tap_(static_cast<std::uint64_t>(at), buffer.first(result.value));
+    const BlockRead read = read_block(buffer.first(dos_count(buffer)));
+    if (read.error != 0) {
+        return {0, dos_error_from_errno(read.error)};
     }
-    return result;
+    return {static_cast<std::uint16_t>(read.count), 0};
+}
+
+BlockRead HostSource::read_block(std::span<std::uint8_t> buffer) {
+    BlockRead read;
+    std::size_t& total = read.count;
+    while (total < buffer.size()) {
+        const ssize_t got = ::pread(descriptor_, buffer.data() + total, buffer.size() - total,
+                                    static_cast<off_t>(position_ + total));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            read.error = got < 0 ? errno : 0;
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    if (tap_ && total > 0) {
+        tap_(position_, buffer.first(total));
+    }
+    position_ += total;
+    return read;
 }
 
 long HostSource::take_more(std::size_t wanted) {
@@ -148,7 +169,18 @@ std::uint32_t HostSource::move(std::uint8_t method, std::uint32_t offset) {
         return 0;
     }
     if (positionable_) {
-        return move_descriptor(descriptor_, method, offset);
+        // As lseek moves: from the start the offset is unsigned, from here or
+        // the end signed, and a move before the start leaves the position as
+        // it was.
+        const std::int32_t distance = static_cast<std::int32_t>(offset);
+        const std::int64_t moved = method == SEEK_FROM_START ? static_cast<std::int64_t>(offset)
+                                   : method == SEEK_FROM_CURRENT
+                                       ? static_cast<std::int64_t>(position_) + distance
+                                       : static_cast<std::int64_t>(size()) + distance;
+        if (moved >= 0) {
+            position_ = static_cast<std::uint64_t>(moved);
+        }
+        return static_cast<std::uint32_t>(position_);
     }
     const std::int64_t target = method == SEEK_FROM_START ? static_cast<std::int64_t>(offset)
                                                           : static_cast<std::int64_t>(position_) +

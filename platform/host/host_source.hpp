@@ -19,6 +19,13 @@
 
 namespace platform::host {
 
+// What a block read gave: fewer bytes than asked at the end of the source,
+// and the errno of a read that failed after `count` bytes.
+struct BlockRead {
+    std::size_t count = 0;
+    int error = 0;
+};
+
 // What "-" names.
 enum class Dash : std::uint8_t { FILE_NAMED_DASH, STANDARD_INPUT };
 
@@ -52,6 +59,9 @@ class HostSource {
     // DOS function 0x3F: `buffer` filled from the current position, less of
     // it at the end; a failure leaves errno as the host set it.
     DosResult read(std::span<std::uint8_t> buffer);
+    // All of `buffer` that a source file holds from the current position
+    // on, moving on by what was read.
+    BlockRead read_block(std::span<std::uint8_t> buffer);
     // DOS function 0x42 with method 0 or 1: the new position. A stream goes
     // back only as far as the bytes it keeps; further back it stays where
     // it is and gives that position.
@@ -75,8 +85,9 @@ class HostSource {
     std::string path_;
     bool positionable_ = true;
     Tap tap_;
-    // A stream: the bytes from `kept_from_` to `taken_`, and where the
-    // program stands, which may lie beyond what has been taken.
+    // Where the program stands: a file is read there (pread), so that a
+    // seek costs no system call. A stream keeps the bytes from `kept_from_`
+    // to `taken_`, and the position may lie beyond what has been taken.
     std::vector<std::uint8_t> kept_;
     std::uint64_t kept_from_ = 0;
     std::uint64_t taken_ = 0;

@@ -66,6 +66,34 @@ TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndSayItInTheStat
     }
 }
 
+// Standard output and standard error sharing one pipe keep the order the
+// program wrote them in: each beep right after the message it sounds for,
+// also where the report of many records went out in blocks before it.
+TEST(ImgkindProgram, BeepsStandInOrderWithTheReportOnOneStream) {
+    TempFolder folder;
+    fixture::Bytes many;
+    const std::string picture_line =
+        "Picture is in Vistaloom Live! format: 640x480 16 color mode.\r\n";
+    std::string report;
+    for (int k = 0; k < 3000; ++k) {
+        const fixture::Bytes record = fixture::picture_record(0xC184, 7, 128);
+        many.insert(many.end(), record.begin(), record.end());
+        report += picture_line;
+    }
+    folder.write("many.cap", many);
+    folder.write("empty.cap", {});
+    fixture::ProcessOptions options{folder.path()};
+    options.error_to_output = true;
+    const auto result = fixture::run_program(
+        "imgkind", {"many.cap", "missing.cap", "many.cap", "empty.cap"}, options);
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string error = "********************* ERROR *********************\r\n";
+    EXPECT_TRUE(result.out == OPENING + "many.cap:\r\n" + report + "missing.cap:\r\n" +
+                                  CANNOT_FIND + "\a" + "many.cap:\r\n" + report + "empty.cap:\r\n" +
+                                  error + "Cannot read from source file.\r\n\n" + "\a")
+        << result.out.substr(0, 400);
+}
+
 TEST(ImgkindProgram, TakesNamesAsTheLocaleWritesThem) {
     TempFolder folder;
     folder.write("\xC3\xA9t\xC3\xA9.bmp", fixture::bmp_header(640, 480, 4));

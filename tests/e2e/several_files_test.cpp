@@ -170,4 +170,41 @@ TEST(SeveralFiles, ReelviewRefusesCapturesThatWouldShareAFolder) {
     }
 }
 
+// A capture's own folder beneath the one named is entered without following
+// a link there, whatever the link points to; the folder the user names may
+// be a link, which is followed as the user asked.
+TEST(SeveralFiles, ReelviewWritesThroughNoLinkAtACapturesFolder) {
+    TempFolder folder;
+    folder.write("A.CAP", solid_320x200(1));
+    folder.write("B.CAP", solid_320x200(2));
+    fs::create_directory(folder.path() / "elsewhere");
+    fs::create_directory(folder.path() / "out");
+    fs::create_directory_symlink("../elsewhere", folder.path() / "out" / "B");
+    fs::create_directory(folder.path() / "real");
+    fs::create_directory_symlink("real", folder.path() / "linked");
+    struct LinkCase {
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string err;
+        std::vector<std::string> elsewhere;
+    };
+    const LinkCase cases[] = {
+        {{"--png", "out", "A.CAP", "B.CAP"},
+         1,
+         "reelview: out/B: is a symbolic link, which --png does not follow\n",
+         {}},
+        {{"--png", "linked", "A.CAP", "B.CAP"}, 0, "", {}},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.err);
+        const auto result = reelview(c.arguments, folder);
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(files_under(folder.path() / "elsewhere"), c.elsewhere);
+    }
+    EXPECT_EQ(files_under(folder.path() / "out"), std::vector<std::string>{"A/01.png"});
+    EXPECT_EQ(files_under(folder.path() / "real"),
+              (std::vector<std::string>{"A/01.png", "B/01.png"}));
+}
+
 }  // namespace
