@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/deliverable.hpp"
-#include "display/display_run.hpp"
-#include "split/split_run.hpp"
+#include "display/display_mode.hpp"
+#include "split/split_mode.hpp"
 #include "typeinfo/picture_type.hpp"
 
 // IMGKIND: one line with the format, resolution and colours of a picture file.

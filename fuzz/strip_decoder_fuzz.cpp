@@ -9,10 +9,10 @@
 
 #include "core/file_access.hpp"
 #include "display/adapter_interface.hpp"
-#include "display/display_driver.hpp"
 #include "display/display_run.hpp"
 #include "display/display_state.hpp"
 #include "display/strip_decoder.hpp"
+#include "display/video_mode.hpp"
 #include "fixtures/fixtures.hpp"
 #include "fixtures/sim_run.hpp"
 #include "fuzz/fuzz_machine.hpp"

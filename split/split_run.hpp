@@ -1,10 +1,8 @@
-// A run of the split mode: the frame's run with the splitter's state, and
-// the routines the run calls.
+// A run of the split mode: the frame's run with the splitter's state.
 #pragma once
 
 #include <string_view>
 
-#include "core/deliverable.hpp"
 #include "core/utility_run.hpp"
 #include "split/split_state.hpp"
 
@@ -15,12 +13,3 @@ class SplitRun final : public UtilityRun {
 
     SplitState split;
 };
-
-// The routines of SPLIT_ROUTINES, for a SplitRun.
-bool prepare_split_routine(UtilityRun& run);
-bool extract_record_routine(UtilityRun& run);
-
-// The preparation before the source opens (prepare_split, its refusals
-// through the error exit), then each record into a file (extract_record).
-inline constexpr ModeRoutines SPLIT_ROUTINES{prepare_split_routine, extract_record_routine,
-                                             nullptr};

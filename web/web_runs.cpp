@@ -3,12 +3,14 @@
 #include "apps/deliverables.hpp"
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
+#include "display/display_run.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/sim/memory_files.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 #include "platform/sim/scripted_console.hpp"
+#include "split/split_run.hpp"
 
 namespace web {
 

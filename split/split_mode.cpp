@@ -1,8 +1,9 @@
-#include "split/split_run.hpp"
+#include "split/split_mode.hpp"
 
 #include "core/messages.hpp"
 #include "split/extract_record.hpp"
 #include "split/prepare_split.hpp"
+#include "split/split_run.hpp"
 
 bool prepare_split_routine(UtilityRun& run) {
     const PreparationResult preparation = prepare_split(dynamic_cast<SplitRun&>(run));
