@@ -1,9 +1,7 @@
 #include "apps/json_report.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,14 +9,14 @@
 #include <optional>
 #include <string_view>
 
-#include "apps/each_file.hpp"
+#include "apps/held_text.hpp"
 #include "apps/one_file_disk.hpp"
 #include "core/messages.hpp"
-#include "core/picture_kinds.hpp"
-#include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/host/host_console.hpp"
+#include "typeinfo/found_picture.hpp"
+#include "typeinfo/picture_type.hpp"
 #include "typeinfo/report_texts.hpp"
 
 namespace {
@@ -27,10 +25,15 @@ using Json = nlohmann::ordered_json;
 
 // The run names its source by this; the disk hands it the host file.
 constexpr std::string_view SOURCE_TAIL = " SOURCE";
-constexpr std::size_t OUTPUT_CHUNK = 64 * 1024;
 
-// Keeps what a run prints; the beep has no place in JSON.
-class KeptConsole final : public platform::Console {
+// Names need not be UTF-8; JSON text must be, so such bytes become U+FFFD.
+std::string json_text(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// What a run prints after the last record it identified, kept for the error
+// report that may follow; the beep has no place in JSON.
+class RecentText final : public platform::Console {
   public:
     void put_char(std::uint8_t byte) override { text += static_cast<char>(byte); }
     void sound_beep(std::uint16_t /*timer_divisor*/, std::uint16_t /*wait_loops*/) override {}
@@ -38,135 +41,132 @@ class KeptConsole final : public platform::Console {
     std::string text;
 };
 
-// A message as a line: its bytes without the line ends.
-std::string line_of(MessageText text) {
-    std::string line;
-    for (const char byte : text.text()) {
-        if (byte != '\r' && byte != '\n') {
-            line += byte;
-        }
-    }
-    return line;
-}
-
-// What a run printed, line by line in UTF-8, without the empty lines.
-std::vector<std::string> printed_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char byte : text) {
-        if (byte == '\r' || byte == '\n') {
-            if (!line.empty()) {
-                lines.push_back(platform::host::cp850_to_utf8(line));
-                line.clear();
-            }
-        } else {
-            line += byte;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(platform::host::cp850_to_utf8(line));
-    }
-    return lines;
-}
-
-struct FormatName {
-    MessageText text;
-    const char* name;
-};
-
-// The format texts of the report and the names scripts get for them.
-const std::array<FormatName, 6> FORMAT_NAMES{{
-    {FORMAT_VISTALOOM_LIVE, "capture"},
-    {FORMAT_HALVEX, "halvex"},
-    {FORMAT_PCX, "pcx"},
-    {FORMAT_BMP, "bmp"},
-    {FORMAT_TIFF, "tiff"},
-    {FORMAT_PC_VISTALOOM, "pc-vistaloom"},
-}};
-
-// The report line's start for a format: "Picture is in PCX format: ".
-std::string line_start(const FormatName& format) {
-    return line_of(MSG_PICTURE_IS) + line_of(format.text);
-}
-
-bool starts_with(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-std::optional<HeaderBytes> read_header(int descriptor, std::uint32_t offset) {
-    HeaderBytes bytes{};
-    const ssize_t got = ::pread(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (got != static_cast<ssize_t>(bytes.size())) {
+// The message after the error banner in what a run printed, if there is one.
+std::optional<std::string> error_message(std::string_view printed) {
+    const std::string_view banner = ERROR_BANNER.text();
+    const std::size_t at = printed.find(banner);
+    if (at == std::string_view::npos) {
         return std::nullopt;
     }
-    return bytes;
+    std::string_view rest = printed.substr(at + banner.size());
+    rest.remove_prefix(std::min(rest.find_first_not_of("\r\n"), rest.size()));
+    return platform::host::cp850_to_utf8(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
-// The records the report walked, one per report line of the capture format.
-Json capture_records(int descriptor, std::size_t count) {
+Json capture_record_json(const CaptureRecord& record, off_t file_size) {
+    Json object;
+    object["offset"] = record.offset;
+    object["size"] = record.size;
+    object["signature"] = record.signature;
+    object["width"] = record.width;
+    object["height"] = record.height;
+    object["colours"] = record.colours;
+    object["truncated"] =
+        static_cast<off_t>(record.offset) + static_cast<off_t>(record.size) > file_size;
+    return object;
+}
+
+Json stated_header_json(const StatedHeader& header) {
+    Json object;
+    object["width"] = header.width;
+    object["height"] = header.height;
+    object["bits_per_pixel"] = header.bits_per_pixel;
+    object["planes"] = header.planes;
+    return object;
+}
+
+// The object of one file, made as the run identifies its records: the
+// report lines and the records are held until the run ends, since an error
+// makes the object one of its own.
+class FileObject {
+  public:
+    FileObject(HeldText& lines, HeldText& records, off_t file_size)
+        : lines_(lines), records_(records), file_size_(file_size) {
+        lines_.clear();
+        records_.clear();
+    }
+
+    // What the type report found in a record, or nothing with the refusal
+    // on the first record.
+    void add(const std::optional<FoundPicture>& found, bool first_record) {
+        if (!found) {
+            if (first_record) {
+                add_line(report_line(MSG_NOT_SUPPORTED_FORMAT));
+            }
+            return;
+        }
+        if (!first_found_) {
+            first_found_ = found;
+        }
+        add_line(report_line(*found));
+        if (first_found_->format == PictureFormat::CAPTURE && found->record) {
+            add_item(records_, json_text(capture_record_json(*found->record, file_size_)));
+        }
+    }
+
+    // Writes the object to `out`; false when something could not be held or
+    // written.
+    bool write_to(std::FILE* out, const std::string& path) {
+        const bool capture = first_found_ && first_found_->format == PictureFormat::CAPTURE;
+        const std::string_view format =
+            first_found_ ? format_name(first_found_->format) : "unsupported";
+        bool written = put(out, R"({"file":)") && put(out, json_text(path)) &&
+                       put(out, R"(,"format":)") && put(out, json_text(format)) &&
+                       put(out, R"(,"report":[)") && lines_.write_to(out) && put(out, "]");
+        if (capture) {
+            written =
+                put(out, R"(,"records":[)") && records_.write_to(out) && put(out, "]") && written;
+        } else if (first_found_ && first_found_->header) {
+            written = put(out, R"(,"header":)") &&
+                      put(out, json_text(stated_header_json(*first_found_->header))) && written;
+        }
+        written = put(out, "}\n") && written;
+        return written && held_;
+    }
+
+  private:
+    static bool put(std::FILE* out, std::string_view text) {
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    }
+
+    void add_line(const std::string& cp850_line) {
+        add_item(lines_, json_text(platform::host::cp850_to_utf8(cp850_line)));
+    }
+
+    // One more item of a JSON array.
+    void add_item(HeldText& items, const std::string& json) {
+        held_ = (items.empty() || items.add(",")) && items.add(json) && held_;
+    }
+
+    HeldText& lines_;
+    HeldText& records_;
+    off_t file_size_;
+    std::optional<FoundPicture> first_found_;
+    bool held_ = true;
+};
+
+// The type report's run over one file, which hands what it found in each
+// record to the file's object.
+class JsonReportRun final : public UtilityRun {
+  public:
+    JsonReportRun(const Deliverable& fixed, platform::Platform machine, FileObject& file_object,
+                  RecentText& recent)
+        : UtilityRun(fixed, machine, SOURCE_TAIL), object(file_object), recent_text(recent) {}
+
+    FileObject& object;
+    RecentText& recent_text;
+};
+
+bool json_record_routine(UtilityRun& run) {
+    auto& json_run = dynamic_cast<JsonReportRun&>(run);
+    json_run.object.add(report_picture_type(run), run.state.first_record);
+    json_run.recent_text.text.clear();
+    return false;
+}
+
+off_t size_of(const OneFileDisk& disk) {
     struct stat info {};
-    const off_t file_size = ::fstat(descriptor, &info) == 0 ? info.st_size : 0;
-    Json records = Json::array();
-    std::uint32_t start = 0;
-    while (records.size() < count) {
-        const std::optional<HeaderBytes> bytes = read_header(descriptor, start);
-        if (!bytes) {
-            break;
-        }
-        const PictureHeader header(*bytes);
-        Json record;
-        record["offset"] = start;
-        record["size"] = header.record_size();
-        record["signature"] = header.signature();
-        if (const PictureKind* kind = find_picture_kind(header)) {
-            record["width"] = kind->width;
-            record["height"] = kind->height;
-            record["colours"] = kind->colours;
-        }
-        record["truncated"] =
-            static_cast<off_t>(start) + static_cast<off_t>(header.record_size()) > file_size;
-        records.push_back(std::move(record));
-        const std::optional<std::uint32_t> next = walk_on_position(start, header);
-        if (!next) {
-            break;
-        }
-        start = *next;
-    }
-    return records;
-}
-
-std::int32_t load_signed_dword(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::int32_t>(load_dword(bytes, offset));
-}
-
-// What a PCX or BMP header states, before the report rounds it to a mode.
-Json picture_header(int descriptor, std::string_view format) {
-    const std::optional<HeaderBytes> read = read_header(descriptor, 0);
-    if (!read) {
-        return nullptr;
-    }
-    const HeaderBytes& bytes = *read;
-    Json header;
-    if (format == "pcx") {
-        // The picture's window: first and last column and line.
-        header["width"] = load_word(bytes, 0x08) - load_word(bytes, 0x04) + 1;
-        header["height"] = load_word(bytes, 0x0A) - load_word(bytes, 0x06) + 1;
-        header["bits_per_pixel"] = bytes[0x03];
-        header["planes"] = bytes[0x41];
-    } else if (load_dword(bytes, 0x0E) == 12) {
-        // An OS/2 core header: 16-bit sizes.
-        header["width"] = load_word(bytes, 0x12);
-        header["height"] = load_word(bytes, 0x14);
-        header["bits_per_pixel"] = load_word(bytes, 0x18);
-        header["planes"] = load_word(bytes, 0x16);
-    } else {
-        // A height below 0 stands for rows stored from the top.
-        header["width"] = load_signed_dword(bytes, 0x12);
-        header["height"] = load_signed_dword(bytes, 0x16);
-        header["bits_per_pixel"] = load_word(bytes, 0x1C);
-        header["planes"] = load_word(bytes, 0x1A);
-    }
-    return header;
+    return disk.descriptor() >= 0 && ::fstat(disk.descriptor(), &info) == 0 ? info.st_size : 0;
 }
 
 // Why the DOS run could not read the file, in the host's words.
@@ -178,77 +178,55 @@ std::string host_reason(const OneFileDisk& disk) {
     return "the file is shorter than the 128-byte header of a picture";
 }
 
-// The object of one file: the DOS type report run on it, and what the file
-// itself says.
-Json describe(const Deliverable& type_report, const std::string& opening, const std::string& path) {
+// The type report run on one file, its object written to standard output;
+// false when the file could not be read.
+bool report_file(const Deliverable& type_report, const std::string& path, HeldText& lines,
+                 HeldText& records, bool& written) {
     OneFileDisk disk(path);
-    KeptConsole console;
+    FileObject object(lines, records, size_of(disk));
+    RecentText recent;
     // The type report reads no keys; the host's keyboard stands by.
     platform::host::HostConsole no_output(platform::host::HostCharset(false));
     platform::host::HostKeyboard no_keys(no_output, platform::host::HostCharset(false));
     {
-        UtilityRun run(type_report, {disk, console, no_keys}, SOURCE_TAIL);
+        JsonReportRun run(type_report, {disk, recent, no_keys}, object, recent);
         run_utility(run);
     }
-    const std::string_view printed =
-        std::string_view(console.text)
-            .substr(starts_with(console.text, opening) ? opening.size() : 0);
-    const std::vector<std::string> lines = printed_lines(printed);
-    Json object;
-    object["file"] = path;
-    const std::string error_banner = line_of(ERROR_BANNER);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] == error_banner) {
-            object["error"] = host_reason(disk);
-            object["message"] = i + 1 < lines.size() ? lines[i + 1] : "";
-            return object;
-        }
+    if (const std::optional<std::string> message = error_message(recent.text)) {
+        Json error;
+        error["file"] = path;
+        error["error"] = host_reason(disk);
+        error["message"] = *message;
+        const std::string text = json_text(error) + '\n';
+        written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && written;
+        return false;
     }
-    std::string_view format = "unsupported";
-    if (!lines.empty()) {
-        for (const FormatName& known : FORMAT_NAMES) {
-            if (starts_with(lines.front(), line_start(known))) {
-                format = known.name;
-            }
+    if (!object.write_to(stdout, path)) {
+        if (errno != 0) {
+            std::fprintf(stderr, "imgkind: %s: %s\n", path.c_str(),
+                         std::strerror(errno));  // NOLINT(concurrency-mt-unsafe): one thread
         }
+        written = false;
     }
-    object["format"] = format;
-    object["report"] = lines;
-    if (format == "capture") {
-        const std::string capture_line = line_start(FORMAT_NAMES[0]);
-        std::size_t count = 0;
-        for (const std::string& line : lines) {
-            count += starts_with(line, capture_line) ? 1 : 0;
-        }
-        object["records"] = capture_records(disk.descriptor(), count);
-    } else if (format == "pcx" || format == "bmp") {
-        object["header"] = picture_header(disk.descriptor(), format);
-    }
-    return object;
-}
-
-bool write_out(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return true;
 }
 
 }  // namespace
 
 int run_json_report(const Deliverable& type_report, const std::vector<std::string>& paths) {
-    const std::string opening = opening_text(type_report);
+    // The type report with each record's findings handed to its file's object.
+    const Deliverable json_type_report{type_report.mode,
+                                       type_report.banner,
+                                       type_report.usage,
+                                       {nullptr, json_record_routine, nullptr}};
+    HeldText lines;
+    HeldText records;
     bool every_file_read = true;
     bool written = true;
-    std::string out;
     for (const std::string& path : paths) {
-        const Json object = describe(type_report, opening, path);
-        every_file_read = every_file_read && !object.contains("error");
-        // Names need not be UTF-8; JSON text must be, so such bytes become U+FFFD.
-        out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
-        out += '\n';
-        if (out.size() >= OUTPUT_CHUNK) {
-            written = write_out(out) && written;
-            out.clear();
-        }
+        every_file_read =
+            report_file(json_type_report, path, lines, records, written) && every_file_read;
     }
-    written = write_out(out) && std::fflush(stdout) == 0 && written;
+    written = std::fflush(stdout) == 0 && written;
     return every_file_read && written ? 0 : 1;
 }

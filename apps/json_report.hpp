@@ -2,7 +2,9 @@
 // and line (JSON Lines) on standard output, and nothing else. Each object
 // holds the report lines of the DOS type report on that file, the format
 // they name, and what the file itself says: the records of a capture file,
-// the header of a PCX or BMP picture.
+// the header of a PCX or BMP picture. All of it is rendered from what the
+// type report found in each record, as the run reads the file; memory stays
+// flat in the number of records.
 #pragma once
 
 #include <string>
