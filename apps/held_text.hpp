@@ -18,7 +18,7 @@ class HeldText {
     [[nodiscard]] bool empty() const { return in_memory_.empty() && !spilled_; }
 
   private:
-    static constexpr std::size_t IN_MEMORY_LIMIT = 1U << 20U;
+    static constexpr std::size_t IN_MEMORY_LIMIT = 64U * 1024U;
 
     struct CloseFile {
         void operator()(std::FILE* file) const { std::fclose(file); }
