@@ -100,7 +100,7 @@ const PictureKind* find_picture_kind(const PictureHeader& header);
 const PictureKind* find_picture_kind(std::uint16_t signature, std::uint16_t mode_word);
 // The kind of number `number` that is decoded into planes (PLANES or
 // COPY_256): kind 7 is the 16-colour one. The display path keeps only the
-// numbers of such kinds.
+// numbers of such kinds; any other number stops the program.
 const PictureKind& planar_kind(std::uint16_t number);
 // The mode word a record of the kind holds: 0 where the signature says all.
 constexpr std::uint16_t mode_word_of(const PictureKind& kind) {
