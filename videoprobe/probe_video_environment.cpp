@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/bios_data_area.hpp"
+
 namespace {
 
 using platform::FarAddress;
 using platform::Pc;
 
-constexpr std::uint16_t BIOS_DATA = 0x0040;
-constexpr std::uint16_t BIOS_EQUIPMENT = 0x0010;
-constexpr std::uint16_t BIOS_CRTC_PORT = 0x0063;
-constexpr std::uint16_t BIOS_VIDEO_CONTROL = 0x0087;
+namespace bios_data = platform::bios_data;
+
 constexpr std::uint8_t EQUIPMENT_DISPLAY_BITS = 0x30;
 constexpr std::uint8_t EQUIPMENT_COLOUR_40 = 0x10;
 constexpr std::uint8_t EQUIPMENT_COLOUR_80 = 0x20;
@@ -33,36 +33,48 @@ constexpr std::uint16_t DEFAULT_ROWS = 25;
 constexpr std::size_t CLEARED_FROM = env_field::CURSOR_POSITIONS;  // through video_control
 constexpr std::size_t CLEARED_BYTES = 49;
 
+// The one test of a register or memory byte: save it, write the pattern,
+// look where the answer shows, and put the saved value back. True when the
+// answer is the pattern.
+enum class Settle : std::uint8_t { NO, BUS_DELAY };
+template <class Read, class Write, class Answer>
+bool shows_pattern(Pc& pc, std::uint8_t pattern, Settle settle, Read read, Write write,
+                   Answer answer) {
+    const std::uint8_t saved = read();
+    write(pattern);
+    if (settle == Settle::BUS_DELAY) {
+        pc.bus_delay();
+    }
+    const std::uint8_t shown = answer();
+    write(saved);
+    return shown == pattern;
+}
+
 // Register 0x0F of a 6845 reads back what was written; the saved value goes
 // back, but the index stays on 0x0F.
 bool crtc_answers(Pc& pc, std::uint16_t index_port) {
     const auto data_port = static_cast<std::uint16_t>(index_port + 1);
     pc.port_out(index_port, CURSOR_LOCATION_LOW);
-    const std::uint8_t saved = pc.port_in(data_port);
-    pc.port_out(data_port, TEST_PATTERN);
-    pc.bus_delay();
-    const std::uint8_t read_back = pc.port_in(data_port);
-    pc.port_out(data_port, saved);
-    return read_back == TEST_PATTERN;
+    const auto read = [&] { return pc.port_in(data_port); };
+    return shows_pattern(
+        pc, TEST_PATTERN, Settle::BUS_DELAY, read,
+        [&](std::uint8_t value) { pc.port_out(data_port, value); }, read);
 }
 
 bool board_memory_answers(Pc& pc) {
-    const std::uint8_t saved = pc.read_memory(BOARD_TEST_BYTE);
-    pc.write_memory(BOARD_TEST_BYTE, TEST_PATTERN);
-    pc.bus_delay();
-    const std::uint8_t read_back = pc.read_memory(BOARD_TEST_BYTE);
-    pc.write_memory(BOARD_TEST_BYTE, saved);
-    return read_back == TEST_PATTERN;
+    const auto read = [&] { return pc.read_memory(BOARD_TEST_BYTE); };
+    return shows_pattern(
+        pc, TEST_PATTERN, Settle::BUS_DELAY, read,
+        [&](std::uint8_t value) { pc.write_memory(BOARD_TEST_BYTE, value); }, read);
 }
 
 // A board that keeps the colour controller's registers in its shared memory
 // shows the memory byte at 0x03D4 as the index port.
 bool board_mirrors_crtc(Pc& pc) {
-    const std::uint8_t saved = pc.read_memory(BOARD_CRTC_INDEX);
-    pc.write_memory(BOARD_CRTC_INDEX, MIRROR_PATTERN);
-    const std::uint8_t port = pc.port_in(COLOUR_CRTC);
-    pc.write_memory(BOARD_CRTC_INDEX, saved);
-    return port == MIRROR_PATTERN;
+    return shows_pattern(
+        pc, MIRROR_PATTERN, Settle::NO, [&] { return pc.read_memory(BOARD_CRTC_INDEX); },
+        [&](std::uint8_t value) { pc.write_memory(BOARD_CRTC_INDEX, value); },
+        [&] { return pc.port_in(COLOUR_CRTC); });
 }
 
 class Flags {
@@ -98,8 +110,8 @@ std::uint16_t memory_bit(std::uint8_t memory_code) {
 // with a monochrome display) and the board at 0xC600.
 void test_colour_controller_and_board(Pc& pc, Flags& env) {
     if (crtc_answers(pc, COLOUR_CRTC)) {
-        const auto display = static_cast<std::uint8_t>(pc.read_memory({BIOS_DATA, BIOS_EQUIPMENT}) &
-                                                       EQUIPMENT_DISPLAY_BITS);
+        const auto display = static_cast<std::uint8_t>(
+            pc.read_memory({bios_data::SEGMENT, bios_data::EQUIPMENT}) & EQUIPMENT_DISPLAY_BITS);
         if (display == EQUIPMENT_COLOUR_40 || display == EQUIPMENT_COLOUR_80) {
             env.set(ENV_COLOUR_CRTC);
             if (!board_memory_answers(pc)) {
@@ -130,7 +142,7 @@ void identify_adapters(Pc& pc, VideoEnvironment& record) {
         const platform::FontAnswer font = pc.font_information(adapter.display_type);
         record.set_word(env_field::TEXT_ROWS, static_cast<std::uint16_t>(font.last_row + 1));
         record.set_word(env_field::CHAR_HEIGHT, font.char_height);
-        const std::uint8_t control = pc.read_memory({BIOS_DATA, BIOS_VIDEO_CONTROL});
+        const std::uint8_t control = pc.read_memory({bios_data::SEGMENT, bios_data::VIDEO_CONTROL});
         record.set_byte(env_field::VIDEO_CONTROL, control);
         if (adapter.switch_settings > 5) {
             display.set(DISP_SWITCHES_ABOVE_5);
@@ -235,7 +247,8 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
 
     identify_adapters(pc, env);
 
-    const std::uint16_t crtc_port = platform::read_memory_word(pc, {BIOS_DATA, BIOS_CRTC_PORT});
+    const std::uint16_t crtc_port =
+        platform::read_memory_word(pc, {bios_data::SEGMENT, bios_data::CRTC_PORT});
     env.set_word(env_field::CRTC_INDEX_PORT, crtc_port);
     env.set_word(env_field::CRTC_STATUS_PORT, static_cast<std::uint16_t>(crtc_port + 6));
 
