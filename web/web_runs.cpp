@@ -23,12 +23,6 @@ using platform::sim::SimPc;
 constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 constexpr std::string_view DRIVE_ROOT = "C:\\";
 
-// Every run prints its banner and the notice line first; the page shows
-// what comes after them.
-std::size_t opening_length(const Deliverable& deliverable) {
-    return opening_text(deliverable).size();
-}
-
 std::string page_text(std::string_view printed) {
     return platform::host::cp850_to_utf8(printed);
 }
@@ -121,7 +115,7 @@ std::string report(const Bytes& file) {
         UtilityRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
-    return page_text(std::string_view(console.output()).substr(opening_length(IMGKIND)));
+    return page_text(after_opening(IMGKIND, console.output()));
 }
 
 void show(const Bytes& file, platform::sim::PcProfile profile, const DisplayEvents& events) {
@@ -129,7 +123,8 @@ void show(const Bytes& file, platform::sim::PcProfile profile, const DisplayEven
     ScriptedConsole console;
     SimPc pc(platform::sim::describe(profile), platform::sim::fitted_adapter(profile));
     pc.log().set_recording(false);
-    PictureTaker pictures(pc, console, opening_length(REELVIEW), events);
+    // Every run prints its opening first; the page shows what comes after it.
+    PictureTaker pictures(pc, console, opening_text(REELVIEW).size(), events);
     const std::string tail = command_tail();
     {
         DisplayRun run(REELVIEW, {disk, console, pictures}, pc, tail);
@@ -160,7 +155,7 @@ SplitResult split(const Bytes& file, std::string_view stem, std::string_view ans
         SplitRun run(REELSNIP, {disk, console, keys}, tail);
         result.asks = run_utility(run).has_value();
     }
-    result.text = page_text(std::string_view(console.output()).substr(opening_length(REELSNIP)));
+    result.text = page_text(after_opening(REELSNIP, console.output()));
     if (result.asks) {
         return result;
     }
