@@ -30,6 +30,7 @@ constexpr FarAddress BOARD_TEST_BYTE{0xC600, 0x03DB};
 constexpr FarAddress BOARD_CRTC_INDEX{0xC600, 0x03D4};
 
 constexpr std::uint16_t DEFAULT_ROWS = 25;
+constexpr std::uint16_t BUFFER_START = 0;
 constexpr std::size_t CLEARED_FROM = env_field::CURSOR_POSITIONS;  // through video_control
 constexpr std::size_t CLEARED_BYTES = 49;
 
@@ -195,23 +196,21 @@ std::uint8_t last_page_of(std::int8_t mode) {
     return mode == 14 ? 3 : 7;
 }
 
-}  // namespace
-
-void probe_video_environment(Pc& pc, VideoEnvironment& env) {
+// The record's fields start cleared, the text rows at 25.
+void clear_record(VideoEnvironment& env) {
     env.set_word(env_field::ENV_FLAGS, 0);
     env.set_word(env_field::DISPLAY_FLAGS, 0);
     env.set_word(env_field::TEXT_ROWS, DEFAULT_ROWS);
     for (std::size_t offset = CLEARED_FROM; offset < CLEARED_FROM + CLEARED_BYTES; ++offset) {
         env.set_byte(offset, 0);
     }
+}
+
+// The current mode, its page layout and display memory; gives the mode as
+// a signed byte and sets the segment of its display memory.
+std::int8_t probe_video_mode(Pc& pc, VideoEnvironment& env, std::uint16_t& video_segment) {
     Flags env_flags(env, env_field::ENV_FLAGS);
     Flags display_flags(env, env_field::DISPLAY_FLAGS);
-
-    const FarAddress parameters = pc.display_parameters();
-    if (parameters.segment != 0) {
-        display_flags.set(display_flag_of(platform::read_memory_word(pc, parameters)));
-    }
-
     const platform::VideoModeAnswer now = pc.query_video_mode();
     env.set_byte(env_field::VIDEO_MODE, now.mode);
     env.set_byte(env_field::ACTIVE_PAGE, now.active_page);
@@ -226,7 +225,7 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
     if (mode != 15 && mode != 7) {
         display_flags.set(DISP_COLOUR_MODE);
     }
-    std::uint16_t video_segment = 0xB800;
+    video_segment = 0xB800;
     if (mode == 7) {
         video_segment = 0xB000;
     } else if (mode >= 13) {
@@ -238,20 +237,17 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
     }
     env.set_word(env_field::VIDEO_SEGMENT, video_segment);
 
-    constexpr std::uint16_t BUFFER_START = 0;
     env.set_word(env_field::BUFFER_START, BUFFER_START);
     const auto page_bytes = static_cast<std::uint16_t>(row_bytes * DEFAULT_ROWS);
     env.set_word(env_field::PAGE_BYTES, page_bytes);
     env.set_word(env_field::PAGE_OFFSET,
                  static_cast<std::uint16_t>(page_bytes * now.active_page + BUFFER_START));
+    return mode;
+}
 
-    identify_adapters(pc, env);
-
-    const std::uint16_t crtc_port =
-        platform::read_memory_word(pc, {bios_data::SEGMENT, bios_data::CRTC_PORT});
-    env.set_word(env_field::CRTC_INDEX_PORT, crtc_port);
-    env.set_word(env_field::CRTC_STATUS_PORT, static_cast<std::uint16_t>(crtc_port + 6));
-
+// The cursor of every page of `mode`, from the last down, then page 0's
+// again in fields of their own.
+void probe_cursors(Pc& pc, VideoEnvironment& env, std::int8_t mode) {
     for (int page = last_page_of(mode); page >= 0; --page) {
         const platform::CursorAnswer cursor = pc.query_cursor(static_cast<std::uint8_t>(page));
         const std::size_t slot = 2 * static_cast<std::size_t>(page);
@@ -265,11 +261,11 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
     env.set_word(env_field::CURSOR_COLUMN, first_page.column);
     env.set_word(env_field::CURSOR_TOP_LINE, first_page.top_line);
     env.set_word(env_field::CURSOR_BOTTOM_LINE, first_page.bottom_line);
+}
 
-    if (pc.multitasker_version() != 0) {
-        env_flags.set(ENV_MULTITASKER);
-    }
-
+// The screen buffer a multitasker hands out in place of display memory.
+void probe_screen_buffer(Pc& pc, VideoEnvironment& env, std::uint16_t video_segment) {
+    Flags display_flags(env, env_field::DISPLAY_FLAGS);
     const FarAddress screen = pc.video_buffer_query({video_segment, BUFFER_START});
     env.set_word(env_field::SCREEN_SEGMENT, screen.segment);
     env.set_word(env_field::SCREEN_OFFSET, screen.offset);
@@ -278,4 +274,30 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
     }
     env.set_word(env_field::SCREEN_SEGMENT_COPY, screen.segment);
     env.set_word(env_field::SCREEN_OFFSET_COPY, screen.offset);
+}
+
+}  // namespace
+
+void probe_video_environment(Pc& pc, VideoEnvironment& env) {
+    clear_record(env);
+    const FarAddress parameters = pc.display_parameters();
+    if (parameters.segment != 0) {
+        Flags(env, env_field::DISPLAY_FLAGS)
+            .set(display_flag_of(platform::read_memory_word(pc, parameters)));
+    }
+    std::uint16_t video_segment = 0;
+    const std::int8_t mode = probe_video_mode(pc, env, video_segment);
+
+    identify_adapters(pc, env);
+
+    const std::uint16_t crtc_port =
+        platform::read_memory_word(pc, {bios_data::SEGMENT, bios_data::CRTC_PORT});
+    env.set_word(env_field::CRTC_INDEX_PORT, crtc_port);
+    env.set_word(env_field::CRTC_STATUS_PORT, static_cast<std::uint16_t>(crtc_port + 6));
+
+    probe_cursors(pc, env, mode);
+    if (pc.multitasker_version() != 0) {
+        Flags(env, env_field::ENV_FLAGS).set(ENV_MULTITASKER);
+    }
+    probe_screen_buffer(pc, env, video_segment);
 }
