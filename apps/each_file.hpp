@@ -42,10 +42,10 @@ std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliver
                                                 const std::vector<std::string>& names,
                                                 const FileRun& run_file);
 
-// run_each_file with a run of type `Run` per file that reads no keys but
-// the terminal's; the exit code, always 0.
+// run_each_file with a run per file, in the run type of the mode, that
+// reads no keys but the terminal's; the exit code, always 0.
 template <class Run>
-int run_each_on_host(const Deliverable& deliverable, const std::vector<std::string>& names) {
+int run_each_on_host(const DeliverableOf<Run>& deliverable, const std::vector<std::string>& names) {
     HostMachine host({});
     run_each_file(host, deliverable, names,
                   [&](const std::string& name, platform::Console& console) {

@@ -55,11 +55,10 @@ class HostMachine {
     platform::host::HostKeyboard keyboard_;
 };
 
-// Runs the utility on the host in a run of type `Run` (the frame's
-// UtilityRun, or the run type of a mode with state of its own), and gives
-// the exit code, which is always 0.
+// Runs the utility on the host in the run type of its mode, and gives the
+// exit code, which is always 0.
 template <class Run>
-int run_on_host(const Deliverable& deliverable, int argc, char** argv) {
+int run_on_host(const DeliverableOf<Run>& deliverable, int argc, char** argv) {
     HostMachine host(program_arguments(argc, argv));
     {
         Run run(deliverable, host.platform(), host.command_tail());

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         return run_json_report(IMGKIND, {arguments.begin() + 1, arguments.end()});
     }
     if (arguments.size() > 1) {
-        return run_each_on_host<UtilityRun>(IMGKIND, arguments);
+        return run_each_on_host(IMGKIND, arguments);
     }
-    return run_on_host<UtilityRun>(IMGKIND, argc, argv);
+    return run_on_host(IMGKIND, argc, argv);
 }

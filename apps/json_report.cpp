@@ -149,20 +149,23 @@ class FileObject {
 // record to the file's object.
 class JsonReportRun final : public UtilityRun {
   public:
-    JsonReportRun(const Deliverable& fixed, platform::Platform machine, FileObject& file_object,
-                  RecentText& recent)
-        : UtilityRun(fixed, machine, SOURCE_TAIL), object(file_object), recent_text(recent) {}
+    JsonReportRun(const DeliverableOf<JsonReportRun>& fixed, platform::Platform machine,
+                  FileObject& object, RecentText& recent)
+        : UtilityRun(UtilityMode::TYPE_REPORT, fixed, machine, SOURCE_TAIL),
+          object_(object),
+          recent_(recent) {}
 
-    FileObject& object;
-    RecentText& recent_text;
+    // report_picture_type, its finding handed on; it never stops the run.
+    RunCourse handle_record() override {
+        object_.add(report_picture_type(*this), state.first_record);
+        recent_.text.clear();
+        return RunCourse::GO_ON;
+    }
+
+  private:
+    FileObject& object_;
+    RecentText& recent_;
 };
-
-bool json_record_routine(UtilityRun& run) {
-    auto& json_run = dynamic_cast<JsonReportRun&>(run);
-    json_run.object.add(report_picture_type(run), run.state.first_record);
-    json_run.recent_text.text.clear();
-    return false;
-}
 
 off_t size_of(const OneFileDisk& disk) {
     struct stat info {};
@@ -180,8 +183,8 @@ std::string host_reason(const OneFileDisk& disk) {
 
 // The type report run on one file, its object written to standard output;
 // false when the file could not be read.
-bool report_file(const Deliverable& type_report, const std::string& path, HeldText& lines,
-                 HeldText& records, bool& written) {
+bool report_file(const DeliverableOf<JsonReportRun>& json_report, const std::string& path,
+                 HeldText& lines, HeldText& records, bool& written) {
     OneFileDisk disk(path);
     FileObject object(lines, records, size_of(disk));
     RecentText recent;
@@ -189,7 +192,7 @@ bool report_file(const Deliverable& type_report, const std::string& path, HeldTe
     platform::host::HostConsole no_output(platform::host::HostCharset(false));
     platform::host::HostKeyboard no_keys(no_output, platform::host::HostCharset(false));
     {
-        JsonReportRun run(type_report, {disk, recent, no_keys}, object, recent);
+        JsonReportRun run(json_report, {disk, recent, no_keys}, object, recent);
         run_utility(run);
     }
     if (const std::optional<std::string> message = error_message(recent.text)) {
@@ -213,19 +216,17 @@ bool report_file(const Deliverable& type_report, const std::string& path, HeldTe
 
 }  // namespace
 
-int run_json_report(const Deliverable& type_report, const std::vector<std::string>& paths) {
+int run_json_report(const DeliverableOf<TypeReportRun>& type_report,
+                    const std::vector<std::string>& paths) {
     // The type report with each record's findings handed to its file's object.
-    const Deliverable json_type_report{type_report.mode,
-                                       type_report.banner,
-                                       type_report.usage,
-                                       {nullptr, json_record_routine, nullptr}};
+    const DeliverableOf<JsonReportRun> json_report{{type_report.banner, type_report.usage}};
     HeldText lines;
     HeldText records;
     bool every_file_read = true;
     bool written = true;
     for (const std::string& path : paths) {
         every_file_read =
-            report_file(json_type_report, path, lines, records, written) && every_file_read;
+            report_file(json_report, path, lines, records, written) && every_file_read;
     }
     written = std::fflush(stdout) == 0 && written;
     return every_file_read && written ? 0 : 1;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/deliverable.hpp"
+#include "typeinfo/type_report_run.hpp"
 
 // Exit status of the program: 0 when every file was read, 1 when one or
 // more could not be.
-int run_json_report(const Deliverable& type_report, const std::vector<std::string>& paths);
+int run_json_report(const DeliverableOf<TypeReportRun>& type_report,
+                    const std::vector<std::string>& paths);

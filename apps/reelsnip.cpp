@@ -5,7 +5,6 @@
 #include "apps/deliverables.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
-#include "split/split_run.hpp"
 
 namespace {
 
@@ -33,5 +32,5 @@ int main(int argc, char** argv) {
     if (answer_info_request(INFO, arguments)) {
         return 0;
     }
-    return run_on_host<SplitRun>(REELSNIP, argc, argv);
+    return run_on_host(REELSNIP, argc, argv);
 }

@@ -49,8 +49,8 @@ fixture::Bytes record_of(PictureKind kind) {
 
 PictureShow::PictureShow(PictureKind kind) : kind_(kind), machine_(profile_of(kind)) {
     machine_.files.add_file("FILM.CAP", record_of(kind));
-    run_ = std::make_unique<DisplayRun>(fixture::test_deliverable(UtilityMode::DISPLAY),
-                                        machine_.platform(), machine_.pc, " film.cap");
+    run_ = std::make_unique<DisplayRun>(fixture::TEST_DISPLAY, machine_.platform(), machine_.pc,
+                                        " film.cap");
     ProgramState& state = run_->state;
     state.source_handle = machine_.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine_.files.read_file(state.source_handle, state.record_header);

@@ -7,12 +7,9 @@ void put_char(UtilityRun& run, std::uint8_t byte) {
 }
 
 void print_message(UtilityRun& run, MessageText text) {
-    const auto before_byte = run.deliverable.routines.before_message;
     for (const char* next = text.bytes();; ++next) {
         const auto byte = static_cast<std::uint8_t>(*next);
-        if (before_byte != nullptr) {
-            before_byte(run);
-        }
+        run.before_message();
         if (byte == MESSAGE_END) {
             return;
         }

@@ -65,7 +65,7 @@ std::string_view after_opening(const Deliverable& deliverable, std::string_view 
 
 // One byte through the teletype, page 0, colour 0.
 void put_char(UtilityRun& run, std::uint8_t byte);
-// The text up to its terminator, with the mode's before_message routine (the
+// The text up to its terminator, with the run's before_message hook (the
 // display mode's way back to text mode) before every byte, the terminator
 // included.
 void print_message(UtilityRun& run, MessageText text);

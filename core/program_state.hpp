@@ -29,16 +29,12 @@ struct ProgramState {
     // File position of the first byte of the current record's header.
     std::uint32_t record_start = 0;
     bool first_record = true;
+    // The source's handle while an OpenSource holds it open.
     std::uint16_t source_handle = 0;
     std::uint16_t target_handle = 0;
-    // Bytes that the next read_source or write_target moves.
-    std::uint16_t transfer_count = 0;
     FileName source_name{};
     FileName target_name{};
     ScratchBuffer scratch_buffer{};
     IoBuffer io_buffer{};
-    // DOS seek method of the next seek_source: 0 from the start, 1 from the
-    // current position. Every seek puts it back to 0.
-    std::uint8_t seek_origin = 0;
     HeaderBytes record_header{};
 };

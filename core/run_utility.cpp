@@ -9,45 +9,52 @@
 
 namespace {
 
-void close_source(UtilityRun& run) {
-    run.platform.files.close_file(run.state.source_handle);
-}
-
-// The record loop: runs with the source open and closes it at the end.
-void walk_records(UtilityRun& run) {
+// The record loop, with the source open. Gives what the error exit is to
+// say, if anything, once the source is closed.
+std::optional<MessageText> walk_records(UtilityRun& run) {
     ProgramState& state = run.state;
     for (;;) {
         state.more_records = false;
-        state.seek_origin = platform::SEEK_FROM_CURRENT;
-        state.record_start = seek_source(run, 0);
+        state.record_start = seek_source(run, SeekFrom::CURRENT, 0);
         const platform::DosResult header =
             run.platform.files.read_file(state.source_handle, state.record_header);
         if (!header.ok() || header.value < PICTURE_HEADER_SIZE) {
-            close_source(run);
             if (state.first_record) {
-                report_error(run, MSG_CANNOT_READ_SOURCE);
+                return MSG_CANNOT_READ_SOURCE;
             }
-            return;
+            return std::nullopt;
         }
-        const bool stop_run = run.deliverable.routines.handle_record(run);
-        if (stop_run) {
-            close_source(run);
-            return;
+        if (run.handle_record() == RunCourse::STOP) {
+            return std::nullopt;
         }
         state.first_record = false;
         const std::optional<std::uint32_t> next =
             walk_on_position(state.record_start, PictureHeader(state.record_header));
         if (!state.more_records || !next) {
-            close_source(run);
-            return;
+            return std::nullopt;
         }
-        seek_source(run, *next);
+        seek_source(run, SeekFrom::START, *next);
     }
 }
 
-// Banner, command tail, preparation, then the record loop with the source
-// open; a fatal file error ends the loop through the error exit.
-void run_steps(UtilityRun& run, bool& source_open) {
+// The source opened and its records walked; a fatal file error ends the
+// walk. Gives what the error exit is to say, if anything, once the source
+// is closed again.
+std::optional<MessageText> walk_source(UtilityRun& run) {
+    const OpenSource source(run);
+    if (!source.is_open()) {
+        return MSG_CANNOT_FIND_SOURCE;
+    }
+    try {
+        return walk_records(run);
+    } catch (const FatalFileError& error) {
+        return error.message;
+    }
+}
+
+// Banner, command tail, preparation, then the record loop and the error
+// exit.
+void run_steps(UtilityRun& run) {
     print_message(run, run.deliverable.banner);
     print_message(run, MSG_NOTICE);
     if (!parse_command_tail(run)) {
@@ -55,38 +62,22 @@ void run_steps(UtilityRun& run, bool& source_open) {
         beep(run);
         return;
     }
-    const ModeRoutines& routines = run.deliverable.routines;
-    if (routines.prepare != nullptr && !routines.prepare(run)) {
+    if (run.prepare() == RunCourse::STOP) {
         return;
     }
-    const platform::DosResult source = open_source(run);
-    if (!source.ok()) {
-        report_error(run, MSG_CANNOT_FIND_SOURCE);
-        return;
+    if (const std::optional<MessageText> failure = walk_source(run)) {
+        report_error(run, *failure);
     }
-    run.state.source_handle = source.value;
-    source_open = true;
-    try {
-        walk_records(run);
-    } catch (const FatalFileError& error) {
-        report_error(run, error.message);
-    }
-    source_open = false;
 }
 
 }  // namespace
 
 std::optional<platform::EndOfRun> run_utility(UtilityRun& run) {
-    bool source_open = false;
     try {
-        run_steps(run, source_open);
+        run_steps(run);
     } catch (platform::EndOfRun& end) {
-        if (source_open) {
-            close_source(run);
-        }
-        if (run.deliverable.routines.before_message != nullptr) {
-            run.deliverable.routines.before_message(run);
-        }
+        // The source closed itself on the way out.
+        run.before_message();
         return std::move(end);
     }
     return std::nullopt;

@@ -62,14 +62,14 @@ void copy_256_colour_picture(DisplayRun& run) {
 
 }  // namespace
 
-bool display_record(DisplayRun& run) {
+RunCourse display_record(DisplayRun& run) {
     run.state.more_records = true;
     if (!classify_record(run)) {
         if (run.state.first_record) {
             print_message(run, MSG_CANNOT_DISPLAY_FORMAT);
             beep(run);
         }
-        return true;
+        return RunCourse::STOP;
     }
     DisplayState& display = run.display;
     if (display.detection_pending) {
@@ -101,10 +101,10 @@ bool display_record(DisplayRun& run) {
             break;
         case ShowStep::HARDWARE_MESSAGE:
             print_message(run, MSG_CANNOT_DISPLAY_WITH_HARDWARE);
-            return false;
+            return RunCourse::GO_ON;
     }
     // Any key goes on, Escape included.
     read_key(run);
     restore_text_mode(run);
-    return false;
+    return RunCourse::GO_ON;
 }

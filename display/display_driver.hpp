@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/message_text.hpp"
+#include "core/utility_run.hpp"
 
 class DisplayRun;
 
@@ -13,5 +14,5 @@ inline constexpr MessageText MSG_CANNOT_DISPLAY_FORMAT{
     "Cannot display this picture format\r\n\n\xF4"};
 
 // Shows the record in `record_header`, whose body follows in the source.
-// True when the record is not displayable and the run has to stop.
-bool display_record(DisplayRun& run);
+// STOP when the record is not displayable and the run has to stop.
+RunCourse display_record(DisplayRun& run);

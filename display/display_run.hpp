@@ -1,5 +1,6 @@
 // A run of the display mode: the frame's run with the PC it shows the
-// pictures on and the display path's state.
+// pictures on and the display path's state, and the hooks the run calls
+// (display_run_hooks.cpp).
 #pragma once
 
 #include <string_view>
@@ -10,9 +11,14 @@
 
 class DisplayRun final : public UtilityRun {
   public:
-    DisplayRun(const Deliverable& fixed, platform::Platform machine, platform::Pc& hardware,
-               std::string_view tail)
-        : UtilityRun(fixed, machine, tail), pc(hardware) {}
+    DisplayRun(const DeliverableOf<DisplayRun>& fixed, platform::Platform machine,
+               platform::Pc& hardware, std::string_view tail)
+        : UtilityRun(UtilityMode::DISPLAY, fixed, machine, tail), pc(hardware) {}
+
+    // Each record shown (display_record).
+    RunCourse handle_record() override;
+    // Every message on a text screen (restore_text_mode).
+    void before_message() override;
 
     platform::Pc& pc;
     DisplayState display;

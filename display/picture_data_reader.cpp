@@ -13,8 +13,8 @@ bool ensure_data(DisplayRun& run) {
     if (reader.remaining > 0) {
         return true;
     }
-    run.state.transfer_count = DATA_REFILL_BYTES;
-    const std::uint16_t count = read_source(run, run.state.io_buffer);
+    const std::uint16_t count =
+        read_source(run, first_bytes(run.state.io_buffer, DATA_REFILL_BYTES));
     if (count == 0) {
         return false;
     }

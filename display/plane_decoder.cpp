@@ -118,8 +118,7 @@ void decode_planar_picture(DisplayRun& run) {
     }
     ProgramState& state = run.state;
     if (kind.palette_bytes != 0) {
-        state.transfer_count = kind.palette_bytes;
-        read_source(run, state.scratch_buffer);
+        read_source(run, first_bytes(state.scratch_buffer, kind.palette_bytes));
         std::copy_n(state.scratch_buffer.begin(), kind.palette_bytes,
                     display.palette_buffer.begin());
         load_dac_palette(run);
@@ -127,7 +126,6 @@ void decode_planar_picture(DisplayRun& run) {
     if (display.header_palette) {
         program_16_colour_palette(run);
     }
-    state.transfer_count = kind.reserved_bytes;
-    read_source(run, state.io_buffer);
+    read_source(run, first_bytes(state.io_buffer, kind.reserved_bytes));
     expand_plane_runs(run);
 }

@@ -178,12 +178,10 @@ void decode_strip_picture(DisplayRun& run) {
     ProgramState& state = run.state;
     DisplayState& display = run.display;
     const PictureKind& kind = *find_picture_kind(SIGNATURE_640X480X256, 0);
-    state.transfer_count = kind.palette_bytes;
-    read_source(run, state.io_buffer);
+    read_source(run, first_bytes(state.io_buffer, kind.palette_bytes));
     std::copy_n(state.io_buffer.begin(), kind.palette_bytes, display.palette_buffer.begin());
     load_dac_palette(run);
-    state.transfer_count = kind.reserved_bytes;
-    read_source(run, state.io_buffer);
+    read_source(run, first_bytes(state.io_buffer, kind.reserved_bytes));
 
     StripState strip;
     strip.first_line = 0;

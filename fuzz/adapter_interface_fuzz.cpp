@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FileMachine machine;
     machine.files.add_file(
         "FILM.CAP", (data[3] & 0x01) != 0 ? fixture::capture_file({record, record}) : record);
-    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), pc,
-                   " film.cap");
+    DisplayRun run(fixture::TEST_DISPLAY, machine.platform(), pc, " film.cap");
     run_utility(run);
     return 0;
 }

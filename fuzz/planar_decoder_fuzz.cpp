@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture::Bytes file(128, 0);
     file.insert(file.end(), data + 1, data + size);
     machine.files.add_file("FILM.CAP", file);
-    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(),
+    DisplayRun run(fixture::TEST_DISPLAY, machine.platform(),
                    fuzzing::session_pc(platform::sim::PcProfile::VGA), " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine.files.read_file(run.state.source_handle, run.state.record_header);

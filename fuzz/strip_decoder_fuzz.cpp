@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture::Bytes file = fixture::picture_header(0xC186, 0, 0);
     file.insert(file.end(), data + 1, data + size);
     machine.files.add_file("FILM.CAP", file);
-    DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), pc,
-                   " film.cap");
+    DisplayRun run(fixture::TEST_DISPLAY, machine.platform(), pc, " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine.files.read_file(run.state.source_handle, run.state.record_header);
     DisplayState& display = run.display;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "core/file_access.hpp"
 #include "core/messages.hpp"
@@ -27,18 +28,17 @@ Overwrite ask_overwrite(SplitRun& run) {
 // IoBuffer. A record that ends early is fatal; so are read and write errors.
 void copy_record(SplitRun& run) {
     ProgramState& state = run.state;
-    state.seek_origin = platform::SEEK_FROM_START;
-    seek_source(run, state.record_start);
+    seek_source(run, SeekFrom::START, state.record_start);
     std::uint32_t remaining = PictureHeader(state.record_header).record_size();
     // The first pass always runs: a record size of 0 leaves an empty file.
     do {
         const auto chunk =
             static_cast<std::uint16_t>(std::min<std::uint32_t>(remaining, COPY_CHUNK_BYTES));
-        state.transfer_count = chunk;
-        if (read_source(run, state.io_buffer) < chunk) {
+        const std::span<std::uint8_t> bytes = first_bytes(state.io_buffer, chunk);
+        if (read_source(run, bytes) < chunk) {
             fatal_file_error(MSG_INCOMPLETE_PICTURE);
         }
-        write_target(run, state.io_buffer);
+        write_target(run, bytes);
         remaining -= chunk;
     } while (remaining != 0);
 }
@@ -54,8 +54,7 @@ bool capture_record_follows(SplitRun& run) {
     if (!next) {
         return false;
     }
-    state.seek_origin = platform::SEEK_FROM_START;
-    seek_source(run, *next);
+    seek_source(run, SeekFrom::START, *next);
     HeaderBytes header{};
     const platform::DosResult read = run.platform.files.read_file(state.source_handle, header);
     return read.ok() && read.value == PICTURE_HEADER_SIZE &&
@@ -64,7 +63,7 @@ bool capture_record_follows(SplitRun& run) {
 
 }  // namespace
 
-bool extract_record(SplitRun& run) {
+RunCourse extract_record(SplitRun& run) {
     ProgramState& state = run.state;
     platform::DosFiles& files = run.platform.files;
     state.more_records = true;
@@ -73,7 +72,7 @@ bool extract_record(SplitRun& run) {
             print_message(run, MSG_NOT_CAP_FORMAT);
             beep(run);
         }
-        return true;
+        return RunCourse::STOP;
     }
     print_message(run, run.split.saving_message());
     print_output_name(run);
@@ -85,28 +84,28 @@ bool extract_record(SplitRun& run) {
     if (existing.ok()) {
         files.close_file(existing.value);
         if (ask_overwrite(run) == Overwrite::NO) {
-            return true;
+            return RunCourse::STOP;
         }
     } else if (existing.error != platform::DOS_FILE_NOT_FOUND) {
         report_error(run, MSG_CANNOT_ACCESS_TARGET);
-        return true;
+        return RunCourse::STOP;
     }
     const platform::DosResult created = files.create_file(state.target_name.data(), 0);
     if (!created.ok()) {
         report_error(run, MSG_CANNOT_ACCESS_TARGET);
-        return true;
+        return RunCourse::STOP;
     }
     state.target_handle = created.value;
     copy_record(run);
     files.close_file(state.target_handle);
     if (advance_name_counter(run)) {
-        return false;
+        return RunCourse::GO_ON;
     }
     if (capture_record_follows(run)) {
         print_message(run, MSG_PICTURES_NOT_SAVED);
         beep(run);
     }
-    return true;
+    return RunCourse::STOP;
 }
 
 bool advance_name_counter(SplitRun& run) {

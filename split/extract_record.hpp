@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
+#include "core/utility_run.hpp"
+
 class SplitRun;
 
 // Largest amount read and written in one step of the copy.
 inline constexpr std::uint16_t COPY_CHUNK_BYTES = 32000;
 
 // Copies the record in `record_header` into the file named by `target_name`,
-// asking before it overwrites one. Gives true (stop_run) when the run is to
-// end at once.
-bool extract_record(SplitRun& run);
+// asking before it overwrites one. Gives STOP when the run is to end at
+// once.
+RunCourse extract_record(SplitRun& run);
 
 // Steps the file-number digits and the "Saving Picture" counter together;
 // false when the digits already read "99" and nothing was stepped.

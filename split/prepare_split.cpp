@@ -5,13 +5,20 @@
 #include "split/output_name.hpp"
 #include "split/split_run.hpp"
 
+namespace {
+
+// The test open: the source opens, and closes again at once.
+bool source_opens(SplitRun& run) {
+    const OpenSource source(run);
+    return source.is_open();
+}
+
+}  // namespace
+
 PreparationResult prepare_split(SplitRun& run) {
-    platform::DosFiles& files = run.platform.files;
-    const platform::DosResult source = open_source(run);
-    if (!source.ok()) {
+    if (!source_opens(run)) {
         return {SplitPreparation::ERROR_EXIT, MSG_CANNOT_FIND_SOURCE};
     }
-    files.close_file(source.value);
     if (const std::optional<MessageText> refusal = validate_output_name(run)) {
         return {SplitPreparation::ERROR_EXIT, refusal};
     }

@@ -21,10 +21,8 @@ bool starts_with(const HeaderBytes& header, const char* magic) {
 std::span<const std::uint8_t> read_scratch(UtilityRun& run, std::uint32_t offset,
                                            std::uint16_t count) {
     ProgramState& state = run.state;
-    seek_source(run, offset);
-    state.transfer_count = count;
-    const std::span<std::uint8_t> area =
-        first_bytes(std::span<std::uint8_t>(state.scratch_buffer), count);
+    seek_source(run, SeekFrom::START, offset);
+    const std::span<std::uint8_t> area = first_bytes(state.scratch_buffer, count);
     const std::uint16_t got = read_source(run, area);
     std::fill(area.begin() + got, area.end(), 0);
     return area;
@@ -228,9 +226,4 @@ std::optional<FoundPicture> report_picture_type(UtilityRun& run) {
         print_message(run, *found->mode.colours);
     }
     return found;
-}
-
-bool report_picture_type_routine(UtilityRun& run) {
-    report_picture_type(run);
-    return false;
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 
-#include "core/deliverable.hpp"
 #include "core/message_text.hpp"
 #include "typeinfo/found_picture.hpp"
 
@@ -23,11 +22,6 @@ inline constexpr std::size_t HALVEX_DESCRIPTOR_BYTES = 18;
 // printed for the first one). Sets `more_records` only for a capture record
 // it recognised.
 std::optional<FoundPicture> report_picture_type(UtilityRun& run);
-
-// report_picture_type as the run calls it: it never stops the run.
-bool report_picture_type_routine(UtilityRun& run);
-// The type report needs no state of its own: its run is the frame's.
-inline constexpr ModeRoutines TYPE_REPORT_ROUTINES{nullptr, report_picture_type_routine, nullptr};
 
 // Report state, set afresh for every record.
 class TypeReport {

@@ -36,7 +36,7 @@ std::string picture_mode_text(const platform::sim::ScreenImage& screen);
 
 // Everything a run of the display path is made from.
 struct DisplaySetup {
-    const Deliverable& deliverable;
+    const DeliverableOf<DisplayRun>& deliverable;
     platform::sim::PcProfile profile;
     std::string command_tail;             // as DOS holds it: a blank, then the arguments
     platform::host::HostCharset charset;  // how names are written on the host

@@ -112,7 +112,7 @@ std::string report(const Bytes& file) {
     ScriptedConsole console;
     const std::string tail = command_tail();
     {
-        UtilityRun run(IMGKIND, {disk, console, console}, tail);
+        TypeReportRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
     return page_text(after_opening(IMGKIND, console.output()));

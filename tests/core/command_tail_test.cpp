@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/command_tail.hpp"
@@ -40,11 +41,12 @@ TEST(CommandTail, TakesTheNamesByTheBlankRules) {
     for (const TailCase& c : cases) {
         SCOPED_TRACE("tail \"" + c.tail + "\"");
         SimMachine machine;
-        UtilityRun run(fixture::test_deliverable(c.mode), machine.platform(), c.tail);
-        EXPECT_EQ(parse_command_tail(run), c.parsed);
+        const std::unique_ptr<UtilityRun> run =
+            fixture::make_run(c.mode, machine.platform(), machine.pc, c.tail);
+        EXPECT_EQ(parse_command_tail(*run), c.parsed);
         if (c.parsed) {
-            EXPECT_EQ(std::string(run.state.source_name.data()), c.source);
-            EXPECT_EQ(std::string(run.state.target_name.data()), c.target);
+            EXPECT_EQ(std::string(run->state.source_name.data()), c.source);
+            EXPECT_EQ(std::string(run->state.target_name.data()), c.target);
         }
     }
 }

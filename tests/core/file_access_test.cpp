@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/file_access.hpp"
 #include "core/messages.hpp"
@@ -17,7 +20,7 @@ using platform::sim::DosCall;
 // A run with the source and an output file open on the simulated disk.
 struct OpenFiles {
     SimMachine machine;
-    UtilityRun run{fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), ""};
+    SplitRun run{fixture::TEST_SPLIT, machine.platform(), ""};
 
     OpenFiles() {
         machine.files.add_file("FILM.CAP", fixture::Bytes{1, 2, 3, 4, 5, 6, 7, 8});
@@ -32,7 +35,7 @@ std::string fatal_message(const std::function<void()>& action) {
         action();
     } catch (const FatalFileError& error) {
         SimMachine machine;
-        UtilityRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+        SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
         print_message(run, error.message);
         return machine.console.output();
     }
@@ -41,10 +44,8 @@ std::string fatal_message(const std::function<void()>& action) {
 
 TEST(FileAccess, ReadsGiveWhatTheFileHoldsAndOnlyDosErrorsAreFatal) {
     OpenFiles open;
-    std::uint8_t buffer[16] = {};
-    open.run.state.transfer_count = 5;
-    EXPECT_EQ(read_source(open.run, buffer), 5);
-    open.run.state.transfer_count = 16;
+    std::array<std::uint8_t, 16> buffer{};
+    EXPECT_EQ(read_source(open.run, first_bytes(buffer, 5)), 5);
     EXPECT_EQ(read_source(open.run, buffer), 3);
     EXPECT_EQ(buffer[0], 6);
     EXPECT_EQ(read_source(open.run, buffer), 0);
@@ -58,12 +59,14 @@ TEST(FileAccess, ReadsGiveWhatTheFileHoldsAndOnlyDosErrorsAreFatal) {
 TEST(FileAccessDeathTest, CountBeyondTheBufferStopsBeforeAnyTransfer) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     OpenFiles open;
-    std::uint8_t buffer[4] = {};
-    open.run.state.transfer_count = 4;
-    EXPECT_EQ(read_source(open.run, buffer), 4);
-    open.run.state.transfer_count = 5;
-    EXPECT_DEATH(read_source(open.run, buffer), "");
-    EXPECT_DEATH(write_target(open.run, buffer), "");
+    std::array<std::uint8_t, 4> buffer{};
+    EXPECT_EQ(read_source(open.run, first_bytes(buffer, 4)), 4);
+    EXPECT_DEATH(read_source(open.run, first_bytes(buffer, 5)), "");
+    EXPECT_DEATH(write_target(open.run, first_bytes(buffer, 5)), "");
+    // Nor can one transfer be given more than DOS moves at once.
+    std::vector<std::uint8_t> too_many(std::size_t{UINT16_MAX} + 1);
+    EXPECT_DEATH(read_source(open.run, too_many), "");
+    EXPECT_DEATH(write_target(open.run, too_many), "");
     EXPECT_EQ(open.machine.files.calls().size(), 3U);  // open, create, the one read
 }
 
@@ -72,7 +75,6 @@ TEST(FileAccess, WriteFailuresTellAFullDiskFromAnError) {
     {
         OpenFiles open;
         open.machine.files.set_free_bytes(3);
-        open.run.state.transfer_count = 4;
         EXPECT_EQ(fatal_message([&] { write_target(open.run, bytes); }),
                   "Target drive is full.\r\n\n");
         EXPECT_EQ(*open.machine.files.file("OUT.PIC"), (fixture::Bytes{9, 8, 7}));
@@ -80,29 +82,24 @@ TEST(FileAccess, WriteFailuresTellAFullDiskFromAnError) {
     {
         OpenFiles open;
         open.machine.files.fail_call(DosCall::WRITE, 1, 5);
-        open.run.state.transfer_count = 4;
         EXPECT_EQ(fatal_message([&] { write_target(open.run, bytes); }),
                   "Cannot write to target file.\r\n\n");
     }
     {
         OpenFiles open;
-        open.run.state.transfer_count = 4;
         EXPECT_EQ(fatal_message([&] { write_target(open.run, bytes); }), "<returned>");
         EXPECT_EQ(*open.machine.files.file("OUT.PIC"), (fixture::Bytes{9, 8, 7, 6}));
     }
 }
 
-TEST(FileAccess, EverySeekIsFromTheStartUnlessAskedJustBefore) {
+TEST(FileAccess, EachSeekCountsFromWhereItsCallSays) {
     OpenFiles open;
-    EXPECT_EQ(seek_source(open.run, 3), 3U);
-    open.run.state.seek_origin = platform::SEEK_FROM_CURRENT;
-    EXPECT_EQ(seek_source(open.run, 2), 5U);
-    EXPECT_EQ(open.run.state.seek_origin, platform::SEEK_FROM_START);
-    EXPECT_EQ(seek_source(open.run, 2), 2U);
+    EXPECT_EQ(seek_source(open.run, SeekFrom::START, 3), 3U);
+    EXPECT_EQ(seek_source(open.run, SeekFrom::CURRENT, 2), 5U);
+    EXPECT_EQ(seek_source(open.run, SeekFrom::START, 2), 2U);
     // Beyond the end is no error; the next read finds nothing.
-    EXPECT_EQ(seek_source(open.run, 100), 100U);
-    std::uint8_t buffer[4] = {};
-    open.run.state.transfer_count = 4;
+    EXPECT_EQ(seek_source(open.run, SeekFrom::START, 100), 100U);
+    std::array<std::uint8_t, 4> buffer{};
     EXPECT_EQ(read_source(open.run, buffer), 0);
 }
 

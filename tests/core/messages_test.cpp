@@ -10,7 +10,7 @@ using fixture::SimMachine;
 
 TEST(Messages, ErrorReportIsBannerThenMessageThenBeep) {
     SimMachine machine;
-    UtilityRun run(fixture::test_deliverable(UtilityMode::TYPE_REPORT), machine.platform(), "");
+    TypeReportRun run(fixture::TEST_TYPE_REPORT, machine.platform(), "");
     report_error(run, MSG_TARGET_DRIVE_FULL);
     EXPECT_EQ(machine.console.transcript(),
               "********************* ERROR *********************\r\n"
@@ -19,7 +19,7 @@ TEST(Messages, ErrorReportIsBannerThenMessageThenBeep) {
 
 TEST(Messages, PrintStopsAtTheTerminatorAndKeepsLineBreaks) {
     SimMachine machine;
-    UtilityRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     print_message(run, MSG_CONTINUE_PROMPT);
     const char name[] = {'A', ':', 'X', static_cast<char>(MESSAGE_END), 'Z'};
     print_message(run, MessageText::in_place(name));
@@ -29,7 +29,7 @@ TEST(Messages, PrintStopsAtTheTerminatorAndKeepsLineBreaks) {
 
 TEST(Messages, BeepLoadsTheTimerForThreeHundredHertz) {
     SimMachine machine;
-    UtilityRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     beep(run);
     EXPECT_EQ(machine.console.beeps(), 1);
     EXPECT_EQ(machine.console.beep_divisor(), 4000);
@@ -39,7 +39,7 @@ TEST(Messages, BeepLoadsTheTimerForThreeHundredHertz) {
 TEST(Messages, KeyReadGivesTheCharacterCode) {
     SimMachine machine;
     machine.console.add_keys(std::string("y\0", 2));
-    UtilityRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     EXPECT_EQ(read_key(run), 'y');
     EXPECT_EQ(read_key(run), 0);
     EXPECT_EQ(read_key(run), KEY_ESCAPE);     // the script has run out

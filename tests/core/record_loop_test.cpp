@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ const std::string LINE_320X200 =
     "Picture is in Vistaloom Live! format: 320x200 256 color mode.\r\n";
 const std::string LINE_640X480 =
     "Picture is in Vistaloom Live! format: 640x480 256 color mode.\r\n";
+
+Bytes slice_of(const Bytes& bytes, std::size_t count) {
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)};
+}
 
 struct LoopCase {
     const char* what;
@@ -166,6 +171,57 @@ TEST(RecordLoop, FailedHeaderReadIsAnErrorOnlyForTheFirstRecord) {
                   failing_read == 1 ? ERROR_BANNER + "Cannot read from source file.\r\n\n"
                                     : LINE_640X350);
         EXPECT_EQ(machine.files.open_handles(), 0U);
+    }
+}
+
+// Whether every handle the source was opened with is closed again.
+bool source_closed(const SimMachine& machine) {
+    std::vector<std::uint16_t> open;
+    for (const platform::sim::DosCallRecord& call : machine.files.calls()) {
+        if (call.call == DosCall::OPEN && call.name == "film.cap" && call.result.ok()) {
+            open.push_back(call.result.value);
+        } else if (call.call == DosCall::CLOSE) {
+            std::erase(open, call.handle);
+        }
+    }
+    return open.empty();
+}
+
+// A file error in the middle of a record takes the error exit, and the
+// source closes on that way out too: a host program that runs one file
+// after another would otherwise keep a descriptor open for each.
+TEST(RecordLoop, SourceClosesOnTheErrorExit) {
+    struct FatalCase {
+        const char* what;
+        UtilityMode mode;
+        Bytes file;
+        int failing_read;  // 0 for none
+        std::string tail;
+        std::string ends_with;
+    };
+    const std::string cannot_read = ERROR_BANNER + "Cannot read from source file.\r\n\n";
+    const FatalCase cases[] = {
+        {"type report, directory read fails", UtilityMode::TYPE_REPORT,
+         fixture::halvex_file({{0x0200, 0x0013}}, 1), 2, " film.cap", cannot_read},
+        {"display, picture read fails", UtilityMode::DISPLAY,
+         fixture::picture_record(0xC185, 0, 64128), 2, " film.cap", cannot_read},
+        {"split, record cut short", UtilityMode::SPLIT,
+         slice_of(fixture::picture_record(0xC184, 3, 300), 200), 0, " film.cap holiday",
+         ERROR_BANNER + "Incomplete picture detected in source file.\r\n\n"},
+    };
+    for (const FatalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimMachine machine;
+        machine.files.add_file("FILM.CAP", c.file);
+        machine.console.add_keys("y");
+        if (c.failing_read != 0) {
+            machine.files.fail_call(DosCall::READ, c.failing_read, platform::DOS_ACCESS_DENIED);
+        }
+        machine.run(c.mode, c.tail);
+        const std::string output = machine.output_after_opening(c.mode);
+        ASSERT_GE(output.size(), c.ends_with.size()) << output;
+        EXPECT_EQ(output.substr(output.size() - c.ends_with.size()), c.ends_with);
+        EXPECT_TRUE(source_closed(machine));
     }
 }
 

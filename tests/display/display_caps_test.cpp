@@ -22,8 +22,7 @@ constexpr std::uint8_t UNTOUCHED = 0xAB;
 // Detection on one machine, from a ScratchBuffer full of UNTOUCHED.
 struct Detection {
     explicit Detection(const PcHardware& hardware)
-        : machine(hardware),
-          run(fixture::test_deliverable(UtilityMode::DISPLAY), machine.platform(), machine.pc, "") {
+        : machine(hardware), run(fixture::TEST_DISPLAY, machine.platform(), machine.pc, "") {
         run.state.scratch_buffer.fill(UNTOUCHED);
         caps.display_caps = 0xFF;
         detect_display_caps(run, caps);

@@ -40,8 +40,8 @@ struct DisplayMachine {
     // Shows the capture file `file` in display mode.
     void run(const Bytes& file) {
         machine.files.add_file("FILM.CAP", file);
-        DisplayRun utility(test_deliverable(UtilityMode::DISPLAY),
-                           {machine.files, machine.console, keeper}, machine.pc, " film.cap");
+        DisplayRun utility(TEST_DISPLAY, {machine.files, machine.console, keeper}, machine.pc,
+                           " film.cap");
         run_utility(utility);
     }
     [[nodiscard]] std::string output() const {
@@ -60,8 +60,7 @@ struct DisplayMachine {
 struct RecordAtHand {
     explicit RecordAtHand(const Bytes& file,
                           platform::sim::PcProfile profile = platform::sim::PcProfile::VGA)
-        : machine(profile),
-          run(test_deliverable(UtilityMode::DISPLAY), machine.platform(), machine.pc, " film.cap") {
+        : machine(profile), run(TEST_DISPLAY, machine.platform(), machine.pc, " film.cap") {
         machine.files.add_file("FILM.CAP", file);
         run.state.source_handle = machine.files.open_file("FILM.CAP", 0).value;
         machine.files.read_file(run.state.source_handle, run.state.record_header);

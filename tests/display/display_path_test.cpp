@@ -291,8 +291,8 @@ TEST(DisplayPath, EndOfRunAtAKeyWaitClosesTheSourceOnATextScreen) {
         "FILM.CAP", fixture::capture_file({record_of({"", 3, 0}, a), record_of({"", 3, 0}, a)}));
     std::optional<platform::EndOfRun> ended;
     {
-        DisplayRun run(fixture::test_deliverable(UtilityMode::DISPLAY),
-                       {machine.files, machine.console, ending}, machine.pc, " film.cap");
+        DisplayRun run(fixture::TEST_DISPLAY, {machine.files, machine.console, ending}, machine.pc,
+                       " film.cap");
         ended = run_utility(run);
     }
     ASSERT_TRUE(ended.has_value());

@@ -8,6 +8,7 @@
 #include "display/video_mode.hpp"
 #include "split/split_run.hpp"
 #include "tests/display/display_fixture.hpp"
+#include "typeinfo/type_report_run.hpp"
 
 namespace {
 
@@ -66,10 +67,11 @@ TEST(ModeSwitch, OtherModesNeverTouchTheVideoMode) {
     static_assert(!std::is_invocable_v<decltype(set_picture_video_mode), SplitRun&>);
     static_assert(!std::is_invocable_v<decltype(restore_text_mode), UtilityRun&>);
     static_assert(!std::is_invocable_v<decltype(restore_text_mode), SplitRun&>);
-    for (const UtilityMode mode : {UtilityMode::TYPE_REPORT, UtilityMode::SPLIT}) {
-        SCOPED_TRACE(static_cast<int>(mode));
-        EXPECT_EQ(fixture::test_deliverable(mode).routines.before_message, nullptr);
-    }
+    // Their before-message hook is the frame's own, which does nothing.
+    using FramesOwnHook = void (UtilityRun::*)();
+    static_assert(std::is_same_v<decltype(&TypeReportRun::before_message), FramesOwnHook>);
+    static_assert(std::is_same_v<decltype(&SplitRun::before_message), FramesOwnHook>);
+    static_assert(!std::is_same_v<decltype(&DisplayRun::before_message), FramesOwnHook>);
     fixture::SimMachine machine;
     machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 7, 128));
     machine.console.add_keys("y");

@@ -169,7 +169,7 @@ TEST(ExtractRecord, NumbersUpTo99AndSaysWhenPicturesAreLeftOver) {
 
 TEST(ExtractRecord, CountersStepTogetherFrom01To99) {
     SimMachine machine;
-    SplitRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     const std::string start = "C:\\PICS\\HOLIDA01.PIC";
     std::copy(start.begin(), start.end(), run.state.target_name.begin());
     run.state.name_digits = 14;

@@ -27,7 +27,7 @@ struct Validated {
 
 // Validates `typed` as the second argument of a split run on `machine`.
 Validated validate(SimMachine& machine, const std::string& typed) {
-    SplitRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     std::memcpy(run.state.target_name.data(), typed.data(),
                 std::min(typed.size(), run.state.target_name.size()));
     const std::optional<MessageText> refusal = validate_output_name(run);
@@ -202,7 +202,7 @@ TEST(OutputName, ChecksCharactersByTheDosVersion) {
     for (const int version : {5, 3, 2}) {
         SimMachine machine;
         machine.files.set_dos_major_version(static_cast<std::uint8_t>(version));
-        SplitRun run(fixture::test_deliverable(UtilityMode::SPLIT), machine.platform(), "");
+        SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
         for (const CharCase& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "DOS " << version << ", character 0x" << std::hex << int{c.character});
