@@ -104,8 +104,11 @@ class FileObject {
         }
     }
 
-    // Writes the object to `out`; false when something could not be held or
-    // written.
+    // errno of the first text that could not be held, 0 when all was: the
+    // object is not whole then, and is not written.
+    [[nodiscard]] int hold_error() const { return hold_error_; }
+
+    // Writes the object to `out`; false when a write fails.
     bool write_to(std::FILE* out, const std::string& path) {
         const bool capture = first_found_ && first_found_->format == PictureFormat::CAPTURE;
         const std::string_view format =
@@ -120,8 +123,7 @@ class FileObject {
             written = put(out, R"(,"header":)") &&
                       put(out, json_text(stated_header_json(*first_found_->header))) && written;
         }
-        written = put(out, "}\n") && written;
-        return written && held_;
+        return put(out, "}\n") && written;
     }
 
   private:
@@ -135,14 +137,16 @@ class FileObject {
 
     // One more item of a JSON array.
     void add_item(HeldText& items, const std::string& json) {
-        held_ = (items.empty() || items.add(",")) && items.add(json) && held_;
+        if (hold_error_ == 0 && !((items.empty() || items.add(",")) && items.add(json))) {
+            hold_error_ = errno != 0 ? errno : EIO;
+        }
     }
 
     HeldText& lines_;
     HeldText& records_;
     off_t file_size_;
     std::optional<FoundPicture> first_found_;
-    bool held_ = true;
+    int hold_error_ = 0;
 };
 
 // The type report's run over one file, which hands what it found in each
@@ -204,13 +208,14 @@ bool report_file(const DeliverableOf<JsonReportRun>& json_report, const std::str
         written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && written;
         return false;
     }
-    if (!object.write_to(stdout, path)) {
-        if (errno != 0) {
-            std::fprintf(stderr, "imgkind: %s: %s\n", path.c_str(),
-                         std::strerror(errno));  // NOLINT(concurrency-mt-unsafe): one thread
-        }
+    if (object.hold_error() != 0) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
+        std::fprintf(stderr, "imgkind: %s: cannot hold the report: %s\n", path.c_str(),
+                     std::strerror(object.hold_error()));
         written = false;
+        return true;
     }
+    written = object.write_to(stdout, path) && written;
     return true;
 }
 
