@@ -1,6 +1,7 @@
 #include "apps/each_file.hpp"
 
 #include "core/messages.hpp"
+#include "platform/host/shown_names.hpp"
 
 void AfterOpening::put_char(std::uint8_t byte) {
     // run_utility prints the banner and the notice before anything else.
@@ -20,8 +21,9 @@ std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliver
         console.put_char(static_cast<std::uint8_t>(byte));
     }
     for (const std::string& name : names) {
-        // The name as the user wrote it, in the DOS text's line ends.
-        console.put_host_text(name + ":\r\n");
+        // The name as the user wrote it (quoted when it holds control
+        // characters), in the DOS text's line ends.
+        console.put_host_text(platform::host::shown_name(name) + ":\r\n");
         AfterOpening after_opening(console, opening);
         std::optional<platform::EndOfRun> ended = run_file(name, after_opening);
         if (ended) {

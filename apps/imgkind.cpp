@@ -8,6 +8,7 @@
 #include "apps/host_main.hpp"
 #include "apps/json_report.hpp"
 #include "apps/program_info.hpp"
+#include "platform/host/process_start.hpp"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr ProgramInfo INFO{
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::host::start_host_process();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
     if (answer_info_request(INFO, arguments)) {
         return 0;

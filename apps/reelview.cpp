@@ -10,6 +10,7 @@
 #include "apps/each_file.hpp"
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
+#include "platform/host/process_start.hpp"
 #include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
@@ -26,6 +27,7 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::host::start_host_process();
     const viewer::ParsedOptions parsed =
         viewer::parse_viewer_options(program_arguments(argc, argv));
     if (!parsed.error.empty()) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/host/dos_names.hpp"
+#include "platform/host/shown_names.hpp"
 
 namespace viewer {
 
@@ -34,14 +35,16 @@ CaptureFolders capture_folders(const std::filesystem::path& folder,
     for (const std::string& capture : captures) {
         const std::string stem = capture_stem(capture);
         if (stem.empty() || stem == "." || stem == "..") {
-            result.error = "'" + capture + "' names no file to name a folder after";
+            result.error =
+                platform::host::quoted_name(capture) + " names no file to name a folder after";
             return result;
         }
         for (std::size_t earlier = 0; earlier < stems.size(); ++earlier) {
             if (platform::host::same_ignoring_case(stems[earlier], stem)) {
-                result.error = "'" + captures[earlier] + "' and '" + capture +
-                               "' would both put their pictures in " +
-                               (folder / stems[earlier]).string();
+                result.error = platform::host::quoted_name(captures[earlier]) + " and " +
+                               platform::host::quoted_name(capture) +
+                               " would both put their pictures in " +
+                               platform::host::shown_name((folder / stems[earlier]).string());
                 return result;
             }
         }

@@ -1,6 +1,7 @@
 #include "viewer/display_machine.hpp"
 
 #include "platform/host/dos_names.hpp"
+#include "platform/host/shown_names.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 
 namespace viewer {
@@ -48,7 +49,7 @@ std::string picture_mode_text(const platform::sim::ScreenImage& screen) {
 }
 
 PngProvenance provenance(const ShownPicture& picture, const DisplaySetup& setup) {
-    return {setup.software,       picture.capture.filename().string(),
+    return {setup.software,       platform::host::shown_name(picture.capture.filename().string()),
             picture.number,       picture.count,
             picture.record_start, std::string(platform::sim::profile_name(setup.profile))};
 }

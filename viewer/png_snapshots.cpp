@@ -1,4 +1,5 @@
 #include "viewer/png_snapshots.hpp"
+#include "platform/host/shown_names.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +29,7 @@ bool PngSnapshots::write_oldest() {
                               : bytes.empty()       ? "out of memory"
                                               : save_png(bytes, oldest.path, settings_.overwrite);
     if (!error.empty()) {
-        failure_ = oldest.path.string() + ": " + error;
+        failure_ = platform::host::shown_name(oldest.path.string()) + ": " + error;
         return false;
     }
     return true;
@@ -40,7 +41,8 @@ std::uint16_t PngSnapshots::read_key() {
         std::error_code error;
         std::filesystem::create_directories(settings_.folder, error);
         if (error) {
-            throw platform::EndOfRun{settings_.folder.string() + ": " + error.message()};
+            throw platform::EndOfRun{platform::host::shown_name(settings_.folder.string()) + ": " +
+                                     error.message()};
         }
         digits_ = std::max(LEAST_DIGITS, static_cast<int>(std::to_string(picture.count).size()));
     }

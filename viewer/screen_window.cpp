@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/host/shown_names.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "viewer/png_file.hpp"
 
@@ -379,7 +380,8 @@ void ScreenWindow::save(const ShownPicture& picture) {
     const std::filesystem::path path = free_name_for(picture);
     const std::string error =
         write_png(picture.screen, provenance(picture, *setup_), PixelShape::NATIVE, path, false);
-    say_(error.empty() ? "Saved " + path.string() : path.string() + ": " + error, !error.empty());
+    const std::string shown = platform::host::shown_name(path.string());
+    say_(error.empty() ? "Saved " + shown : shown + ": " + error, !error.empty());
 }
 
 }  // namespace viewer

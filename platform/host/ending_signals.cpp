@@ -14,7 +14,28 @@ namespace platform::host {
 
 namespace {
 
-constexpr std::array<int, 4> ENDING_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal from outside the program whose default action ends it: the
+// user's (Ctrl-C, Ctrl-\\, a closed terminal), kill's, timers' and limits',
+// and the real-time signals. SIGPIPE and SIGXFSZ are ignored instead, so a
+// failed write is reported as one; the signals of a fault in the program
+// itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP) keep
+// their default action, since nothing it holds can be trusted then.
+constexpr std::array FIXED_ENDING_SIGNALS{SIGHUP,  SIGINT,  SIGQUIT,  SIGTERM,   SIGALRM,
+                                          SIGUSR1, SIGUSR2, SIGPROF,  SIGVTALRM, SIGXCPU,
+                                          SIGIO,   SIGPWR,  SIGSTKFLT};
+
+// The set of them all; the real-time signals are known only at run time.
+sigset_t ending_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal_number : FIXED_ENDING_SIGNALS) {
+        sigaddset(&set, signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        sigaddset(&set, signal_number);
+    }
+    return set;
+}
 
 // One file that an ending signal removes. The path is written before the
 // place is armed and the place disarmed before it is given up, so the
@@ -51,7 +72,11 @@ void on_ending_signal(int signal_number) {
 
 void install_handlers() {
     std::call_once(ending.installed, [] {
-        for (const int signal_number : ENDING_SIGNALS) {
+        const sigset_t ending_set = ending_signal_set();
+        for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+            if (sigismember(&ending_set, signal_number) != 1) {
+                continue;
+            }
             struct sigaction current {};
             ::sigaction(signal_number, nullptr, &current);
             if (current.sa_handler == SIG_IGN) {
@@ -60,10 +85,7 @@ void install_handlers() {
             struct sigaction handler {};
             handler.sa_handler = on_ending_signal;
             handler.sa_flags = SA_RESTART;
-            sigemptyset(&handler.sa_mask);
-            for (const int other : ENDING_SIGNALS) {
-                sigaddset(&handler.sa_mask, other);
-            }
+            handler.sa_mask = ending_set;
             ::sigaction(signal_number, &handler, nullptr);
         }
     });
@@ -97,11 +119,7 @@ RemovedIfInterrupted::~RemovedIfInterrupted() {
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {
-    sigset_t ending_set;
-    sigemptyset(&ending_set);
-    for (const int signal_number : ENDING_SIGNALS) {
-        sigaddset(&ending_set, signal_number);
-    }
+    const sigset_t ending_set = ending_signal_set();
     ::pthread_sigmask(SIG_BLOCK, &ending_set, &previous_);
 }
 

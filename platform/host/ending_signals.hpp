@@ -1,6 +1,8 @@
 // What a program leaves behind when a signal ends it (Ctrl-C, SIGTERM, a
-// terminal that goes away, SIGQUIT): no file it was still writing, since a
-// file cut short must not look whole, and a terminal with its own settings.
+// terminal that goes away, SIGQUIT, SIGALRM, SIGUSR1, a CPU-time limit and
+// every other signal from outside whose default action ends the program):
+// no file it was still writing, since a file cut short must not look whole,
+// and a terminal with its own settings.
 // The handlers go in at the first use; a signal the program was started to
 // ignore stays ignored.
 #pragma once

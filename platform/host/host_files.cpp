@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/host/dos_names.hpp"
 #include "platform/host/ending_signals.hpp"
@@ -21,6 +22,64 @@ namespace {
 bool read_only(const struct stat& info) {
     return (info.st_mode & S_IWUSR) == 0;
 }
+
+// The lock on the whole of a file being written, of its open file
+// description: two runs never write one file at the same time, and a
+// lock another run holds counts as a file that cannot be opened for
+// writing, as DOS's sharing rules refuse such a file.
+struct flock whole_file(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+// A file system that keeps no locks (EINVAL, ENOLCK) is written as before.
+bool locked_elsewhere(int error_number) {
+    return error_number == EAGAIN || error_number == EACCES;
+}
+
+// Takes the write lock of `descriptor`, opened for writing; false when
+// another run holds a lock on the file.
+bool lock_for_writing(int descriptor) {
+    struct flock lock = whole_file(F_WRLCK);
+    return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0 || !locked_elsewhere(errno);
+}
+
+// Whether another run holds a lock on the file of `descriptor`, opened for
+// reading or writing.
+bool locked_by_another_run(int descriptor) {
+    struct flock lock = whole_file(F_WRLCK);
+    return ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Whether `path` still names the file of `descriptor`.
+bool still_named(const std::string& path, int descriptor) {
+    struct stat named {};
+    struct stat opened {};
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(descriptor, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// A descriptor closed when the object goes, if one was given.
+class DescriptorHeld {
+  public:
+    DescriptorHeld() = default;
+    ~DescriptorHeld() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    DescriptorHeld(const DescriptorHeld&) = delete;
+    DescriptorHeld& operator=(const DescriptorHeld&) = delete;
+    // Holds `descriptor`, where none is held yet.
+    int hold(int descriptor) { return descriptor_ = descriptor; }
+    // Gives the descriptor up to the caller, who closes it.
+    int release() { return std::exchange(descriptor_, -1); }
+
+  private:
+    int descriptor_ = -1;
+};
 
 }  // namespace
 
@@ -82,7 +141,12 @@ DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
     }
     // Files opened by name are only ever read, so the host file is opened
     // for reading alone: a source can never be written, whatever happens.
-    return keep(::open(host.path.c_str(), O_RDONLY | O_CLOEXEC), nullptr);
+    const DosResult opened = keep(::open(host.path.c_str(), O_RDONLY | O_CLOEXEC), nullptr);
+    if (opened.ok() && access != ACCESS_READ && locked_by_another_run(opened.value)) {
+        close_file(opened.value);
+        return {0, DOS_ACCESS_DENIED};
+    }
+    return opened;
 }
 
 DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
@@ -90,9 +154,17 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
     if (host.error != 0) {
         return {0, host.error};
     }
+    const char* path = host.path.c_str();
     struct stat info {};
-    const bool exists = ::lstat(host.path.c_str(), &info) == 0;
-    if (exists) {
+    // An existing file is replaced by a new one under its name, never
+    // written through: a file's other names (hard links) keep what they
+    // hold. The old file is locked as a file being written is, and stays
+    // locked until the new one is: a run that finds the old file cannot
+    // take it over meanwhile, and one that locks it later sees that the
+    // name is no longer its. A run that makes the new file first wins the
+    // name, and this one is refused.
+    DescriptorHeld replaced;
+    if (::lstat(path, &info) == 0) {
         // A link is no DOS file: what it points to is never written. Emptying
         // a file that this run holds open (the source, under one of its
         // names) would destroy what is being read: DOS's sharing rules
@@ -100,12 +172,33 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
         if (!S_ISREG(info.st_mode) || read_only(info) || is_open(info.st_dev, info.st_ino)) {
             return {0, DOS_ACCESS_DENIED};
         }
+        const int old = replaced.hold(::open(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (old < 0) {
+            return {0, dos_error_from_errno(errno)};
+        }
+        if (!lock_for_writing(old) || !still_named(host.path, old)) {
+            return {0, DOS_ACCESS_DENIED};
+        }
+        if (::unlink(path) != 0) {
+            // A folder that takes no new entry leaves the file's own name the
+            // only one to write: there it is emptied and written, as DOS
+            // wrote it, still under this run's lock.
+            if ((errno == EACCES || errno == EPERM) && ::ftruncate(old, 0) == 0) {
+                const EndingSignalsHeld held;
+                return keep(replaced.release(), &host.path);
+            }
+            return {0, dos_error_from_errno(errno)};
+        }
     }
-    // A new file is made where the name stands and nowhere else; an existing
-    // one is emptied only while it is still that plain file.
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (exists ? O_TRUNC : O_CREAT | O_EXCL);
+    // The new file is made where the name stands and nowhere else.
     const EndingSignalsHeld held;
-    return keep(::open(host.path.c_str(), flags, 0666), &host.path);
+    const int created = ::open(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0666);
+    if (created >= 0 && (!lock_for_writing(created) || !still_named(host.path, created))) {
+        // Another run took the name first; the file is its to replace.
+        ::close(created);
+        return {0, DOS_ACCESS_DENIED};
+    }
+    return keep(created, &host.path);
 }
 
 void HostFiles::close_file(std::uint16_t handle) {

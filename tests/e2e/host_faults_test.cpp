@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,30 @@ TEST(HostFaults, ClosedStandardStreamsEndTheRunCleanly) {
             EXPECT_EQ(folder.read("SNIP02.PIC"), SECOND);
         }
         EXPECT_EQ(folder.read("film.cap"), FILM);
+    }
+}
+
+// Started without standard error (`2>&-`), and without standard output as
+// well, the program's next file must not become descriptor 2: the beep of
+// a record cut short would land in that file.
+TEST(HostFaults, ClosedStandardErrorTakesNoBeepIntoAFile) {
+    const Bytes cut = first_bytes(SECOND, 20000);
+    for (const bool output_closed : {false, true}) {
+        SCOPED_TRACE(output_closed ? "2>&- >&-" : "2>&-");
+        TempFolder folder;
+        folder.write("trunc.cap", fixture::concat({FIRST, cut}));
+        std::filesystem::create_directory(folder.path() / "sn");
+        fixture::ProcessOptions options{folder.path()};
+        options.close_error = true;
+        options.close_output = output_closed;
+        options.standard_input = "y";
+        const auto result = fixture::run_program("reelsnip", {"trunc.cap", "sn/x"}, options);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(folder.read("sn/X01.PIC"), FIRST);
+        const Bytes second = folder.read("sn/X02.PIC");
+        EXPECT_LE(second.size(), cut.size());
+        EXPECT_EQ(second, first_bytes(cut, std::min(second.size(), cut.size())));
+        EXPECT_EQ(folder.read("trunc.cap"), fixture::concat({FIRST, cut}));
     }
 }
 

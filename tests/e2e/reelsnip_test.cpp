@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,6 +249,149 @@ TEST(ReelsnipProgram, RefusesALinkAtAnOutputName) {
     }
 }
 
+// After "Overwrite? y" the name gets a new file: the file's other names (a
+// hard link outside the target folder) keep what they held.
+TEST(ReelsnipProgram, OverwritingReplacesTheNameNotTheFileLinkedThere) {
+    TempFolder folder;
+    folder.write("film.cap", FILM);
+    fs::create_directory(folder.path() / "elsewhere");
+    folder.write("elsewhere/kept.pic", {7, 7});
+    fs::create_hard_link(folder.path() / "elsewhere" / "kept.pic", folder.path() / "HOLIDA01.PIC");
+    ProcessOptions options{folder.path()};
+    options.standard_input = "yy";
+    const auto result = fixture::run_program("reelsnip", {"film.cap", "holiday"}, options);
+    EXPECT_EQ(result.out, OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n" +
+                              saving(" 1", "HOLIDA01.PIC") + OVERWRITE + "y\r\n" +
+                              saving(" 2", "HOLIDA02.PIC"));
+    EXPECT_EQ(folder.read("elsewhere/kept.pic"), (Bytes{7, 7}));
+    EXPECT_EQ(fs::hard_link_count(folder.path() / "elsewhere" / "kept.pic"), 1U);
+    EXPECT_EQ(folder.read("HOLIDA01.PIC"), FIRST);
+}
+
+// reelsnip in a folder with its standard input and output on pipes of the
+// test's, so that the test acts while the program waits at a prompt.
+class Conversation {
+  public:
+    Conversation(const fs::path& folder, const std::vector<std::string>& arguments) {
+        int input[2];
+        int output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
+            return;
+        }
+        std::vector<std::string> words{REEL_BIN_DIR "/reelsnip"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        std::signal(SIGPIPE, SIG_IGN);  // a program that ends early fails the test, not ends it
+        child_ = ::fork();
+        if (child_ == 0) {
+            const int no_beeps = ::open("/dev/null", O_WRONLY);
+            if (::dup2(input[0], STDIN_FILENO) < 0 || ::dup2(output[1], STDOUT_FILENO) < 0 ||
+                ::dup2(no_beeps, STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0) {
+                ::_exit(126);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ::close(output[1]);
+        keys_ = input[1];
+        output_ = output[0];
+    }
+    ~Conversation() { finish(); }
+    Conversation(const Conversation&) = delete;
+    Conversation& operator=(const Conversation&) = delete;
+
+    // Reads until the output ends with `text`; false when it ends before.
+    bool wait_for(const std::string& text) {
+        while (said_.size() < text.size() ||
+               said_.compare(said_.size() - text.size(), text.size(), text) != 0) {
+            char byte = 0;
+            if (::read(output_, &byte, 1) != 1) {
+                return false;
+            }
+            said_ += byte;
+        }
+        return true;
+    }
+    void send(const std::string& keys) const {
+        EXPECT_EQ(::write(keys_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    // Ends the input, reads the rest and waits for the program to end; all
+    // it printed.
+    const std::string& finish() {
+        if (child_ > 0) {
+            ::close(keys_);
+            wait_for(std::string(1, '\0'));  // never printed: reads to the end
+            ::close(output_);
+            ::waitpid(child_, nullptr, 0);
+            child_ = -1;
+        }
+        return said_;
+    }
+
+  private:
+    pid_t child_ = -1;
+    int keys_ = -1;
+    int output_ = -1;
+    std::string said_;
+};
+
+// The lock a run takes on a file it writes, held as another run holds it.
+class LockHeld {
+  public:
+    explicit LockHeld(const fs::path& path)
+        : descriptor_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(descriptor_, F_OFD_SETLK, &lock), 0) << path;
+    }
+    ~LockHeld() { ::close(descriptor_); }
+    LockHeld(const LockHeld&) = delete;
+    LockHeld& operator=(const LockHeld&) = delete;
+
+  private:
+    int descriptor_;
+};
+
+// A file another run is writing (it holds the lock) cannot be opened for
+// writing, whether it is locked when the split comes to its name or while
+// the overwrite prompt waits. It keeps what the other run wrote.
+TEST(ReelsnipProgram, AFileAnotherRunWritesCannotBeOpened) {
+    for (const bool at_the_prompt : {false, true}) {
+        SCOPED_TRACE(at_the_prompt ? "locked at the overwrite prompt" : "locked before");
+        TempFolder folder;
+        folder.write("film.cap", FILM);
+        folder.write("HOLIDA01.PIC", {7, 7});
+        std::unique_ptr<LockHeld> lock;
+        if (!at_the_prompt) {
+            lock = std::make_unique<LockHeld>(folder.path() / "HOLIDA01.PIC");
+        }
+        Conversation run(folder.path(), {"film.cap", "holiday"});
+        ASSERT_TRUE(run.wait_for("Continue? (y/n) "));
+        run.send("y");
+        if (at_the_prompt) {
+            ASSERT_TRUE(run.wait_for(OVERWRITE));
+            lock = std::make_unique<LockHeld>(folder.path() / "HOLIDA01.PIC");
+            run.send("y");
+        }
+        std::string expected = OPENING + saved_in("HOLIDA01.PIC") + "y\r\n\n";
+        expected += saving(" 1", "HOLIDA01.PIC");
+        if (at_the_prompt) {
+            expected += OVERWRITE + "y\r\n";
+        }
+        expected += NO_ACCESS;
+        EXPECT_EQ(run.finish(), expected);
+        EXPECT_EQ(folder.read("HOLIDA01.PIC"), (Bytes{7, 7}));
+        EXPECT_EQ(listing(folder.path()), (std::vector<std::string>{"HOLIDA01.PIC", "film.cap"}));
+    }
+}
+
 // Starts reelsnip in `folder` on big.cap into out/big, with "y" for its
 // prompt and its output sent to console.txt.
 pid_t start_split(const fs::path& folder) {
@@ -271,7 +415,9 @@ pid_t start_split(const fs::path& folder) {
 // what it printed to a file is all there.
 TEST(ReelsnipProgram, StoppedMidRecordItRemovesThePartialFile) {
     constexpr std::uint32_t BIG = 64U << 20;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+          SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(signal_number);
         TempFolder folder;
         folder.write("big.cap", fixture::concat({FIRST, fixture::picture_header(0xC186, 0, BIG)}));
@@ -301,6 +447,43 @@ TEST(ReelsnipProgram, StoppedMidRecordItRemovesThePartialFile) {
     }
 }
 
+// Two splits into one target: the second comes to the file the first is
+// writing and cannot open it; the file holds the first's record alone.
+TEST(ReelsnipProgram, TwoSplitsIntoOneTargetNeverMixTheirBytes) {
+    constexpr std::uint32_t BIG = 64U << 20;
+    TempFolder folder;
+    const Bytes big_header = fixture::picture_header(0xC186, 0, BIG);
+    folder.write("big.cap", fixture::concat({FIRST, big_header}));
+    fs::resize_file(folder.path() / "big.cap", FIRST.size() + BIG);
+    const Bytes other_first = fixture::picture_record(0xC184, 3, 3000, 7);
+    folder.write("other.cap", fixture::capture_file({other_first, SECOND}));
+    folder.write("yes.txt", {'y'});
+    fs::create_directory(folder.path() / "out");
+    const fs::path second = folder.path() / "out" / "BIG02.PIC";
+    // The first split held still while it writes its second file.
+    const pid_t first = start_split(folder.path());
+    ASSERT_GT(first, 0);
+    int status = 0;
+    while (!fs::exists(second) && ::waitpid(first, &status, WNOHANG) == 0) {
+    }
+    ::kill(first, SIGSTOP);
+    const std::uintmax_t copied = fs::exists(second) ? fs::file_size(second) : 0;
+    ProcessOptions options{folder.path()};
+    options.standard_input = "yyy";
+    const auto other = fixture::run_program("reelsnip", {"other.cap", "out/big"}, options);
+    ::kill(first, SIGCONT);
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_LT(copied, BIG) << "stopped after the copy";
+    EXPECT_EQ(other.out, OPENING + saved_in("OUT\\BIG01.PIC") + "y\r\n\n" +
+                             saving(" 1", "OUT\\BIG01.PIC") + OVERWRITE + "y\r\n" +
+                             saving(" 2", "OUT\\BIG02.PIC") + NO_ACCESS);
+    EXPECT_EQ(folder.read("out/BIG01.PIC"), other_first);
+    Bytes whole = big_header;
+    whole.resize(BIG);  // the rest of the record is zeros
+    EXPECT_EQ(folder.read("out/BIG02.PIC"), whole);
+}
+
 TEST(ReelsnipProgram, FullDiskKeepsTheBytesWritten) {
     TempFolder folder;
     const fixture::SmallDisk disk(folder.path() / "disk", 64);
@@ -321,6 +504,27 @@ TEST(ReelsnipProgram, FullDiskKeepsTheBytesWritten) {
     EXPECT_LT(kept.size(), big.size());
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), big.begin()));
     EXPECT_EQ(folder.read("big.cap"), big);
+}
+
+// Past a file-size limit (`ulimit -f`) a write fails as on a full disk.
+TEST(ReelsnipProgram, AFileSizeLimitIsAFullDisk) {
+    TempFolder folder;
+    const Bytes big = fixture::picture_record(0xC186, 0, 200000, 5);
+    folder.write("big.cap", big);
+    const std::string script = "ulimit -f 100\nprintf y | " REEL_BIN_DIR
+                               "/reelsnip big.cap big > out.txt 2> err.txt\necho $? > status.txt\n";
+    folder.write("run.sh", Bytes(script.begin(), script.end()));
+    const std::string command = "cd '" + folder.path().string() + "' && bash run.sh";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Bytes status = folder.read("status.txt");
+    EXPECT_NE(std::string(status.begin(), status.end()), "153\n") << "ended by SIGXFSZ";
+    const Bytes out = folder.read("out.txt");
+    EXPECT_EQ(std::string(out.begin(), out.end()), OPENING + saved_in("BIG01.PIC") + "y\r\n\n" +
+                                                       saving(" 1", "BIG01.PIC") + ERROR_BANNER +
+                                                       "Target drive is full.\r\n\n");
+    const Bytes kept = folder.read("BIG01.PIC");
+    EXPECT_EQ(kept.size(), 100U * 1024);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), big.begin()));
 }
 
 std::string shell_output(const std::string& command) {

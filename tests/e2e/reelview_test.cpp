@@ -371,6 +371,22 @@ TEST(ReelviewProgram, AFullDiskLeavesOnlyWholePngs) {
               "reelview: disk/out/" + std::string(failed) + ": No space left on device\n");
 }
 
+// The other names of a file replaced keep what they hold.
+TEST(ReelviewProgram, ForceReplacesAHardLinkNotTheFileLinked) {
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file(
+                                 {picture_320x200(fixture::sample_image(320, 200, 256, 2), 2)}));
+    folder.write("precious.txt", {'k', 'e', 'e', 'p'});
+    std::filesystem::create_directory(folder.path() / "out");
+    std::filesystem::create_hard_link(folder.path() / "precious.txt",
+                                      folder.path() / "out" / "01.png");
+    const auto result = reelview({"--png", "out", "--force", "film.cap"}, folder);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(folder.read("precious.txt"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(std::filesystem::hard_link_count(folder.path() / "precious.txt"), 1U);
+    EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").width, 320);
+}
+
 TEST(ReelviewProgram, ForceReplacesALinkNotTheFileItPointsTo) {
     TempFolder folder;
     folder.write("film.cap", fixture::capture_file(
@@ -399,7 +415,9 @@ std::string run_script(const TempFolder& folder, const std::string& script) {
 
 TEST(ReelviewProgram, StoppedByASignalItLeavesOnlyWholePngs) {
     const std::pair<const char*, int> signals[] = {
-        {"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+        {"INT", SIGINT},   {"TERM", SIGTERM}, {"HUP", SIGHUP},    {"QUIT", SIGQUIT},
+        {"ALRM", SIGALRM}, {"USR1", SIGUSR1}, {"USR2", SIGUSR2},  {"PROF", SIGPROF},
+        {"XCPU", SIGXCPU}, {"PWR", SIGPWR},   {"RTMIN", SIGRTMIN}};
     for (const auto& [signal_name, signal_number] : signals) {
         SCOPED_TRACE(signal_name);
         TempFolder folder;
@@ -421,6 +439,51 @@ TEST(ReelviewProgram, StoppedByASignalItLeavesOnlyWholePngs) {
             EXPECT_EQ(fixture::read_png(folder.path() / "out" / name).error, "");
         }
     }
+}
+
+// Past a file-size limit the PNG cannot be written, as on a full disk: the
+// message names it, and nothing cut short or temporary stays behind.
+TEST(ReelviewProgram, AFileSizeLimitStopsItWithAMessage) {
+    TempFolder folder;
+    folder.write("film.cap", fixture::capture_file(
+                                 {picture_320x200(fixture::sample_image(320, 200, 256, 8), 2)}));
+    const std::string output =
+        run_script(folder, "ulimit -f 1\n" REEL_BIN_DIR
+                           "/reelview --png out film.cap >/dev/null 2>err.txt\n"
+                           "echo \"status $?\"\n");
+    EXPECT_NE(output, "status 153\n") << "ended by SIGXFSZ";
+    const Bytes err = folder.read("err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), "reelview: out/01.png: File too large\n");
+    EXPECT_EQ(png_folder_listing(folder.path() / "out"), std::vector<std::string>{});
+}
+
+// A name with control characters in it is quoted as the shell would quote
+// it, in the messages and in the text chunk of each PNG; the chunks hold
+// no control character.
+TEST(ReelviewProgram, NamesWithControlCharactersAreQuoted) {
+    const std::string capture = "ctl\x01\x1B[31m.cap";
+    const std::string quoted = "'ctl'$'\\001\\033''[31m.cap'";
+    TempFolder folder;
+    folder.write(capture, fixture::capture_file(
+                              {picture_320x200(fixture::sample_image(320, 200, 256, 8), 2)}));
+    ASSERT_EQ(reelview({"--png", "out", capture}, folder).exit_code, 0);
+    const fixture::PngPicture png = fixture::read_png(folder.path() / "out" / "01.png");
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(png.text("Capture file"), quoted);
+    if (std::system("command -v pngcheck >/dev/null") == 0) {
+        const std::string command =
+            "pngcheck -t '" + (folder.path() / "out" / "01.png").string() + "' >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "pngcheck finds fault with the chunks";
+    }
+    // A second run finds 01.png there and says so.
+    ASSERT_EQ(reelview({"--png", "ctl\x1B", capture}, folder).exit_code, 0);
+    const auto again = reelview({"--png", "ctl\x1B", capture}, folder);
+    EXPECT_EQ(again.err,
+              "reelview: 'ctl'$'\\033''/01.png': exists (give --force to overwrite it)\n");
+    const auto both = reelview({"--png", "out", capture, "CTL\x01\x1B[31m.CAP"}, folder);
+    EXPECT_EQ(both.err, "reelview: " + quoted +
+                            " and 'CTL'$'\\001\\033''[31m.CAP' would both put their pictures in "
+                            "'out/ctl'$'\\001\\033''[31m'\n");
 }
 
 TEST(ReelviewProgram, EachPngTellsWhereItsPictureComesFrom) {

@@ -22,6 +22,24 @@ const std::string REELVIEW_OPENING =
     "\rVistaloom Live! Show .CAP File Utility\r\n"
     "Linux host edition, built from the DOS code of the utilities.\r\n\n";
 
+// A name with control characters in its heading is quoted for the shell,
+// so that it cannot recolour the terminal or overwrite a line.
+TEST(SeveralFiles, ImgkindQuotesNamesWithControlCharacters) {
+    TempFolder folder;
+    const std::string film = "ctl\x01\x1B[31m.cap";
+    folder.write(film, fixture::capture_file({fixture::picture_record(0xC184, 3, 300)}));
+    const auto several =
+        fixture::run_program("imgkind", {film, "gone\r.pcx", "film.cap"}, {folder.path()});
+    EXPECT_EQ(several.out, IMGKIND_OPENING + "'ctl'$'\\001\\033''[31m.cap':\r\n" +
+                               "Picture is in Vistaloom Live! format: 640x350 16 color mode.\r\n" +
+                               "'gone'$'\\r''.pcx':\r\n" +
+                               "********************* ERROR *********************\r\n"
+                               "Cannot find the source file.\r\n\n"
+                               "film.cap:\r\n"
+                               "********************* ERROR *********************\r\n"
+                               "Cannot find the source file.\r\n\n");
+}
+
 // Each file's part of a run over several is what imgkind prints for that
 // file alone after its opening, under a line with the file's name.
 TEST(SeveralFiles, ImgkindReportsEachFileAsItsOwnRunWould) {

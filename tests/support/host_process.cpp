@@ -88,7 +88,11 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
         } else {
             ::dup2(output[1], STDOUT_FILENO);
         }
-        ::dup2(error[1], STDERR_FILENO);
+        if (options.close_error) {
+            ::close(STDERR_FILENO);
+        } else {
+            ::dup2(error[1], STDERR_FILENO);
+        }
         if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
             ::_exit(126);
         }

@@ -25,9 +25,11 @@ struct ProcessOptions {
     // alone removes one. LC_ALL, LC_CTYPE and LANG are cleared first so the
     // locale is only what a test sets.
     std::vector<std::string> environment;
-    // Start the program with standard input or output closed (`<&-`, `>&-`).
+    // Start the program with standard input, output or error closed (`<&-`,
+    // `>&-`, `2>&-`).
     bool close_input = false;
     bool close_output = false;
+    bool close_error = false;
     // Seconds without a byte of output after which the program counts as
     // hung and is killed.
     int hang_seconds = 10;
