@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!probe_adapter_interface(run)) {
         return 0;
     }
+    // As display_record does: the test leaves the flag clear, the picture
+    // sets it again for its mode switch.
+    display.wide_256 = true;
     try {
         set_picture_video_mode(run);
         decode_strip_picture(run);
