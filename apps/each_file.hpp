@@ -43,16 +43,23 @@ std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliver
                                                 const FileRun& run_file);
 
 // run_each_file with a run per file, in the run type of the mode, that
-// reads no keys but the terminal's; the exit code, always 0.
+// reads no keys but the terminal's; the exit status, 1 when the run of any
+// file failed.
 template <class Run>
-int run_each_on_host(const DeliverableOf<Run>& deliverable, const std::vector<std::string>& names) {
-    HostMachine host({});
+int run_each_on_host(
+    const DeliverableOf<Run>& deliverable, const std::vector<std::string>& names,
+    platform::host::Dash dash,
+    platform::host::ConsoleFlushing flushing = platform::host::ConsoleFlushing::EACH_LINE) {
+    HostMachine host(dash, flushing);
+    bool failed = false;
     run_each_file(host, deliverable, names,
                   [&](const std::string& name, platform::Console& console) {
-                      const std::string tail = host.command_tail_of(name);
+                      const std::string tail = host.command_tail(deliverable, {name});
                       Run run(deliverable, host.platform(console, host.keyboard()), tail);
-                      return run_utility(run);
+                      std::optional<platform::EndOfRun> ended = run_utility(run);
+                      failed = failed || run.outcome != RunOutcome::DONE;
+                      return ended;
                   });
     host.flush();
-    return 0;
+    return exit_status(failed ? RunOutcome::FAILED : RunOutcome::DONE);
 }

@@ -19,9 +19,11 @@ constexpr ProgramInfo INFO{
     "Tells the format, resolution and colours of picture files: the records of\n"
     "Vistaloom Live! capture files (.CAP, one line per record), .PIC files, Halvex,\n"
     "PCX, BMP, TIFF and PC Vistaloom pictures. The report is the DOS utility's,\n"
-    "byte for byte: CR LF line ends, a BEL on standard error for a refusal, exit\n"
-    "status 0. With several files the banner comes once, then each file's report\n"
-    "under a line with its name.\n"
+    "byte for byte: CR LF line ends, a BEL on standard error for a refusal. With\n"
+    "several files the banner comes once, then each file's report under a line\n"
+    "with its name. Each FILE is one whole path; - is standard input, and a pipe\n"
+    "is read to its end. Exit status 0 when every report was given, 1 when one\n"
+    "ended in an error, 2 for the usage text.\n"
     "\n"
     "  --json     for scripts: one JSON object per FILE and line, nothing else;\n"
     "             each FILE is one whole path. Exit status 0 when every file was\n"
@@ -30,8 +32,7 @@ constexpr ProgramInfo INFO{
     "  --version  the program's name and version\n"
     "\n"
     "--json counts only as the first word, --help and --version only as the\n"
-    "whole command line; anything else is read as the DOS utility read it, one\n"
-    "blank-free name of at most 89 characters per FILE (see imgkind(1)).\n",
+    "whole command line (see imgkind(1)).\n",
 };
 
 }  // namespace
@@ -52,8 +53,12 @@ int main(int argc, char** argv) {
         }
         return run_json_report(IMGKIND, {arguments.begin() + 1, arguments.end()});
     }
-    if (arguments.size() > 1) {
-        return run_each_on_host(IMGKIND, arguments);
+    const std::vector<std::string> names = names_in(arguments);
+    // A report of many records into a file or a pipe goes out in blocks, not
+    // line by line.
+    const auto flushing = platform::host::ConsoleFlushing::WHEN_FULL;
+    if (names.size() > 1) {
+        return run_each_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT, flushing);
     }
-    return run_on_host(IMGKIND, argc, argv);
+    return run_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT, flushing);
 }

@@ -1,7 +1,5 @@
 #include "apps/json_report.hpp"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +51,7 @@ std::optional<std::string> error_message(std::string_view printed) {
     return platform::host::cp850_to_utf8(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
-Json capture_record_json(const CaptureRecord& record, off_t file_size) {
+Json capture_record_json(const CaptureRecord& record, std::uint64_t file_size) {
     Json object;
     object["offset"] = record.offset;
     object["size"] = record.size;
@@ -61,8 +59,7 @@ Json capture_record_json(const CaptureRecord& record, off_t file_size) {
     object["width"] = record.width;
     object["height"] = record.height;
     object["colours"] = record.colours;
-    object["truncated"] =
-        static_cast<off_t>(record.offset) + static_cast<off_t>(record.size) > file_size;
+    object["truncated"] = std::uint64_t{record.offset} + record.size > file_size;
     return object;
 }
 
@@ -80,8 +77,7 @@ Json stated_header_json(const StatedHeader& header) {
 // makes the object one of its own.
 class FileObject {
   public:
-    FileObject(HeldText& lines, HeldText& records, off_t file_size)
-        : lines_(lines), records_(records), file_size_(file_size) {
+    FileObject(HeldText& lines, HeldText& records) : lines_(lines), records_(records) {
         lines_.clear();
         records_.clear();
     }
@@ -100,13 +96,30 @@ class FileObject {
         }
         add_line(report_line(*found));
         if (first_found_->format == PictureFormat::CAPTURE && found->record) {
-            add_item(records_, json_text(capture_record_json(*found->record, file_size_)));
+            // A record with a whole header after it lies wholly in the file;
+            // only the last one may run past its end, which a stream tells
+            // only once it is read through.
+            if (last_record_) {
+                add_item(records_, json_text(capture_record_json(*last_record_, UINT64_MAX)));
+            }
+            last_record_ = found->record;
         }
     }
+
+    // Whether finishing the object needs the size of the whole file.
+    [[nodiscard]] bool needs_file_size() const { return last_record_.has_value(); }
 
     // errno of the first text that could not be held, 0 when all was: the
     // object is not whole then, and is not written.
     [[nodiscard]] int hold_error() const { return hold_error_; }
+
+    // The last record, once the run is over and the file's size known.
+    void finish(std::uint64_t file_size) {
+        if (last_record_) {
+            add_item(records_, json_text(capture_record_json(*last_record_, file_size)));
+            last_record_.reset();
+        }
+    }
 
     // Writes the object to `out`; false when a write fails.
     bool write_to(std::FILE* out, const std::string& path) {
@@ -144,8 +157,8 @@ class FileObject {
 
     HeldText& lines_;
     HeldText& records_;
-    off_t file_size_;
     std::optional<FoundPicture> first_found_;
+    std::optional<CaptureRecord> last_record_;
     int hold_error_ = 0;
 };
 
@@ -171,11 +184,6 @@ class JsonReportRun final : public UtilityRun {
     RecentText& recent_;
 };
 
-off_t size_of(const OneFileDisk& disk) {
-    struct stat info {};
-    return disk.descriptor() >= 0 && ::fstat(disk.descriptor(), &info) == 0 ? info.st_size : 0;
-}
-
 // Why the DOS run could not read the file, in the host's words.
 std::string host_reason(const OneFileDisk& disk) {
     const int error = disk.open_errno() != 0 ? disk.open_errno() : disk.read_errno();
@@ -190,7 +198,7 @@ std::string host_reason(const OneFileDisk& disk) {
 bool report_file(const DeliverableOf<JsonReportRun>& json_report, const std::string& path,
                  HeldText& lines, HeldText& records, bool& written) {
     OneFileDisk disk(path);
-    FileObject object(lines, records, size_of(disk));
+    FileObject object(lines, records);
     RecentText recent;
     // The type report reads no keys; the host's keyboard stands by.
     platform::host::HostConsole no_output(platform::host::HostCharset(false));
@@ -208,6 +216,7 @@ bool report_file(const DeliverableOf<JsonReportRun>& json_report, const std::str
         written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && written;
         return false;
     }
+    object.finish(object.needs_file_size() ? disk.source().size() : 0);
     if (object.hold_error() != 0) {
         // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
         std::fprintf(stderr, "imgkind: %s: cannot hold the report: %s\n", path.c_str(),

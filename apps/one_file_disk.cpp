@@ -1,13 +1,8 @@
 #include "apps/one_file_disk.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
-#include "platform/host/dos_names.hpp"
-#include "platform/host/host_files.hpp"
+#include "platform/host/code_page.hpp"
 
 namespace {
 
@@ -16,34 +11,19 @@ constexpr std::uint8_t DOS_VERSION = 3;
 }  // namespace
 
 OneFileDisk::OneFileDisk(const std::string& path)
-    : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (descriptor_ < 0) {
-        open_errno_ = errno;
-        return;
-    }
-    struct stat info {};
-    if (::fstat(descriptor_, &info) != 0 || S_ISDIR(info.st_mode)) {
-        open_errno_ = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(descriptor_);
-        descriptor_ = -1;
-    }
-}
-
-OneFileDisk::~OneFileDisk() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
-}
+    : source_(path, platform::host::Dash::STANDARD_INPUT, platform::host::HostCharset(),
+              listings_) {}
 
 platform::DosResult OneFileDisk::open_file(const char* /*name*/, std::uint8_t /*access*/) {
-    if (descriptor_ < 0) {
-        return {0, platform::host::dos_error_from_errno(open_errno_)};
+    if (source_.open_errno() != 0) {
+        return {0, platform::host::dos_error_from_errno(source_.open_errno())};
     }
-    if (run_has_it_open_) {
+    // Opened again, the file reads from its start, which a stream still has
+    // only while nothing of it has been passed over.
+    if (run_has_it_open_ || source_.move(platform::SEEK_FROM_START, 0) != 0) {
         return {0, platform::DOS_TOO_MANY_OPEN_FILES};
     }
     run_has_it_open_ = true;
-    ::lseek(descriptor_, 0, SEEK_SET);
     return {HANDLE, 0};
 }
 
@@ -61,7 +41,7 @@ platform::DosResult OneFileDisk::read_file(std::uint16_t handle, std::span<std::
     if (handle != HANDLE || !run_has_it_open_) {
         return {0, platform::DOS_ACCESS_DENIED};
     }
-    const platform::DosResult read = platform::host::read_descriptor(descriptor_, buffer);
+    const platform::DosResult read = source_.read(buffer);
     if (!read.ok()) {
         read_errno_ = errno;
     }
@@ -78,7 +58,7 @@ std::uint32_t OneFileDisk::move_file_pointer(std::uint16_t handle, std::uint8_t 
     if (handle != HANDLE || !run_has_it_open_) {
         return 0;
     }
-    return platform::host::move_descriptor(descriptor_, method, offset);
+    return source_.move(method, offset);
 }
 
 std::uint8_t OneFileDisk::dos_major_version() {

@@ -1,31 +1,29 @@
-// The DOS files of a run on one host file given by its whole host path:
-// whatever name the run opens, it gets that file, for reading only. This is
-// how a host path with blanks, or longer than the DOS name field, reaches
-// the DOS program, whose command tail then names the source by a short
-// name of its own.
+// The DOS files of a run on one host file given by its whole host path, or
+// "-" for standard input: whatever name the run opens, it gets that file,
+// for reading only. This is how a host path with blanks, or longer than the
+// DOS name field, reaches the DOS program, whose command tail then names the
+// source by a short name of its own.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "platform/host/dos_names.hpp"
+#include "platform/host/host_source.hpp"
 #include "platform/platform.hpp"
 
 class OneFileDisk final : public platform::DosFiles {
   public:
     // Opens `path`; open_errno() tells whether that worked.
     explicit OneFileDisk(const std::string& path);
-    ~OneFileDisk() override;
-    OneFileDisk(const OneFileDisk&) = delete;
-    OneFileDisk& operator=(const OneFileDisk&) = delete;
 
     // errno of the failed open (EISDIR for a folder), 0 when the file is open.
-    [[nodiscard]] int open_errno() const { return open_errno_; }
+    [[nodiscard]] int open_errno() const { return source_.open_errno(); }
     // errno of the last read that failed, 0 when none did.
     [[nodiscard]] int read_errno() const { return read_errno_; }
-    // The open file, for reads of the host's own beside the run's; -1 when
-    // it could not be opened.
-    [[nodiscard]] int descriptor() const { return descriptor_; }
+    // The file, for what the host reads of it beside the run.
+    platform::host::HostSource& source() { return source_; }
 
     platform::DosResult open_file(const char* name, std::uint8_t access) override;
     platform::DosResult create_file(const char* name, std::uint8_t attribute) override;
@@ -40,8 +38,8 @@ class OneFileDisk final : public platform::DosFiles {
   private:
     static constexpr std::uint16_t HANDLE = 5;  // the first one DOS gives a program
 
-    int descriptor_ = -1;
-    int open_errno_ = 0;
+    platform::host::DirectoryListings listings_;
+    platform::host::HostSource source_;
     int read_errno_ = 0;
     bool run_has_it_open_ = false;
 };

@@ -13,17 +13,19 @@ constexpr ProgramInfo INFO{
     "reelsnip",
     "Usage: reelsnip CAPTURE TARGET\n"
     "Splits a Vistaloom Live! capture file (.CAP) into one picture file per record:\n"
-    "TARGET01.PIC, TARGET02.PIC, ... up to 99. TARGET is a DOS name: its stem is cut\n"
-    "to six characters, folders may be written with / or \\. It asks once before it\n"
-    "starts and before each overwrite, one key without Enter: y, n or Escape. From a\n"
-    "script, pipe the answers in: printf y | reelsnip FILM.CAP pics/holiday\n"
-    "Messages are the DOS utility's, byte for byte, and the exit status is 0.\n"
+    "TARGET01.PIC, TARGET02.PIC, ... up to 99. Each argument is one whole path; the\n"
+    "CAPTURE may be a pipe. TARGET's file name keeps the DOS rules (its stem is cut to\n"
+    "six characters); its folder is the one typed, written with / or \\. It asks\n"
+    "once before it starts and before each overwrite, one key without Enter: y, n or\n"
+    "Escape. From a script, pipe the answers in: printf y | reelsnip FILM.CAP pics/hol\n"
+    "Messages are the DOS utility's, byte for byte. Exit status: 0 done or stopped by\n"
+    "an answer, 1 failed or records left unsaved, 2 the usage text.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the program's name and version\n"
     "\n"
-    "--help and --version are options only as the whole command line; anything\n"
-    "else is read as the DOS utility read it (see reelsnip(1)).\n",
+    "--help and --version are options only as the whole command line (see\n"
+    "reelsnip(1)).\n",
 };
 
 }  // namespace
@@ -34,5 +36,5 @@ int main(int argc, char** argv) {
     if (answer_info_request(INFO, arguments)) {
         return 0;
     }
-    return run_on_host(REELSNIP, argc, argv);
+    return run_on_host(REELSNIP, arguments, platform::host::Dash::FILE_NAMED_DASH);
 }

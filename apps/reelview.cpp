@@ -11,6 +11,8 @@
 #include "apps/host_main.hpp"
 #include "apps/program_info.hpp"
 #include "platform/host/process_start.hpp"
+#include "platform/host/shown_names.hpp"
+#include "viewer/capture_copies.hpp"
 #include "viewer/capture_folders.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/png_snapshots.hpp"
@@ -19,9 +21,12 @@
 
 namespace {
 
-int fail(const std::string& message) {
+constexpr int FAILED = 1;
+constexpr int MISTAKEN_COMMAND_LINE = 2;
+
+int fail(const std::string& message, int status) {
     std::fprintf(stderr, "reelview: %s\n", message.c_str());
-    return 2;
+    return status;
 }
 
 }  // namespace
@@ -31,7 +36,7 @@ int main(int argc, char** argv) {
     const viewer::ParsedOptions parsed =
         viewer::parse_viewer_options(program_arguments(argc, argv));
     if (!parsed.error.empty()) {
-        return fail(parsed.error + "\nTry 'reelview --help'.");
+        return fail(parsed.error + "\nTry 'reelview --help'.", MISTAKEN_COMMAND_LINE);
     }
     const viewer::ViewerOptions& options = parsed.options;
     if (options.help) {
@@ -42,27 +47,36 @@ int main(int argc, char** argv) {
         std::fputs(version_text("reelview").c_str(), stdout);
         return 0;
     }
-    const std::vector<std::string>& captures = options.arguments;
+    const std::vector<std::string> captures = names_in(options.arguments);
     viewer::CaptureFolders png;
     if (options.png_folder) {
         png = viewer::capture_folders(*options.png_folder, captures);
         if (!png.error.empty()) {
-            return fail(png.error);
+            return fail(png.error, MISTAKEN_COMMAND_LINE);
         }
     }
-    HostMachine host(captures);
+    HostMachine host(platform::host::Dash::STANDARD_INPUT);
     const std::string software = "reelview " + std::string(program_version());
     // A run for each capture, with the command tail of that capture alone;
     // with none, the one run shows the DOS usage.
+    viewer::CaptureCopies copies;
     std::vector<viewer::DisplaySetup> setups;
-    if (captures.size() <= 1) {
-        setups.push_back(
-            {REELVIEW, options.profile, host.command_tail(), host.charset(), software});
-    } else {
-        for (const std::string& capture : captures) {
-            setups.push_back({REELVIEW, options.profile, host.command_tail_of(capture),
-                              host.charset(), software});
+    if (captures.empty()) {
+        setups.push_back({REELVIEW,
+                          options.profile,
+                          host.command_tail(REELVIEW, {}),
+                          host.charset(),
+                          software,
+                          {},
+                          {}});
+    }
+    for (const std::string& capture : captures) {
+        viewer::CaptureSource source = copies.source_of(capture);
+        if (!source.error.empty()) {
+            return fail(platform::host::shown_name(capture) + ": " + source.error, FAILED);
         }
+        setups.push_back({REELVIEW, options.profile, host.command_tail(REELVIEW, {source.path}),
+                          host.charset(), software, source.path, source.capture});
     }
     const unsigned jobs = options.jobs != 0 ? options.jobs : viewer::default_jobs();
     std::optional<viewer::DisplayMachine> machine(std::in_place, setups.front());
@@ -81,16 +95,20 @@ int main(int argc, char** argv) {
         window = viewer::ScreenWindow::open(*machine, setups.front(), say, error);
         if (!window) {
             return fail("cannot open a window (" + error +
-                        ").\nWith no display, write the pictures as PNG files: "
-                        "reelview --png DIR " +
-                        captures.front());
+                            ").\nWith no display, write the pictures as PNG files: "
+                            "reelview --png DIR " +
+                            captures.front(),
+                        FAILED);
         }
     }
     // The run of the next capture, as the DOS program ran on it alone: its
     // key waits write its PNG files, or wait in the window.
     std::size_t next = 0;
+    bool failed = false;
     const auto run_capture = [&](platform::Console& console) {
         const viewer::DisplaySetup& setup = setups[next];
+        // The host files open this capture as the run's source.
+        host.command_tail(REELVIEW, {setup.source});
         if (next > 0) {
             machine.emplace(setup);
             if (window) {
@@ -104,15 +122,21 @@ int main(int argc, char** argv) {
                 viewer::PngSettings{
                     png.folders[next], options.force,
                     options.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
-                    jobs});
+                    jobs, png.folders.size() > 1});
         }
         ++next;
         platform::Keyboard& keys = snapshots ? *snapshots
                                    : window  ? static_cast<platform::Keyboard&>(*window)
                                              : host.keyboard();
         std::optional<platform::EndOfRun> ended = machine->run(host.platform(console, keys));
+        failed = failed || machine->outcome() != RunOutcome::DONE;
         if (!ended && window) {
             window->end_of_run();
+        }
+        host.flush();
+        for (const std::string& line : machine->cut_short()) {
+            std::fprintf(stderr, "reelview: %s\n", line.c_str());
+            failed = true;
         }
         if (snapshots) {
             // The files still on their way; one that cannot be written ends
@@ -132,5 +156,11 @@ int main(int argc, char** argv) {
                                 return run_capture(console);
                             });
     host.flush();
-    return !ended || ended->reason.empty() ? 0 : fail(ended->reason);
+    if (ended && !ended->reason.empty()) {
+        return fail(ended->reason, FAILED);
+    }
+    if (captures.empty()) {
+        return exit_status(RunOutcome::USAGE);
+    }
+    return exit_status(failed ? RunOutcome::FAILED : RunOutcome::DONE);
 }

@@ -18,6 +18,7 @@ void print_message(UtilityRun& run, MessageText text) {
 }
 
 void report_error(UtilityRun& run, MessageText text) {
+    run.outcome = RunOutcome::FAILED;
     print_message(run, ERROR_BANNER);
     print_message(run, text);
     beep(run);

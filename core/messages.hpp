@@ -69,7 +69,7 @@ void put_char(UtilityRun& run, std::uint8_t byte);
 // display mode's way back to text mode) before every byte, the terminator
 // included.
 void print_message(UtilityRun& run, MessageText text);
-// Error banner, the message, a beep.
+// Error banner, the message, a beep; the run has failed.
 void report_error(UtilityRun& run, MessageText text);
 // One short tone on the speaker.
 void beep(UtilityRun& run);

@@ -58,6 +58,7 @@ void run_steps(UtilityRun& run) {
     print_message(run, run.deliverable.banner);
     print_message(run, MSG_NOTICE);
     if (!parse_command_tail(run)) {
+        run.outcome = RunOutcome::USAGE;
         print_message(run, run.deliverable.usage);
         beep(run);
         return;

@@ -10,6 +10,7 @@
 
 #include "core/deliverable.hpp"
 #include "core/program_state.hpp"
+#include "core/run_outcome.hpp"
 #include "core/utility_mode.hpp"
 #include "platform/platform.hpp"
 
@@ -37,6 +38,7 @@ class UtilityRun {
     platform::Platform platform;
     const std::string_view command_tail;
     ProgramState state;
+    RunOutcome outcome = RunOutcome::DONE;
 
   protected:
     // For the run type of `mode`. `command_tail` is the text after the

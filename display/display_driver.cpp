@@ -66,6 +66,7 @@ RunCourse display_record(DisplayRun& run) {
     run.state.more_records = true;
     if (!classify_record(run)) {
         if (run.state.first_record) {
+            run.outcome = RunOutcome::FAILED;
             print_message(run, MSG_CANNOT_DISPLAY_FORMAT);
             beep(run);
         }
@@ -100,6 +101,7 @@ RunCourse display_record(DisplayRun& run) {
             decode_strip_picture(run);
             break;
         case ShowStep::HARDWARE_MESSAGE:
+            run.outcome = RunOutcome::FAILED;
             print_message(run, MSG_CANNOT_DISPLAY_WITH_HARDWARE);
             return RunCourse::GO_ON;
     }

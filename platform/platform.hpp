@@ -26,6 +26,16 @@ inline constexpr std::uint8_t ACCESS_READ_WRITE = 2;
 // Methods of DOS function 0x42.
 inline constexpr std::uint8_t SEEK_FROM_START = 0;
 inline constexpr std::uint8_t SEEK_FROM_CURRENT = 1;
+inline constexpr std::uint8_t SEEK_FROM_END = 2;
+
+// How a copy from one open file to another ended (DosFiles::copy_bytes).
+enum class CopyEnd : std::uint8_t {
+    DONE,          // every byte copied
+    SOURCE_ENDED,  // the source ended within a step
+    READ_FAILED,   // a read was refused
+    WRITE_FAILED,  // a write was refused
+    DISK_FULL,     // a write was cut short
+};
 
 // What a DOS file call gives back: a handle or byte count when `error` is 0,
 // otherwise the DOS error code (the carry flag was set).
@@ -65,6 +75,38 @@ class DosFiles {
                                             std::uint32_t offset) = 0;
     // Function 0x30: the major version number.
     virtual std::uint8_t dos_major_version() = 0;
+
+    // Copies `count` bytes from the position of `source` to the position of
+    // `target` by functions 0x3F and 0x40 in steps of `buffer`'s size
+    // through `buffer`: a step is read whole, then written. The first step
+    // is always taken, so a count of 0 reads and writes 0 bytes. A step the
+    // source cannot fill is not written. A host may move the bytes in other
+    // steps as long as the files end as these calls would leave them (on a
+    // full disk: some first bytes of the ones to copy).
+    virtual CopyEnd copy_bytes(std::uint16_t source, std::uint16_t target, std::uint32_t count,
+                               std::span<std::uint8_t> buffer) {
+        std::uint32_t remaining = count;
+        do {
+            const std::span<std::uint8_t> step =
+                buffer.first(std::min<std::size_t>(remaining, dos_count(buffer)));
+            const DosResult read = read_file(source, step);
+            if (!read.ok()) {
+                return CopyEnd::READ_FAILED;
+            }
+            if (read.value < step.size()) {
+                return CopyEnd::SOURCE_ENDED;
+            }
+            const DosResult written = write_file(target, step);
+            if (!written.ok()) {
+                return CopyEnd::WRITE_FAILED;
+            }
+            if (written.value < step.size()) {
+                return CopyEnd::DISK_FULL;
+            }
+            remaining -= static_cast<std::uint32_t>(step.size());
+        } while (remaining != 0);
+        return CopyEnd::DONE;
+    }
 };
 
 // BIOS teletype output (interrupt 0x10, function 0x0E) and the PC speaker.

@@ -1,6 +1,5 @@
 #include "split/extract_record.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <span>
 
@@ -29,18 +28,21 @@ Overwrite ask_overwrite(SplitRun& run) {
 void copy_record(SplitRun& run) {
     ProgramState& state = run.state;
     seek_source(run, SeekFrom::START, state.record_start);
-    std::uint32_t remaining = PictureHeader(state.record_header).record_size();
-    // The first pass always runs: a record size of 0 leaves an empty file.
-    do {
-        const auto chunk =
-            static_cast<std::uint16_t>(std::min<std::uint32_t>(remaining, COPY_CHUNK_BYTES));
-        const std::span<std::uint8_t> bytes = first_bytes(state.io_buffer, chunk);
-        if (read_source(run, bytes) < chunk) {
+    const platform::CopyEnd end = run.platform.files.copy_bytes(
+        state.source_handle, state.target_handle, PictureHeader(state.record_header).record_size(),
+        first_bytes(state.io_buffer, COPY_CHUNK_BYTES));
+    switch (end) {
+        case platform::CopyEnd::DONE:
+            return;
+        case platform::CopyEnd::SOURCE_ENDED:
             fatal_file_error(MSG_INCOMPLETE_PICTURE);
-        }
-        write_target(run, bytes);
-        remaining -= chunk;
-    } while (remaining != 0);
+        case platform::CopyEnd::READ_FAILED:
+            fatal_file_error(MSG_CANNOT_READ_SOURCE);
+        case platform::CopyEnd::WRITE_FAILED:
+            fatal_file_error(MSG_CANNOT_WRITE_TARGET);
+        case platform::CopyEnd::DISK_FULL:
+            fatal_file_error(MSG_TARGET_DRIVE_FULL);
+    }
 }
 
 // After the 99th file: whether a capture record follows, one that would
@@ -69,6 +71,7 @@ RunCourse extract_record(SplitRun& run) {
     state.more_records = true;
     if (!PictureHeader(state.record_header).is_capture_record()) {
         if (state.first_record) {
+            run.outcome = RunOutcome::FAILED;
             print_message(run, MSG_NOT_CAP_FORMAT);
             beep(run);
         }
@@ -102,6 +105,7 @@ RunCourse extract_record(SplitRun& run) {
         return RunCourse::GO_ON;
     }
     if (capture_record_follows(run)) {
+        run.outcome = RunOutcome::FAILED;
         print_message(run, MSG_PICTURES_NOT_SAVED);
         beep(run);
     }

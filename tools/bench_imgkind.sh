@@ -1,15 +1,17 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Whole-process time of imgkind against file(1) on the same samples, side by
-# side in one hyperfine run, and imgkind's peak memory. Then imgkind --json
-# over 1,000 small files in one run against file -b over the same files:
+# Whole-process time of imgkind against file(1) on the same samples, paired
+# run by run (tools/paired_runs.py) with an empty static program, the floor
+# of any process; imgkind's peak memory; a capture of 50,000 records into a
+# pipe. Then imgkind --json over 1,000 small files in one run against
+# file -b over the same files:
 # 200 each of a PCX, a BMP and a TIFF header, a 320x200 picture file (.PIC,
 # 30 KB) and a capture file of two such pictures.
 # Usage: tools/bench_imgkind.sh [release build folder]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-release"}
-for tool in hyperfine file; do
+for tool in hyperfine file python3 cc; do
     command -v $tool >/dev/null || { echo "needs $tool (apt-get install $tool)"; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
@@ -19,10 +21,24 @@ samples="$build/samples"
 rm -rf "$samples"
 "$build/bin/make_samples" "$samples"
 cd "$samples"
+printf 'int main() { return 0; }\n' >empty.c
+cc -O2 -static empty.c -o empty_static
 for file in FILM.CAP PHOTO.PCX PHOTO.BMP; do
-    hyperfine -N --warmup 20 --runs 500 --style basic \
-        "$build/bin/imgkind $file" "file -b $file" 2>&1 | grep -E "Time|±|faster|^Bench"
+    echo "== $file"
+    "$root/tools/paired_runs.py" --rounds 10 --runs 50 \
+        "empty static program=./empty_static" "imgkind=$build/bin/imgkind $file" \
+        "file -b=file -b $file"
 done
+# 50,000 records of a header alone (640x480, 16 colours), reported into a pipe.
+python3 -c "
+import sys
+header = bytearray(128)
+header[0:5] = bytes([0, 0x84, 0xC1, 7, 0])
+header[0x7C:0x80] = (128).to_bytes(4, 'little')
+sys.stdout.buffer.write(bytes(header) * 50000)" >MANY.CAP
+echo "== MANY.CAP, 50,000 records"
+"$root/tools/paired_runs.py" --rounds 5 --runs 10 --shell \
+    "cat=cat MANY.CAP | cat >/dev/null" "imgkind=$build/bin/imgkind MANY.CAP | cat >/dev/null"
 for file in FILM.CAP PHOTO.PCX PHOTO.BMP; do
     /usr/bin/time -f "$file: peak memory %M KB" "$build/bin/imgkind" "$file" >/dev/null
 done
@@ -48,10 +64,6 @@ done
 cd "$files"
 echo "$(ls | wc -l) files, $(du -sh . | cut -f1)"
 "$build/bin/imgkind" --json 0-* | cut -c 1-150
-hyperfine -N --warmup 5 --runs 50 --style basic --export-json "$build/json-times.json" \
-    -n "imgkind --json" "$build/bin/imgkind --json $(ls | tr '\n' ' ')" \
-    -n "file -b" "file -b $(ls | tr '\n' ' ')" 2>&1 | grep -E "Time|Range|^Bench"
-awk -F': ' '/"command"/ { name = $2 } /"median"/ { sub(/,$/, "", $2); median[++n] = $2; names[n] = name }
-    END { for (i = 1; i <= n; ++i)
-        printf "median %.2f ms  %.3fx of file -b  %s\n", median[i] * 1000, median[i] / median[2], names[i] }' \
-    "$build/json-times.json"
+"$root/tools/paired_runs.py" --rounds 5 --runs 10 \
+    "file -b=file -b $(ls | tr '\n' ' ')" \
+    "imgkind --json=$build/bin/imgkind --json $(ls | tr '\n' ' ')"

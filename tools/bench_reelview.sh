@@ -1,25 +1,67 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# reelview --png over ten 640x480 256-colour pictures against ImageMagick's
-# convert of the same ten pictures as 8-bit PCX files to PNG, side by side in
-# one hyperfine run. Usage: tools/bench_reelview.sh [release build folder]
+# reelview --png, paired run by run with its floors in one run:
+# - start-up: a capture of one picture against an empty static program,
+#   both through the same sh -c;
+# - throughput: captures of 10, 200 and 2,000 pictures of each kind, on one
+#   thread and on one per core, against the bare deflate (zlib, level 6) of
+#   the very rows the PNG files hold, on as many threads (tools/deflate_floor);
+# - ten 640x480 256-colour pictures against ImageMagick's convert of the
+#   same pictures as PCX files.
+# Usage: tools/bench_reelview.sh [release build folder] [scratch folder]
+# [picture counts, "10 200 2000" unless given]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-release"}
 convert=/usr/bin/convert  # ImageMagick's own (apt-get install imagemagick)
-for tool in hyperfine "$convert"; do
+for tool in hyperfine python3 cc "$convert"; do
     command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target reelview make_viewer_bench_files >/dev/null
-files="$build/viewer-bench"
-rm -rf "$files"
-"$build/bin/make_viewer_bench_files" "$files"
-cd "$files"
+cmake --build "$build" -j "$(nproc)" --target reelview make_viewer_bench_files deflate_floor >/dev/null
+build=$(cd "$build" && pwd)
+reelview="$build/bin/reelview"
+paired="$root/tools/paired_runs.py"
+scratch=${2:-"$build/viewer-bench"}
+rm -rf "$scratch"
+mkdir -p "$scratch"
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+cores=$(nproc)
+[ "$cores" -gt 16 ] && cores=16
+
+echo "== start-up: one picture"
+printf 'int main() { return 0; }\n' >empty.c
+cc -O2 -static empty.c -o empty_static
+"$build/bin/make_viewer_bench_files" --kinds 1 one
+"$paired" --rounds 5 --runs 100 \
+    "empty static program=sh -c ./empty_static" \
+    "reelview --png=sh -c '$reelview --png out --force one/K640X350.CAP >/dev/null'"
+
+for pictures in ${3:-10 200 2000}; do
+    "$build/bin/make_viewer_bench_files" --kinds "$pictures" "$pictures"
+    rounds=5 runs=5
+    [ "$pictures" -eq 2000 ] && rounds=3 runs=1
+    for capture in "$pictures"/*.CAP; do
+        kind=$(basename "$capture" .CAP)
+        echo "== $pictures pictures of $kind"
+        rm -rf rows && "$reelview" --png rows "$capture" >/dev/null
+        for jobs in 1 "$cores"; do
+            "$paired" --rounds $rounds --runs $runs --shell --prepare "rm -rf out" \
+                "deflate on $jobs=@$build/bin/deflate_floor $jobs rows/*.png" \
+                "reelview -j $jobs=$reelview --png out -j $jobs $capture >/dev/null"
+        done
+        ls rows | wc -l | xargs echo "PNG files:"
+        du -sb rows | cut -f1 | xargs echo "bytes:"
+    done
+    rm -rf "$pictures"
+done
+
+echo "== ten 640x480 256-colour pictures against ImageMagick"
+"$build/bin/make_viewer_bench_files" ten
+cd ten
 "$convert" 01.pcx check.png  # the converter reads the PCX files
-hyperfine -N --warmup 3 --runs 30 --style basic \
-    "$build/bin/reelview --png out --force TEN.CAP" \
-    "$convert 01.pcx 02.pcx 03.pcx 04.pcx 05.pcx 06.pcx 07.pcx 08.pcx 09.pcx 10.pcx -set filename:f %t %[filename:f].png" \
-    2>&1 | grep -E "Time|±|faster|^Bench"
-ls out
-/usr/bin/time -f "reelview peak memory %M KB" "$build/bin/reelview" --png out --force TEN.CAP >/dev/null
+"$paired" --rounds 3 --runs 10 \
+    "convert=$convert 01.pcx 02.pcx 03.pcx 04.pcx 05.pcx 06.pcx 07.pcx 08.pcx 09.pcx 10.pcx -set filename:f %t %[filename:f].png" \
+    "reelview --png=$reelview --png out --force TEN.CAP"
+/usr/bin/time -f "reelview peak memory %M KB" "$reelview" --png out --force TEN.CAP >/dev/null

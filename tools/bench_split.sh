@@ -1,24 +1,26 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Whole-process time of reelsnip against GNU split on the same capture file
-# of 99 records of about 300 KB, into a folder in memory, side by side in one
-# hyperfine run; then reelsnip's peak memory for one record of 200 MB and
-# one of 1 MB.
-# Usage: tools/bench_split.sh [release build folder] [scratch folder on tmpfs]
+# Whole-process time of reelsnip against cp and GNU split of the same bytes,
+# on the disk (where page-cache copies cost what they cost, unlike tmpfs),
+# paired run by run: four records of 50 MB, then 99 records of 300 KB. Then
+# reelsnip's peak memory for one record of 200 MB and one of 1 MB.
+# Usage: tools/bench_split.sh [release build folder] [scratch folder on the disk]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-release"}
-scratch=${2:-/dev/shm/reelsnip-bench.$$}
-for tool in hyperfine split /usr/bin/time; do
+for tool in hyperfine split python3 /usr/bin/time; do
     command -v $tool >/dev/null || { echo "needs $tool (apt-get install $tool)"; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target reelsnip >/dev/null
+build=$(cd "$build" && pwd)
 reelsnip="$build/bin/reelsnip"
-
+scratch=${2:-"$build/split-bench"}
+rm -rf "$scratch"
 mkdir -p "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
+echo "scratch folder $scratch on $(stat -f -c %T .)"
 
 # One byte as a printf octal escape.
 byte() { printf "\\\\%03o" $(($1 & 255)); }
@@ -32,18 +34,20 @@ record() {
     head -c $((size - 128)) /dev/urandom
 }
 
-record 300000 >one.cap
-for i in $(seq 99); do cat one.cap; done >film.cap
-rm one.cap
-echo "film.cap: $(stat -c %s film.cap) bytes, 99 records of 300000 bytes, in $scratch"
-
 # The answer comes from a file, so that no extra process feeds it.
 printf y >yes
-hyperfine --warmup 5 --runs 60 --style basic \
-    --prepare "rm -rf out && mkdir out" \
-    -n reelsnip "$reelsnip film.cap out/pic <yes >/dev/null" \
-    -n "split -n 99" "split -n 99 film.cap out/x"
-rm -rf out film.cap
+for shape in "4 50000000" "99 300000"; do
+    set -- $shape
+    record "$2" >one.cap
+    for i in $(seq "$1"); do cat one.cap; done >film.cap
+    rm one.cap
+    echo "== $1 records of $2 bytes ($(stat -c %s film.cap) bytes)"
+    "$root/tools/paired_runs.py" --rounds 5 --runs 10 --shell --prepare "rm -rf out && mkdir out" \
+        "cp=cp film.cap out/x" \
+        "reelsnip=$reelsnip film.cap out/pic <yes >/dev/null" \
+        "split -n $1=split -n $1 film.cap out/x"
+    rm -rf out film.cap
+done
 
 for size in 209715200 1048576; do
     record $size >big.cap

@@ -1,14 +1,16 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Start-up cost of imgkind as built (a static PIE): its whole-process time on
-# a small picture side by side, in one hyperfine run, with an empty program
+# a small picture paired run by run (tools/paired_runs.py) with an empty program
 # linked statically, and with the same imgkind linked statically without PIE
 # and dynamically as a PIE.
 # Usage: tools/bench_startup.sh [release build folder]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-release"}
-command -v hyperfine >/dev/null || { echo "needs hyperfine (apt-get install hyperfine)"; exit 1; }
+for tool in hyperfine python3; do
+    command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }
+done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target imgkind make_samples >/dev/null
 build=$(cd "$build" && pwd)
@@ -27,19 +29,12 @@ relink imgkind_static 's/ -static-pie/ -static/; s/ -fPIE -pie//'
 "$build/bin/make_samples" "$scratch/samples"
 cd "$scratch/samples"
 # On one processor, so that moves between processors do not blur the
-# fraction of a millisecond measured.
+# fraction of a millisecond measured; paired run by run.
 pin=""
 command -v taskset >/dev/null && pin="taskset -c $(($(nproc) - 1))"
-$pin hyperfine -N --warmup 200 --runs 5000 --style basic --export-json "$scratch/times.json" \
-    -n "empty static program" "$scratch/empty_static" \
-    -n "imgkind (static PIE)" "$build/bin/imgkind PHOTO.PCX" \
-    -n "imgkind (static, no PIE)" "$scratch/imgkind_static PHOTO.PCX" \
-    -n "imgkind (dynamic PIE)" "$scratch/imgkind_dynamic PHOTO.PCX" 2>&1 |
-    grep -E "Time|Range|ran$|faster|^Bench"
-# Medians, which a busy machine disturbs less than means, and their ratios to
-# the empty program's.
-awk -F': ' '/"command"/ { name = $2 } /"median"/ { sub(/,$/, "", $2); median[++n] = $2; names[n] = name }
-    END { for (i = 1; i <= n; ++i)
-        printf "median %.3f ms  %.2fx  %s\n", median[i] * 1000, median[i] / median[1], names[i] }' \
-    "$scratch/times.json"
+$pin "$root/tools/paired_runs.py" --rounds 10 --runs 300 \
+    "empty static program=$scratch/empty_static" \
+    "imgkind (static PIE)=$build/bin/imgkind PHOTO.PCX" \
+    "imgkind (static, no PIE)=$scratch/imgkind_static PHOTO.PCX" \
+    "imgkind (dynamic PIE)=$scratch/imgkind_dynamic PHOTO.PCX"
 file -b "$build/bin/imgkind" | cut -d, -f1-4

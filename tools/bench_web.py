@@ -1,17 +1,25 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Times the web edition against reelview, side by side in one run: from
-choosing FILM.CAP (the sample of tools/demo.sh) in headless chromium to its
-last picture drawn, against `reelview --png DIR FILM.CAP` natively; and
-gives the size of the site.
+"""Times the web edition against reelview, run by run in turn: from choosing
+a capture in headless chromium to its full gallery (every picture decoded
+and kept, the cells in view drawn), against `reelview --png DIR` of the same
+file natively; the renderer's memory and its longest frame with a capture of
+12,000 records; and the size of the site.
 
     tools/bench_web.py [RUNS]     (after tools/web.sh and a build in build/)
+
+The captures are those of the viewer benchmark (make_viewer_bench_files
+--long): the first 200 pictures of LONG.CAP against `reelview --png -j 1`,
+all 2,000 against `reelview --png` with its default threads, and SMALL.CAP
+twice over (12,000 records of 128 bytes) for the memory.
 """
+import json
 import pathlib
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
@@ -24,72 +32,165 @@ SITE = ROOT / "build-web" / "site"
 BIN = ROOT / "build" / "bin"
 
 # Notes the time of the file input's change, before the page's own handler
-# runs, and the time of the first frame after the file's pictures are all
-# on their canvases (the page marks its section with the hardware then).
+# runs, the time the page marks the file's section done (every picture kept)
+# and the first frame after every cell in view holds its canvas; and the
+# longest gap between two frames meanwhile.
 TIMER = """
-window.benchTimes = {};
-document.addEventListener('change', () => { benchTimes.chosen = performance.now(); }, true);
-new MutationObserver(() => {
-    if (document.querySelector("section.file[data-hardware]")) {
-        benchTimes.done = performance.now();
-        requestAnimationFrame(() => { benchTimes.drawn = performance.now(); });
+window.bench = {longestFrame: 0};
+document.addEventListener('change', () => {
+    bench.chosen = performance.now();
+    let last = bench.chosen;
+    const frame = (now) => {
+        bench.longestFrame = Math.max(bench.longestFrame, now - last);
+        last = now;
+        if (!bench.drawn) {
+            requestAnimationFrame(frame);
+        }
+    };
+    requestAnimationFrame(frame);
+}, true);
+const drawn = () => [...document.querySelectorAll('.cell')].every((cell) =>
+    cell.querySelector('canvas') || cell.getBoundingClientRect().top > innerHeight ||
+    cell.getBoundingClientRect().bottom < 0);
+const check = () => {
+    if (document.querySelector('section.file[data-hardware]') && drawn()) {
+        bench.done = bench.done || performance.now();
+        requestAnimationFrame(() => { bench.drawn = performance.now(); });
+    } else {
+        requestAnimationFrame(check);
     }
-}).observe(document.getElementById('opened'), {subtree: true, attributes: true,
-                                              attributeFilter: ['data-hardware']});
+};
+requestAnimationFrame(check);
 """
 
 
-def native_ms(samples, runs):
-    times = []
+def capture_of_first(source, count, target):
+    """The first `count` records of `source` as a capture of their own."""
+    report = json.loads(subprocess.run([str(BIN / "imgkind"), "--json", str(source)],
+                                       stdout=subprocess.PIPE, check=True).stdout)
+    end = report["records"][count]["offset"]
+    target.write_bytes(source.read_bytes()[:end])
+
+
+def native_ms(capture, jobs):
     with tempfile.TemporaryDirectory() as out:
-        for _ in range(runs):
-            start = time.perf_counter()
-            subprocess.run([str(BIN / "reelview"), "--png", out, "--force", "FILM.CAP"],
-                           cwd=samples, stdout=subprocess.DEVNULL, check=True)
-            times.append((time.perf_counter() - start) * 1000)
-    return times
+        start = time.perf_counter()
+        subprocess.run([str(BIN / "reelview"), "--png", out, *jobs, str(capture)],
+                       stdout=subprocess.DEVNULL, check=True)
+        return (time.perf_counter() - start) * 1000
 
 
-def browser_ms(samples, runs):
-    done, drawn = [], []
-    with tempfile.TemporaryDirectory() as downloads:
-        site = browser.Site(SITE)
-        chromium = browser.Browser(pathlib.Path(downloads))
+def renderer_memory(driver_pid):
+    """The memory of the renderer processes (the page and its workers) that
+    the browser under chromedriver `driver_pid` runs, in bytes: their
+    proportional set size, so that shared pages count once."""
+    found = subprocess.run(["ps", "-eo", "pid=,ppid=,args="], stdout=subprocess.PIPE,
+                           text=True).stdout
+    processes = {}
+    for line in found.splitlines():
+        pid, ppid, args = (line.split(None, 2) + [""])[:3]
+        processes[int(pid)] = (int(ppid), args)
+    ours = {driver_pid}
+    for _ in range(6):  # chromedriver, chromium, its zygotes, their children
+        ours |= {pid for pid, (ppid, _) in processes.items() if ppid in ours}
+    total = 0
+    for pid in ours:
+        if "--type=renderer" not in processes.get(pid, (0, ""))[1]:
+            continue
         try:
-            driver = chromium.driver
-            for _ in range(runs):
-                driver.get(site.address)
-                chromium.wait(lambda: driver.find_element(By.ID, "status").text.startswith("Ready"))
-                driver.execute_script(TIMER)
-                chromium.open_files([samples / "FILM.CAP"])
-                chromium.wait(lambda: driver.execute_script("return benchTimes.drawn"))
-                times = driver.execute_script("return benchTimes")
-                done.append(times["done"] - times["chosen"])
-                drawn.append(times["drawn"] - times["chosen"])
-                pictures = len(driver.find_elements(By.TAG_NAME, "canvas"))
-        finally:
-            chromium.close()
-            site.close()
-    return done, drawn, pictures
+            rollup = pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text()
+        except OSError:
+            continue
+        for field in rollup.splitlines():
+            if field.startswith("Pss:"):
+                total += int(field.split()[1]) * 1024
+    return total
+
+
+class PeakMemory:
+    """Samples renderer_memory() every 50 ms until stop()."""
+
+    def __init__(self, driver_pid):
+        self.driver_pid = driver_pid
+        self.peak = 0
+        self.running = True
+        self.thread = threading.Thread(target=self.sample)
+        self.thread.start()
+
+    def sample(self):
+        while self.running:
+            self.peak = max(self.peak, renderer_memory(self.driver_pid))
+            time.sleep(0.05)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        return self.peak
+
+
+def page_run(chromium, site, capture, timeout=600):
+    """One choice of `capture` on a freshly loaded page: (ms to done, ms to
+    the frame drawn, longest frame in ms, pictures, peak renderer memory)."""
+    driver = chromium.driver
+    driver.get(site.address)
+    chromium.wait(lambda: driver.find_element(By.ID, "status").text.startswith("Ready"))
+    driver.execute_script(TIMER)
+    memory = PeakMemory(chromium.driver.service.process.pid)
+    try:
+        chromium.open_files([capture])
+        chromium.wait(lambda: driver.execute_script("return bench.drawn"), timeout)
+    finally:
+        peak = memory.stop()
+    times = driver.execute_script("return bench")
+    pictures = len(driver.find_elements(By.CSS_SELECTOR, ".cell"))
+    return (times["done"] - times["chosen"], times["drawn"] - times["chosen"],
+            times["longestFrame"], pictures, peak)
+
+
+def compare(chromium, site, capture, jobs, runs, label):
+    native, page, drawn, frames = [], [], [], []
+    for _ in range(runs):
+        native.append(native_ms(capture, jobs))
+        done, shown, frame, pictures, _ = page_run(chromium, site, capture)
+        page.append(done)
+        drawn.append(shown)
+        frames.append(frame)
+    native_median = statistics.median(native)
+    print(f"{label}: {pictures} pictures, median of {runs} runs each, in turn:")
+    print(f"  reelview --png {' '.join(jobs) or '(default threads)'}:"
+          f" {native_median:9.1f} ms")
+    print(f"  page, chosen to every picture kept: {statistics.median(page):9.1f} ms"
+          f"  ({statistics.median(page) / native_median:.2f} x native)")
+    print(f"  page, chosen to the gallery drawn:  {statistics.median(drawn):9.1f} ms"
+          f"  ({statistics.median(drawn) / native_median:.2f} x native)")
+    print(f"  page, longest frame meanwhile:      {statistics.median(frames):9.1f} ms")
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 20
+    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
     with tempfile.TemporaryDirectory() as scratch:
-        samples = pathlib.Path(scratch)
-        subprocess.run([str(BIN / "make_samples"), str(samples)], check=True,
+        folder = pathlib.Path(scratch)
+        subprocess.run([str(BIN / "make_viewer_bench_files"), "--long", str(folder)], check=True,
                        stdout=subprocess.DEVNULL)
-        native = native_ms(samples, runs)
-        done, drawn, pictures = browser_ms(samples, runs)
-    size = sum(path.stat().st_size for path in SITE.iterdir())
-    print(f"FILM.CAP, {pictures} pictures, median of {runs} runs each:")
-    print(f"  reelview --png (native):                {statistics.median(native):7.1f} ms")
-    print(f"  page, chosen to all canvases filled:    {statistics.median(done):7.1f} ms"
-          f"  ({statistics.median(done) / statistics.median(native):.2f} x native)")
-    print(f"  page, chosen to the next frame drawn:   {statistics.median(drawn):7.1f} ms"
-          f"  ({statistics.median(drawn) / statistics.median(native):.2f} x native)")
-    print(f"site: {size} bytes in {len(list(SITE.iterdir()))} files "
-          f"({size / 1_000_000:.2f} MB before compression)")
+        capture_of_first(folder / "LONG.CAP", 200, folder / "FIRST200.CAP")
+        small = (folder / "SMALL.CAP").read_bytes()
+        (folder / "RECORDS.CAP").write_bytes(small + small)
+        site = browser.Site(SITE)
+        chromium = browser.Browser(folder)
+        try:
+            chromium.driver.set_window_rect(width=1280, height=900)
+            compare(chromium, site, folder / "FIRST200.CAP", ["-j", "1"], runs, "FIRST200.CAP")
+            compare(chromium, site, folder / "LONG.CAP", [], runs, "LONG.CAP")
+            done, _, frame, pictures, peak = page_run(chromium, site, folder / "RECORDS.CAP")
+            print(f"RECORDS.CAP: {pictures} pictures of {len(small + small)} bytes: all kept in"
+                  f" {done / 1000:.1f} s, longest frame {frame:.0f} ms,"
+                  f" peak renderer memory {peak / 1e6:.0f} MB")
+        finally:
+            chromium.close()
+            site.close()
+    files = [path for path in SITE.iterdir() if path.is_file()]
+    size = sum(path.stat().st_size for path in files)
+    print(f"site: {size} bytes in {len(files)} files ({size / 1e6:.2f} MB before compression)")
 
 
 if __name__ == "__main__":

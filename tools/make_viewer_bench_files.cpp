@@ -3,7 +3,9 @@
 // 01.pcx to 10.pcx, for a PNG converter to turn into PNGs. With --long, the
 // two long captures of the memory measurement instead: SMALL.CAP, 6,000
 // records of 128 bytes (headers without picture data), and LONG.CAP, 2,000
-// real pictures of the four kinds a VGA shows.
+// real pictures of the four kinds a VGA shows. With --kinds N, one capture
+// of N pictures of each kind the ATI card shows (K640X200.CAP, K640X350.CAP,
+// K640X480.CAP, K320X256.CAP, K640X256.CAP), for the throughput figures.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -57,6 +59,43 @@ Bytes pcx_file(const fixture::Image& image, const Bytes& palette_block) {
     return file;
 }
 
+// One record of each kind, in the order of the --kinds captures' names.
+std::vector<std::pair<std::string, Bytes>> one_record_of_each_kind() {
+    std::vector<std::pair<std::string, Bytes>> kinds;
+    for (const auto& [name, mode] :
+         {std::pair{"K640X200", KIND_640X200X16}, std::pair{"K640X350", KIND_640X350X16},
+          std::pair{"K640X480", KIND_640X480}}) {
+        const fixture::Image image =
+            fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode);
+        fixture::PlanarRecordFields fields;
+        fields.mode = mode;
+        kinds.emplace_back(
+            name, fixture::planar_record(
+                      fields, fixture::encode_plane_runs(fixture::stored_planes(mode, image))));
+    }
+    const fixture::Image image_320 = fixture::sample_image(320, 200, 256, 4);
+    kinds.emplace_back("K320X256",
+                       fixture::record_320x200x256(fixture::sample_palette_block(),
+                                                   fixture::encode_plane_runs(image_320.pixels)));
+    const fixture::Image image_640 = fixture::sample_image(640, 480, 256, 100);
+    kinds.emplace_back("K640X256", fixture::record_640x480x256(fixture::sample_palette_block(),
+                                                               fixture::encode_strips(image_640)));
+    return kinds;
+}
+
+bool write_kind_captures(const std::filesystem::path& folder, int pictures) {
+    bool written = true;
+    for (const auto& [name, record] : one_record_of_each_kind()) {
+        Bytes capture;
+        capture.reserve(record.size() * static_cast<std::size_t>(pictures));
+        for (int k = 0; k < pictures; ++k) {
+            capture.insert(capture.end(), record.begin(), record.end());
+        }
+        written = written && fixture::write_file(folder / (name + ".CAP"), capture);
+    }
+    return written;
+}
+
 bool write_long_captures(const std::filesystem::path& folder) {
     Bytes small;
     for (int k = 0; k < SMALL_RECORDS; ++k) {
@@ -90,12 +129,20 @@ bool write_long_captures(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     const bool long_captures = argc == 3 && std::string(argv[1]) == "--long";
-    if (argc != 2 && !long_captures) {
-        std::fprintf(stderr, "usage: make_viewer_bench_files [--long] FOLDER\n");
+    const bool kind_captures = argc == 4 && std::string(argv[1]) == "--kinds";
+    if (argc != 2 && !long_captures && !kind_captures) {
+        std::fprintf(stderr, "usage: make_viewer_bench_files [--long | --kinds N] FOLDER\n");
         return 2;
     }
     const std::filesystem::path folder = argv[argc - 1];
     std::filesystem::create_directories(folder);
+    if (kind_captures) {
+        if (!write_kind_captures(folder, std::stoi(argv[2]))) {
+            std::fprintf(stderr, "make_viewer_bench_files: cannot write into %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
     if (long_captures) {
         if (!write_long_captures(folder)) {
             std::fprintf(stderr, "make_viewer_bench_files: cannot write into %s\n", argv[2]);

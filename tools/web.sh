@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Builds the web edition into build-web/site: the utilities' code compiled
 # to WebAssembly with Debian's emscripten, the page's own files and fflate
-# at the version web/package-lock.json names. Every path in it is relative,
-# so the folder works from any static web server.
+# at the version web/package-lock.json names (axe-core, installed with it,
+# is for the browser test only). Every path in it is relative, so the folder
+# works from any static web server; the service worker's cache is named
+# after a digest of the files, so a new build replaces what browsers keep.
 #   tools/web.sh            build
 #   tools/web.sh --serve [PORT]  build, then serve it on 127.0.0.1
 set -eu
@@ -35,17 +37,23 @@ cmake --build "$build" -j "$(nproc)"
 npm="$build/npm"
 mkdir -p "$npm"
 if ! cmp -s "$root/web/package-lock.json" "$npm/package-lock.json" ||
-    [ ! -f "$npm/node_modules/fflate/esm/browser.js" ]; then
+    [ ! -f "$npm/node_modules/fflate/esm/browser.js" ] ||
+    [ ! -f "$npm/node_modules/axe-core/axe.min.js" ]; then
     cp "$root/web/package.json" "$root/web/package-lock.json" "$npm/"
     (cd "$npm" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
 
 rm -rf "$site"
 mkdir -p "$site"
-cp "$root/web/index.html" "$root/web/style.css" "$root/web/page.js" "$root/web/favicon.svg" \
-    "$build/bin/reel.js" "$build/bin/reel.wasm" "$site/"
+for page_file in index.html style.css page.js decoder.js store.js png.js favicon.svg \
+    manifest.webmanifest; do
+    cp "$root/web/$page_file" "$site/"
+done
+cp "$build/bin/reel.js" "$build/bin/reel.wasm" "$site/"
 cp "$npm/node_modules/fflate/esm/browser.js" "$site/fflate.js"
 cp "$npm/node_modules/fflate/LICENSE" "$site/fflate-LICENSE.txt"
+version=$(cd "$site" && cat ./* | sha256sum | cut -c1-16)
+sed "s/@SITE_VERSION@/$version/" "$root/web/sw.js" >"$site/sw.js"
 echo "The web edition is in $site ($(du -sk "$site" | cut -f1) KB)."
 
 if [ -n "$serve" ]; then

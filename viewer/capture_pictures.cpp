@@ -30,6 +30,7 @@ void CapturePictures::close() {
 void CapturePictures::open(const char* source_name) {
     close();
     count_.reset();
+    size_.reset();
     cursor_.reset();
     const platform::DosResult opened = files_.open_file(source_name, platform::ACCESS_READ);
     if (opened.ok()) {
@@ -48,7 +49,8 @@ std::optional<CapturePictures::Step> CapturePictures::record_at(std::uint32_t st
     if (!read.ok() || read.value < bytes.size() || !displayable(header)) {
         return std::nullopt;
     }
-    return Step{start, number, walk_on_position(start, header)};
+    return Step{start, number, walk_on_position(start, header),
+                std::uint64_t{start} + header.record_size()};
 }
 
 int CapturePictures::count() {
@@ -74,6 +76,16 @@ int CapturePictures::number_at(std::uint32_t record_start) {
         return 0;
     }
     return cursor_->number;
+}
+
+std::uint32_t CapturePictures::missing_bytes(std::uint32_t record_start) {
+    if (!handle_ || number_at(record_start) == 0) {
+        return 0;
+    }
+    if (!size_) {
+        size_ = files_.move_file_pointer(*handle_, platform::SEEK_FROM_END, 0);
+    }
+    return cursor_->end > *size_ ? static_cast<std::uint32_t>(cursor_->end - *size_) : 0;
 }
 
 }  // namespace viewer

@@ -29,12 +29,16 @@ class CapturePictures {
     // The place, from 1, of the record that starts at `record_start`; 0
     // when the walk does not come to such a record.
     int number_at(std::uint32_t record_start);
+    // Bytes of the record at `record_start` that lie past the end of the
+    // capture: 0 unless the capture ends before the record does.
+    std::uint32_t missing_bytes(std::uint32_t record_start);
 
   private:
     struct Step {
         std::uint32_t start = 0;
         int number = 0;
         std::optional<std::uint32_t> following;  // where the walk goes on
+        std::uint64_t end = 0;                   // where the record says it ends
     };
     // The record at `start` when the display path would take it there.
     std::optional<Step> record_at(std::uint32_t start, int number);
@@ -47,7 +51,8 @@ class CapturePictures {
     platform::DosFiles& files_;
     std::optional<std::uint16_t> handle_;
     std::optional<int> count_;
-    std::optional<Step> cursor_;  // the last record number_at found
+    std::optional<std::uint64_t> size_;  // of the capture
+    std::optional<Step> cursor_;         // the last record number_at found
 };
 
 }  // namespace viewer

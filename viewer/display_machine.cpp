@@ -1,6 +1,5 @@
 #include "viewer/display_machine.hpp"
 
-#include "platform/host/dos_names.hpp"
 #include "platform/host/shown_names.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 
@@ -51,7 +50,8 @@ std::string picture_mode_text(const platform::sim::ScreenImage& screen) {
 PngProvenance provenance(const ShownPicture& picture, const DisplaySetup& setup) {
     return {setup.software,       platform::host::shown_name(picture.capture.filename().string()),
             picture.number,       picture.count,
-            picture.record_start, std::string(platform::sim::profile_name(setup.profile))};
+            picture.record_start, std::string(platform::sim::profile_name(setup.profile)),
+            picture.missing_bytes};
 }
 
 DisplayMachine::DisplayMachine(const DisplaySetup& setup)
@@ -59,6 +59,7 @@ DisplayMachine::DisplayMachine(const DisplaySetup& setup)
       pc_(platform::sim::describe(setup.profile), platform::sim::fitted_adapter(setup.profile)),
       walk_files_(setup.charset),
       pictures_(walk_files_) {
+    walk_files_.name_source(setup.source, platform::host::Dash::STANDARD_INPUT);
     // A run may show thousands of pictures: the machine keeps no log of them.
     pc_.log().set_recording(false);
 }
@@ -68,6 +69,7 @@ std::optional<platform::EndOfRun> DisplayMachine::run(platform::Platform machine
     run_ = &run;
     walk_open_ = false;
     std::optional<platform::EndOfRun> ended = run_utility(run);
+    outcome_ = run.outcome;
     run_ = nullptr;
     return ended;
 }
@@ -84,12 +86,18 @@ ShownPicture DisplayMachine::shown() {
         pictures_.open(name);
         walk_open_ = true;
     }
-    picture.capture = platform::host::resolve_dos_name(name, setup_.charset,
-                                                       platform::host::NameUse::OPEN, listings_)
-                          .path;
+    picture.capture = setup_.capture;
     picture.record_start = state.record_start;
     picture.number = pictures_.number_at(state.record_start);
     picture.count = pictures_.count();
+    picture.missing_bytes = pictures_.missing_bytes(state.record_start);
+    if (picture.missing_bytes != 0 && last_cut_short_ != state.record_start) {
+        last_cut_short_ = state.record_start;
+        cut_short_.push_back(platform::host::shown_name(picture.capture.string()) + ": picture " +
+                             std::to_string(picture.number) +
+                             " is cut short: " + std::to_string(picture.missing_bytes) +
+                             " bytes of its record are missing");
+    }
     return picture;
 }
 
@@ -97,6 +105,7 @@ void replay_pictures(const DisplaySetup& setup, int first, int last,
                      const std::function<void(int wait, ShownPicture&& picture)>& keep) {
     DisplayMachine machine(setup);
     platform::host::HostFiles files(setup.charset);
+    files.name_source(setup.source, platform::host::Dash::STANDARD_INPUT);
     UnseenConsole console;
     ReplayKeys keys(machine, first, last, keep);
     machine.run({files, console, keys});

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/deliverable.hpp"
 #include "display/display_run.hpp"
@@ -25,10 +26,11 @@ namespace viewer {
 // What a key wait shows, and where it comes from.
 struct ShownPicture {
     platform::sim::ScreenImage screen;
-    std::filesystem::path capture;   // the capture file on the host
-    std::uint32_t record_start = 0;  // the record's byte offset in the capture
-    int number = 0;                  // its place among the capture's pictures, from 1
-    int count = 0;                   // the pictures of the capture
+    std::filesystem::path capture;    // the capture file on the host
+    std::uint32_t record_start = 0;   // the record's byte offset in the capture
+    int number = 0;                   // its place among the capture's pictures, from 1
+    int count = 0;                    // the pictures of the capture
+    std::uint32_t missing_bytes = 0;  // of its record, where the capture ends first
 };
 
 // "640x350 16 colours": what the screen shows.
@@ -41,6 +43,8 @@ struct DisplaySetup {
     std::string command_tail;             // as DOS holds it: a blank, then the arguments
     platform::host::HostCharset charset;  // how names are written on the host
     std::string software;                 // what PNG files name as their maker: "reelview 1.0.0"
+    std::string source;                   // the host path the source opens by (HostSource)
+    std::filesystem::path capture;        // the capture's name, as pictures tell it
 };
 
 // What the PNG file of a picture tells of it.
@@ -54,15 +58,22 @@ class DisplayMachine {
     // waits; during them shown() tells what is on the screen.
     std::optional<platform::EndOfRun> run(platform::Platform machine);
     [[nodiscard]] ShownPicture shown();
+    // How the last run ended.
+    [[nodiscard]] RunOutcome outcome() const { return outcome_; }
+    // A line for each picture shown whose record the end of the capture
+    // cut short: the capture, the picture, the bytes missing.
+    [[nodiscard]] const std::vector<std::string>& cut_short() const { return cut_short_; }
 
   private:
     const DisplaySetup& setup_;
     platform::sim::SimPc pc_;
     platform::host::HostFiles walk_files_;
     CapturePictures pictures_;
-    platform::host::DirectoryListings listings_;
     const DisplayRun* run_ = nullptr;
-    bool walk_open_ = false;  // `pictures_` walks the capture of this run
+    RunOutcome outcome_ = RunOutcome::DONE;
+    std::vector<std::string> cut_short_;
+    std::optional<std::uint32_t> last_cut_short_;  // the record of the last line
+    bool walk_open_ = false;                       // `pictures_` walks the capture of this run
 };
 
 // Runs the display path again from the start on a machine of its own, with

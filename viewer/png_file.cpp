@@ -10,14 +10,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/host/ending_signals.hpp"
+#include "platform/host/shown_names.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 
 namespace viewer {
@@ -71,12 +74,15 @@ bool is_utf8(std::string_view text) {
 // The keywords and texts of the text chunks, in the order they are written.
 std::vector<std::pair<std::string, std::string>> provenance_texts(
     const platform::sim::ScreenImage& screen, const PngProvenance& provenance, PixelShape shape,
-    const platform::sim::ScreenImage& written) {
+    int written_height) {
     std::vector<std::pair<std::string, std::string>> texts{
         {"Software", provenance.software},
         {"Capture file", provenance.capture},
         {"Picture",
-         std::to_string(provenance.picture) + " of " + std::to_string(provenance.pictures)},
+         std::to_string(provenance.picture) + " of " + std::to_string(provenance.pictures) +
+             (provenance.missing_bytes == 0
+                  ? ""
+                  : ", cut short: " + std::to_string(provenance.missing_bytes) + " bytes missing")},
         {"Record offset", std::to_string(provenance.record_offset)},
         {"Hardware", provenance.hardware + " (simulated PC)"},
         {"Picture mode", std::to_string(screen.width) + "x" + std::to_string(screen.height) + " " +
@@ -85,7 +91,7 @@ std::vector<std::pair<std::string, std::string>> provenance_texts(
     if (shape == PixelShape::SQUARE) {
         texts.emplace_back("Pixel shape", "square: lines repeated from " +
                                               std::to_string(screen.height) + " to " +
-                                              std::to_string(written.height));
+                                              std::to_string(written_height));
     }
     return texts;
 }
@@ -111,9 +117,11 @@ std::vector<png_text> text_chunks(std::vector<std::pair<std::string, std::string
 
 // What encode hands libpng, all made before the setjmp frame.
 struct PngParts {
-    const platform::sim::ScreenImage& screen;
+    int width;
+    int height;
+    bool packed;  // 4 bits a pixel, two to a byte in `rows`
     std::vector<png_color> palette;
-    std::vector<png_bytep> rows;
+    std::vector<png_bytep>& rows;
     std::vector<png_text> texts;
     PixelAspect aspect;
 };
@@ -121,9 +129,11 @@ struct PngParts {
 // The whole PNG file in memory, at most some hundred kilobytes, so that the
 // file on disk is written in one go. libpng reports errors through
 // longjmp; this keeps the setjmp frame free of objects with destructors.
-bool encode(const PngParts& parts, std::vector<std::uint8_t>& out) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+// libpng and zlib take their memory from `blocks`.
+bool encode_parts(const PngParts& parts, std::vector<std::uint8_t>& out, void* blocks,
+                  png_malloc_ptr take, png_free_ptr give_back) {
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
+                                                on_png_warning, blocks, take, give_back);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
@@ -134,44 +144,58 @@ bool encode(const PngParts& parts, std::vector<std::uint8_t>& out) {
         return false;
     }
     png_set_write_fn(png, &out, append_bytes, flush_nothing);
-    // Up to 16 colours go 4 bits a pixel: libpng packs the one index a
-    // byte the rows hold.
-    const bool packed = parts.palette.size() <= 16;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(parts.screen.width),
-                 static_cast<png_uint_32>(parts.screen.height), packed ? 4 : 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(parts.width),
+                 static_cast<png_uint_32>(parts.height), parts.packed ? 4 : 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, parts.palette.data(), static_cast<int>(parts.palette.size()));
     png_set_pHYs(png, info, parts.aspect.across, parts.aspect.down, PNG_RESOLUTION_UNKNOWN);
     png_set_text(png, info, parts.texts.data(), static_cast<int>(parts.texts.size()));
-    png_set_rows(png, info, const_cast<png_bytepp>(parts.rows.data()));
-    png_write_png(png, info, packed ? PNG_TRANSFORM_PACKING : PNG_TRANSFORM_IDENTITY, nullptr);
+    png_set_rows(png, info, parts.rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-// A file in the folder of `path` under a name of its own (".01.png.<process
-// id>.<n>"), removed again unless it is given the final name: whatever goes
-// wrong, and whatever signal ends the program, no PNG that was cut short is
-// left under the final name.
+// The line of a screen `height` lines high that line `y` of its square-pixel
+// form, `square_height` lines high, repeats: the nearest one.
+std::size_t square_line_source(int y, int height, int square_height) {
+    return static_cast<std::size_t>((2 * y + 1) * height / (2 * square_height));
+}
+
+}  // namespace
+
+// A file in `folder` (shown as `shown_folder`) under a name of its own
+// (".01.png.<process id>.<n>" for 01.png), removed again unless it is given
+// the final name: whatever goes wrong, and whatever signal ends the
+// program, no PNG that was cut short is left under the final name.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(const std::filesystem::path& path) {
+    TemporaryFile(int folder, const std::filesystem::path& shown_folder, const std::string& name)
+        : folder_(folder) {
         static std::atomic<unsigned> counter{0};
         std::string stem(1, '.');
-        stem += path.filename().string();
+        stem += name;
         stem += '.';
         stem += std::to_string(::getpid());
         for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
-            path_ = path.parent_path() / (stem + "." + std::to_string(counter++));
+            name_ = stem + "." + std::to_string(counter++);
             // Noted for removal before it is made, whichever thread a signal
             // reaches: a name with this process's number can only be a file
             // of this process, or one left by an earlier process of that
             // number.
-            guard_.emplace(path_.string());
-            descriptor_ =
-                ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            error_ = descriptor_ < 0 ? errno : 0;
+            guard_.emplace((shown_folder / name_).string());
+            {
+                const platform::host::FileBeingMade making;
+                if (making.too_late()) {
+                    guard_.reset();
+                    error_ = EINTR;
+                    break;
+                }
+                descriptor_ = ::openat(folder_, name_.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                error_ = descriptor_ < 0 ? errno : 0;
+            }
             if (descriptor_ < 0) {
                 guard_.reset();
                 if (error_ != EEXIST) {
@@ -185,7 +209,7 @@ class TemporaryFile {
             ::close(descriptor_);
         }
         if (!renamed_ && guard_) {
-            ::unlink(path_.c_str());
+            ::unlinkat(folder_, name_.c_str(), 0);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -196,7 +220,7 @@ class TemporaryFile {
 
     // Writes all of `bytes` and closes the file; false with error() set on
     // failure (a full disk: ENOSPC).
-    bool write_and_close(const std::vector<std::uint8_t>& bytes) {
+    bool write_and_close(std::span<const std::uint8_t> bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
@@ -218,19 +242,20 @@ class TemporaryFile {
         return true;
     }
 
-    // Gives the file the name `path`. Replacing a file replaces its
-    // directory entry, never the file a symbolic link there points to;
-    // with `overwrite` false an existing entry is left alone (EEXIST).
-    bool rename_to(const std::filesystem::path& path, bool overwrite) {
-        int done = overwrite ? ::rename(path_.c_str(), path.c_str())
-                             : ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, path.c_str(),
+    // Gives the file the name `name` in its folder. Replacing a file
+    // replaces its directory entry, never the file a symbolic link there
+    // points to; with `overwrite` false an existing entry is left alone
+    // (EEXIST).
+    bool rename_to(const std::string& name, bool overwrite) {
+        int done = overwrite ? ::renameat(folder_, name_.c_str(), folder_, name.c_str())
+                             : ::renameat2(folder_, name_.c_str(), folder_, name.c_str(),
                                            RENAME_NOREPLACE);
         if (done != 0 && !overwrite && (errno == EINVAL || errno == ENOSYS)) {
             // A file system without the exclusive rename: a new link fails
             // the same way when the name is taken.
-            done = ::link(path_.c_str(), path.c_str());
+            done = ::linkat(folder_, name_.c_str(), folder_, name.c_str(), 0);
             if (done == 0) {
-                ::unlink(path_.c_str());
+                ::unlinkat(folder_, name_.c_str(), 0);
             }
         }
         if (done != 0) {
@@ -242,12 +267,15 @@ class TemporaryFile {
     }
 
   private:
-    std::filesystem::path path_;
+    int folder_;
+    std::string name_;
     std::optional<platform::host::RemovedIfInterrupted> guard_;
     int descriptor_ = -1;
     int error_ = 0;
     bool renamed_ = false;
 };
+
+namespace {
 
 std::string exists_message() {
     return "exists (give --force to overwrite it)";
@@ -272,8 +300,7 @@ platform::sim::ScreenImage square_pixels(const platform::sim::ScreenImage& scree
     const auto width = static_cast<std::size_t>(screen.width);
     square.pixels.resize(width * static_cast<std::size_t>(square.height));
     for (int y = 0; y < square.height; ++y) {
-        const auto from =
-            static_cast<std::size_t>((2 * y + 1) * screen.height / (2 * square.height));
+        const std::size_t from = square_line_source(y, screen.height, square.height);
         std::copy_n(screen.pixels.begin() + static_cast<std::ptrdiff_t>(from * width), width,
                     square.pixels.begin() +
                         static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width));
@@ -281,52 +308,226 @@ platform::sim::ScreenImage square_pixels(const platform::sim::ScreenImage& scree
     return square;
 }
 
-std::vector<std::uint8_t> encode_png(const platform::sim::ScreenImage& screen,
-                                     const PngProvenance& provenance, PixelShape shape) {
+// libpng's and zlib's memory, kept from one picture to the next: each
+// picture asks for the same few blocks, which come back unchanged.
+struct PngEncoder::Blocks {
+    std::vector<std::pair<png_alloc_size_t, void*>> free;
+
+    Blocks() = default;
+    ~Blocks() {
+        for (const auto& block : free) {
+            std::free(block.second);
+        }
+    }
+    Blocks(const Blocks&) = delete;
+    Blocks& operator=(const Blocks&) = delete;
+
+    static png_voidp take(png_structp png, png_alloc_size_t size) {
+        auto& kept = static_cast<Blocks*>(png_get_mem_ptr(png))->free;
+        const auto found = std::find_if(kept.begin(), kept.end(),
+                                        [size](const auto& block) { return block.first == size; });
+        if (found == kept.end()) {
+            // Its size goes before it, so that it can be kept when it comes back.
+            auto* block = static_cast<png_alloc_size_t*>(std::malloc(size + sizeof size * 2));
+            if (block == nullptr) {
+                return nullptr;
+            }
+            *block = size;
+            return block + 2;
+        }
+        void* block = found->second;
+        kept.erase(found);
+        return static_cast<png_alloc_size_t*>(block) + 2;
+    }
+    static void give_back(png_structp png, png_voidp pointer) {
+        if (pointer == nullptr) {
+            return;
+        }
+        auto* block = static_cast<png_alloc_size_t*>(pointer) - 2;
+        auto& kept = static_cast<Blocks*>(png_get_mem_ptr(png))->free;
+        try {
+            kept.emplace_back(*block, block);
+        } catch (const std::bad_alloc&) {
+            std::free(block);
+        }
+    }
+};
+
+PngEncoder::PngEncoder() : blocks_(std::make_unique<Blocks>()) {}
+PngEncoder::~PngEncoder() = default;
+
+const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenImage& screen,
+                                                    const PngProvenance& provenance,
+                                                    PixelShape shape) {
+    out_.clear();
     if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty() ||
         screen.pixels.size() <
             static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height)) {
-        return {};
+        return out_;
     }
-    const platform::sim::ScreenImage squared =
-        shape == PixelShape::SQUARE ? square_pixels(screen) : platform::sim::ScreenImage{};
-    const platform::sim::ScreenImage& written = shape == PixelShape::SQUARE ? squared : screen;
+    const int height = shape == PixelShape::SQUARE ? screen.width * 3 / 4 : screen.height;
     std::vector<std::pair<std::string, std::string>> texts =
-        provenance_texts(screen, provenance, shape, written);
-    PngParts parts{written,
+        provenance_texts(screen, provenance, shape, height);
+    const auto width = static_cast<std::size_t>(screen.width);
+    PngParts parts{screen.width,
+                   height,
+                   screen.colours.size() <= 16,
                    {},
-                   {},
+                   rows_,
                    text_chunks(texts),
                    shape == PixelShape::SQUARE ? PixelAspect{1, 1}
                                                : screen_pixel_aspect(screen.width, screen.height)};
-    parts.palette.reserve(written.colours.size());
-    for (const platform::sim::Rgb8& colour : platform::sim::screen_palette(written)) {
+    parts.palette.reserve(screen.colours.size());
+    for (const platform::sim::Rgb8& colour : platform::sim::screen_palette(screen)) {
         parts.palette.push_back({colour.red, colour.green, colour.blue});
     }
-    // libpng reads the rows and never writes them.
-    auto* pixels = const_cast<std::uint8_t*>(written.pixels.data());
-    parts.rows.resize(static_cast<std::size_t>(written.height));
-    for (std::size_t y = 0; y < parts.rows.size(); ++y) {
-        parts.rows[y] = pixels + y * static_cast<std::size_t>(written.width);
+    // Up to 16 colours go 4 bits a pixel, the left one in the high half of
+    // a byte; libpng reads the rows and never writes them.
+    const std::uint8_t* lines = screen.pixels.data();
+    std::size_t line_bytes = width;
+    if (parts.packed) {
+        line_bytes = (width + 1) / 2;
+        packed_.resize(line_bytes * static_cast<std::size_t>(screen.height));
+        for (std::size_t y = 0; y < static_cast<std::size_t>(screen.height); ++y) {
+            const std::uint8_t* from = lines + y * width;
+            std::uint8_t* to = packed_.data() + y * line_bytes;
+            for (std::size_t x = 0; x + 1 < width; x += 2) {
+                to[x / 2] = static_cast<std::uint8_t>((from[x] & 0x0F) << 4 | (from[x + 1] & 0x0F));
+            }
+            if (width % 2 != 0) {
+                to[width / 2] = static_cast<std::uint8_t>((from[width - 1] & 0x0F) << 4);
+            }
+        }
+        lines = packed_.data();
     }
-    std::vector<std::uint8_t> bytes;
-    if (!encode(parts, bytes)) {
-        return {};
+    rows_.resize(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::size_t from = shape == PixelShape::SQUARE
+                                     ? square_line_source(y, screen.height, height)
+                                     : static_cast<std::size_t>(y);
+        rows_[static_cast<std::size_t>(y)] = const_cast<png_bytep>(lines + from * line_bytes);
     }
-    return bytes;
+    if (!encode_parts(parts, out_, blocks_.get(), Blocks::take, Blocks::give_back)) {
+        out_.clear();
+    }
+    return out_;
 }
 
-std::string save_png(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path,
-                     bool overwrite) {
+PngFolder::~PngFolder() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+namespace {
+
+// Opens the folder `name` beneath `parent`, making it where it is missing,
+// without following a link there.
+int open_beneath(int parent, const std::filesystem::path& name, const std::filesystem::path& shown,
+                 std::string& error) {
+    if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
+        error = platform::host::shown_name(shown.string()) + ": " + std::strerror(errno);
+        return -1;
+    }
+    const int descriptor =
+        ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        struct stat entry {};
+        const bool link = ::fstatat(parent, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(entry.st_mode);
+        error = platform::host::shown_name(shown.string()) + ": " +
+                (link ? "is a symbolic link, which --png does not follow" : std::strerror(errno));
+    }
+    return descriptor;
+}
+
+// Opens `path` as its name says, links and all, making the folders of it
+// that are missing; those are opened without following a link.
+int open_or_make(const std::filesystem::path& path, std::string& error) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0 || errno != ENOENT || !path.has_relative_path()) {
+        if (descriptor < 0) {
+            error = platform::host::shown_name(path.string()) + ": " + std::strerror(errno);
+        }
+        return descriptor;
+    }
+    const std::filesystem::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") {
+        return open_or_make(path.parent_path(), error);
+    }
+    const std::filesystem::path parent = path.parent_path();
+    const int above = parent.empty() ? AT_FDCWD : open_or_make(parent, error);
+    if (above == -1) {
+        return -1;
+    }
+    const int made = open_beneath(above, name, path, error);
+    if (above != AT_FDCWD) {
+        ::close(above);
+    }
+    return made;
+}
+
+}  // namespace
+
+std::unique_ptr<PngFolder> PngFolder::open(const std::filesystem::path& path, bool own_folder,
+                                           std::string& error) {
+    const std::filesystem::path above = path.parent_path();
+    int descriptor = -1;
+    if (own_folder && path.has_filename() && path.filename() != "." && path.filename() != "..") {
+        const int parent = above.empty() ? AT_FDCWD : open_or_make(above, error);
+        if (parent == -1) {
+            return nullptr;
+        }
+        descriptor = open_beneath(parent, path.filename(), path, error);
+        if (parent != AT_FDCWD) {
+            ::close(parent);
+        }
+    } else {
+        descriptor = open_or_make(path, error);
+    }
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<PngFolder>(new PngFolder(descriptor, path));
+}
+
+StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
+                     bool overwrite)
+    : name_(std::move(name)), overwrite_(overwrite) {
     struct stat existing {};
-    if (!overwrite && ::lstat(path.c_str(), &existing) == 0) {
-        return exists_message();
+    if (!overwrite &&
+        ::fstatat(folder.descriptor(), name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        error_ = exists_message();
+        return;
     }
-    TemporaryFile file(path);
-    if (file.error() == 0 && file.write_and_close(bytes) && file.rename_to(path, overwrite)) {
-        return {};
+    file_ = std::make_unique<TemporaryFile>(folder.descriptor(), folder.path(), name_);
+    if (file_->error() != 0 || !file_->write_and_close(bytes)) {
+        const int error = file_->error();
+        disk_full_ = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        error_ = std::strerror(error);
     }
-    return file.error() == EEXIST ? exists_message() : std::strerror(file.error());
+}
+
+StagedPng::~StagedPng() = default;
+
+std::string StagedPng::publish() {
+    if (error_.empty() && !file_->rename_to(name_, overwrite_)) {
+        error_ = file_->error() == EEXIST ? exists_message() : std::strerror(file_->error());
+    }
+    return error_;
+}
+
+std::string save_png(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
+                     bool overwrite) {
+    std::string error;
+    const std::filesystem::path folder = path.parent_path();
+    const int descriptor =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::strerror(errno);
+    }
+    const PngFolder open_folder(descriptor, folder);
+    return StagedPng(open_folder, path.filename().string(), bytes, overwrite).publish();
 }
 
 std::string write_png(const platform::sim::ScreenImage& screen, const PngProvenance& provenance,
@@ -334,7 +535,8 @@ std::string write_png(const platform::sim::ScreenImage& screen, const PngProvena
     if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty()) {
         return "the screen shows no picture";
     }
-    const std::vector<std::uint8_t> bytes = encode_png(screen, provenance, shape);
+    PngEncoder encoder;
+    const std::vector<std::uint8_t>& bytes = encoder.encode(screen, provenance, shape);
     return bytes.empty() ? "out of memory" : save_png(bytes, path, overwrite);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ struct PngProvenance {
     int pictures = 0;                 // the pictures of the capture
     std::uint32_t record_offset = 0;  // of its record, in bytes from the start
     std::string hardware;             // the simulated PC, "ati"
+    std::uint32_t missing_bytes = 0;  // of its record, cut short by the end of the capture
 };
 
 // NATIVE: one PNG pixel per screen pixel, with the pixel aspect in pHYs.
@@ -41,25 +44,94 @@ enum class PixelShape : std::uint8_t { NATIVE, SQUARE };
 // so every pixel keeps its colour index and no colour is mixed.
 platform::sim::ScreenImage square_pixels(const platform::sim::ScreenImage& screen);
 
-// The whole PNG file of `screen`: palette colour type, 4 bits a pixel for
-// up to 16 colours and 8 for more, the text chunks of `provenance`, and
-// the pixel aspect. Gives an empty vector when libpng fails (no memory) or
-// the screen shows no picture.
-std::vector<std::uint8_t> encode_png(const platform::sim::ScreenImage& screen,
-                                     const PngProvenance& provenance, PixelShape shape);
+// Makes the whole PNG file of a screen: palette colour type, 4 bits a pixel
+// for up to 16 colours and 8 for more, the text chunks of its provenance,
+// and the pixel aspect. Its buffers, and the memory of libpng and zlib, are
+// kept from one picture to the next: one encoder for each thread.
+class PngEncoder {
+  public:
+    PngEncoder();
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
 
-// Writes `bytes` to `path`: under a temporary name in the same folder
-// first, which takes the final name only once the file is whole. Whatever
-// fails, and whatever signal ends the program meanwhile, the temporary file
-// goes again and nothing cut short stands under the final name. Replacing a
-// file replaces its directory entry, never the file a link there points to.
-// With `overwrite` false an existing entry is left alone and the call fails.
-// Gives an empty string on success, otherwise what went wrong (the system's
-// reason, such as "No space left on device").
-std::string save_png(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path,
+    // The file's bytes, good until the next call; empty when libpng fails
+    // (no memory) or the screen shows no picture.
+    const std::vector<std::uint8_t>& encode(const platform::sim::ScreenImage& screen,
+                                            const PngProvenance& provenance, PixelShape shape);
+
+  private:
+    struct Blocks;
+    std::unique_ptr<Blocks> blocks_;
+    std::vector<std::uint8_t> out_;
+    std::vector<std::uint8_t> packed_;
+    std::vector<std::uint8_t*> rows_;
+};
+
+// A folder that PNG files go into, held open, so that every file made in it
+// lands in this folder whatever becomes of its path meanwhile.
+class PngFolder {
+  public:
+    // Opens `path`, making the folders of it that are missing. The path is
+    // followed as its name says, links and all, but a folder this makes is
+    // opened without following a link; so is the last one with
+    // `own_folder` (a folder of the program's own beneath the one the user
+    // named), where a link is refused. Null, with `error` saying which
+    // folder and why, when it cannot be opened.
+    static std::unique_ptr<PngFolder> open(const std::filesystem::path& path, bool own_folder,
+                                           std::string& error);
+    // Takes `descriptor`, an open folder shown to the user as `path`.
+    PngFolder(int descriptor, std::filesystem::path path)
+        : descriptor_(descriptor), path_(std::move(path)) {}
+    ~PngFolder();
+    PngFolder(const PngFolder&) = delete;
+    PngFolder& operator=(const PngFolder&) = delete;
+
+    [[nodiscard]] int descriptor() const { return descriptor_; }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  private:
+    int descriptor_;
+    std::filesystem::path path_;
+};
+
+class TemporaryFile;
+
+// A PNG file written whole in `folder` under a temporary name, which
+// publish() replaces by `name`. Whatever fails, and whatever signal ends
+// the program meanwhile, the temporary file goes again and nothing cut
+// short stands under the final name. Replacing a file replaces its
+// directory entry, never the file a link there points to. With `overwrite`
+// false an existing entry is left alone and the file fails.
+class StagedPng {
+  public:
+    StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
+              bool overwrite);
+    // The temporary file goes, unless published.
+    ~StagedPng();
+    StagedPng(const StagedPng&) = delete;
+    StagedPng& operator=(const StagedPng&) = delete;
+
+    // Gives the file its name: an empty string on success, otherwise what
+    // went wrong, now or while it was written (the system's reason, such as
+    // "No space left on device").
+    std::string publish();
+    // Whether writing it found the disk full (or the file too large).
+    [[nodiscard]] bool disk_full() const { return disk_full_; }
+
+  private:
+    std::string name_;
+    bool overwrite_;
+    bool disk_full_ = false;
+    std::string error_;
+    std::unique_ptr<TemporaryFile> file_;
+};
+
+// A StagedPng of `bytes` in the folder of `path`, published at once.
+std::string save_png(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
                      bool overwrite);
 
-// encode_png, then save_png.
+// The encoding of a PngEncoder, then save_png.
 std::string write_png(const platform::sim::ScreenImage& screen, const PngProvenance& provenance,
                       PixelShape shape, const std::filesystem::path& path, bool overwrite);
 

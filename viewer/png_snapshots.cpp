@@ -1,9 +1,8 @@
 #include "viewer/png_snapshots.hpp"
-#include "platform/host/shown_names.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <system_error>
+
+#include "platform/host/shown_names.hpp"
 
 namespace viewer {
 
@@ -21,65 +20,111 @@ PngSnapshots::PngSnapshots(PictureSource pictures, const DisplaySetup& setup, Pn
     }
 }
 
-bool PngSnapshots::write_oldest() {
-    Pending oldest = std::move(pending_.front());
-    pending_.pop_front();
-    const std::vector<std::uint8_t> bytes = oldest.bytes.get();
-    const std::string error = !oldest.shows_picture ? "the screen shows no picture"
-                              : bytes.empty()       ? "out of memory"
-                                              : save_png(bytes, oldest.path, settings_.overwrite);
-    if (!error.empty()) {
-        failure_ = platform::host::shown_name(oldest.path.string()) + ": " + error;
-        return false;
+void PngSnapshots::write(Written& picture) const {
+    // Each thread keeps one encoder for all its pictures.
+    thread_local PngEncoder encoder;
+    const platform::sim::ScreenImage& screen = picture.screen;
+    picture.file.reset();
+    if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty()) {
+        picture.error = "the screen shows no picture";
+        return;
     }
-    return true;
+    const std::vector<std::uint8_t>& bytes = encoder.encode(screen, picture.told, settings_.shape);
+    if (bytes.empty()) {
+        picture.error = "out of memory";
+        return;
+    }
+    picture.file = std::make_unique<StagedPng>(*folder_, picture.name, bytes, settings_.overwrite);
+}
+
+void PngSnapshots::write_in_turn(Written picture, int number) {
+    write(picture);
+    std::unique_lock lock(turns_.mutex);
+    turns_.ready.emplace(number, std::move(picture));
+    turns_.turn_taken.notify_all();
+    if (!turns_.naming) {
+        turns_.naming = true;
+        name_in_turn(lock);
+        turns_.naming = false;
+    }
+    lock.unlock();
+    turns_.turn_taken.notify_all();
+}
+
+void PngSnapshots::name_in_turn(std::unique_lock<std::mutex>& lock) {
+    while (!turns_.ready.empty() && turns_.ready.begin()->first == turns_.named + 1) {
+        Written& next = turns_.ready.begin()->second;
+        if (turns_.failure.empty() && next.file && next.file->disk_full()) {
+            // Written beside the files of the pictures after it, it found no
+            // room: it is written again as on one thread, with the pictures
+            // before it alone on the disk. Those after it go again too, and
+            // are written again one by one in their turn.
+            turns_.turn_taken.wait(lock, [&] {
+                return static_cast<int>(turns_.ready.size()) == turns_.handed_on - turns_.named;
+            });
+            for (auto& [number, later] : turns_.ready) {
+                later.file.reset();
+            }
+            write(next);
+        } else if (turns_.failure.empty() && !next.file && next.error.empty()) {
+            write(next);  // one that went again
+        }
+        if (turns_.failure.empty()) {
+            const std::string error = next.file ? next.file->publish() : next.error;
+            if (!error.empty()) {
+                turns_.failure =
+                    platform::host::shown_name((folder_->path() / next.name).string()) + ": " +
+                    error;
+            }
+        }
+        // Its file goes again unless it was published.
+        turns_.ready.erase(turns_.ready.begin());
+        ++turns_.named;
+    }
 }
 
 std::uint16_t PngSnapshots::read_key() {
     ShownPicture picture = pictures_();
     if (shown_ == 0) {
-        std::error_code error;
-        std::filesystem::create_directories(settings_.folder, error);
-        if (error) {
-            throw platform::EndOfRun{platform::host::shown_name(settings_.folder.string()) + ": " +
-                                     error.message()};
+        std::string error;
+        folder_ = PngFolder::open(settings_.folder, settings_.own_folder, error);
+        if (!folder_) {
+            throw platform::EndOfRun{error};
         }
         digits_ = std::max(LEAST_DIGITS, static_cast<int>(std::to_string(picture.count).size()));
     }
-    ++shown_;
-    std::string name = std::to_string(shown_);
+    const int number = ++shown_;
+    std::string name = std::to_string(number);
     name.insert(0, static_cast<std::size_t>(std::max(0, digits_ - static_cast<int>(name.size()))),
                 '0');
-    const bool shows_picture =
-        picture.screen.width > 0 && picture.screen.height > 0 && !picture.screen.colours.empty();
-    const PngProvenance told = provenance(picture, setup_);
-    auto job = std::make_shared<std::packaged_task<std::vector<std::uint8_t>()>>(
-        [screen = std::move(picture.screen), told, shape = settings_.shape] {
-            return encode_png(screen, told, shape);
-        });
-    pending_.push_back({settings_.folder / (name + ".png"), shows_picture, job->get_future()});
-    if (pool_) {
-        pool_->run([job] { (*job)(); });
-    } else {
-        (*job)();
+    name += ".png";
+    PngProvenance told = provenance(picture, setup_);
+    Written written{name, std::move(picture.screen), std::move(told), nullptr, {}};
+    {
+        const std::lock_guard lock(turns_.mutex);
+        turns_.handed_on = number;
     }
-    // Files are written in order as soon as they are ready; the pictures on
-    // their way are at most as many as there are threads.
-    while (!pending_.empty() && (pending_.size() > settings_.jobs ||
-                                 pending_.front().bytes.wait_for(std::chrono::seconds(0)) ==
-                                     std::future_status::ready)) {
-        if (!write_oldest()) {
-            throw platform::EndOfRun{failure_};
-        }
+    if (pool_) {
+        auto job = std::make_shared<Written>(std::move(written));
+        pool_->run([this, job, number] { write_in_turn(std::move(*job), number); });
+    } else {
+        write_in_turn(std::move(written), number);
+    }
+    // The pictures on their way are at most as many as there are threads.
+    std::unique_lock lock(turns_.mutex);
+    turns_.turn_taken.wait(lock, [&] {
+        return !turns_.failure.empty() || number - turns_.named <= static_cast<int>(settings_.jobs);
+    });
+    if (!turns_.failure.empty()) {
+        throw platform::EndOfRun{turns_.failure};
     }
     return ENTER_KEY;
 }
 
 std::string PngSnapshots::finish() {
-    while (failure_.empty() && !pending_.empty()) {
-        write_oldest();
-    }
-    return failure_;
+    std::unique_lock lock(turns_.mutex);
+    turns_.turn_taken.wait(lock, [&] { return turns_.named == shown_; });
+    return turns_.failure;
 }
 
 }  // namespace viewer

@@ -5,20 +5,20 @@
 // order. The folder is made when the first picture is written, so a run that
 // shows nothing leaves nothing behind.
 //
-// The display path runs on; compressing a finished screen can go to worker
-// threads, and the files are written in picture order as their turn comes,
-// so that every file, and where a failure stops the run, are those of a run
-// on one thread.
+// The display path runs on; compressing and writing a finished screen can
+// go to worker threads, each file under a temporary name that it exchanges
+// for its own in picture order, so that every file, and where a failure
+// stops the run, are those of a run on one thread.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/platform.hpp"
 #include "viewer/display_machine.hpp"
@@ -33,6 +33,9 @@ struct PngSettings {
     PixelShape shape = PixelShape::NATIVE;
     // Threads that compress; 1 compresses on the display path's own.
     unsigned jobs = 1;
+    // `folder` is a folder of this capture's own beneath the one named
+    // (DIR/FILM): entered without following a link.
+    bool own_folder = false;
 };
 
 class PngSnapshots final : public platform::Keyboard {
@@ -50,23 +53,43 @@ class PngSnapshots final : public platform::Keyboard {
     std::string finish();
 
   private:
-    struct Pending {
-        std::filesystem::path path;
-        bool shows_picture;
-        std::future<std::vector<std::uint8_t>> bytes;
+    // A picture, and the file it is written to under its temporary name or
+    // what went wrong.
+    struct Written {
+        std::string name;
+        platform::sim::ScreenImage screen;
+        PngProvenance told;
+        std::unique_ptr<StagedPng> file;
+        std::string error;
     };
-    // Writes the oldest pending file; false, with `failure_` set, when it
-    // could not be written.
-    bool write_oldest();
+    // Where the pictures handed on stand: each takes its final name in
+    // turn, the next one only after the one before. Whichever thread
+    // finishes a picture names it and every one after it that is waiting.
+    struct Turns {
+        std::mutex mutex;
+        std::condition_variable turn_taken;
+        int handed_on = 0;             // pictures given to be written
+        int named = 0;                 // pictures whose turn is over
+        bool naming = false;           // a thread is naming pictures
+        std::map<int, Written> ready;  // written, waiting for their turn
+        std::string failure;           // of the first that failed; no name is taken after it
+    };
+
+    // Compresses and writes `picture` under its temporary name.
+    void write(Written& picture) const;
+    // Writes picture `number`, then names the pictures whose turn has come.
+    void write_in_turn(Written picture, int number);
+    // Names the pictures whose turn has come, with `lock` held.
+    void name_in_turn(std::unique_lock<std::mutex>& lock);
 
     PictureSource pictures_;
     const DisplaySetup& setup_;
     PngSettings settings_;
     int digits_ = 2;
     int shown_ = 0;
-    std::string failure_;
-    std::deque<Pending> pending_;
-    std::unique_ptr<WorkerPool> pool_;  // none with one job
+    std::unique_ptr<PngFolder> folder_;
+    Turns turns_;
+    std::unique_ptr<WorkerPool> pool_;  // none with one job; goes first, ending its jobs
 };
 
 }  // namespace viewer

@@ -1,17 +1,41 @@
 // The page: opens files from the user's disk, hands them to the utilities'
-// own code (reel.js, compiled from the same sources as the programs) and
-// shows what the runs print and put on the screen. Nothing is sent anywhere.
-import loadReel from './reel.js';
+// own code (reel.js, compiled from the same sources as the programs, run in
+// decoder.js off this thread) and shows what the runs print and put on the
+// screen: a gallery of each file's pictures, one picture large, the split
+// into .PIC files. Nothing is sent anywhere.
 import { zipSync } from './fflate.js';
 
-const reel = loadReel();
 const hardware = document.getElementById('hardware');
 const opened = document.getElementById('opened');
 const template = document.getElementById('file-template');
 const status = document.getElementById('status');
+const viewer = document.getElementById('viewer');
+const viewCanvas = viewer.querySelector('canvas');
+const viewTitle = viewer.querySelector('.view-title');
 
-// Every file opened: its name, its bytes and its section of the page.
+// The largest file the page takes: a run holds the file twice in the
+// module's memory, a split its pictures too, and the module's memory ends
+// at 2 GB.
+const LARGEST_FILE = 500e6;
+const PROGRAMS_ADVICE = 'Use the programs (imgkind, reelsnip, reelview) for files that large.';
+
+// Every file opened, in order.
 const files = [];
+let nextFileId = 1;
+let software = '';
+
+function say(text) {
+    status.textContent = text;
+}
+
+function sizeText(bytes) {
+    const [unit, size] = bytes >= 1e9 ? ['GB', 1e9] : bytes >= 1e6 ? ['MB', 1e6] : ['bytes', 1];
+    return `${(bytes / size).toLocaleString('en', { maximumFractionDigits: 1 })} ${unit}`;
+}
+
+function plural(count, word) {
+    return `${count.toLocaleString('en')} ${word}${count === 1 ? '' : 's'}`;
+}
 
 function baseName(name) {
     const dot = name.lastIndexOf('.');
@@ -28,82 +52,413 @@ function save(blob, name) {
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-function canvasPng(canvas) {
-    return new Promise((resolve, reject) => {
-        canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no PNG'))), 'image/png');
-    });
-}
-
 function zipBlob(entries) {
     // PNG files are compressed already; the .PIC files are stored as they are too.
     return new Blob([zipSync(entries, { level: 0 })], { type: 'application/zip' });
 }
 
-function pictureName(picture) {
-    return String(picture).padStart(2, '0') + '.png';
+// ---- The workers -------------------------------------------------------
+
+// The runs: one worker with the module. Each request gets a number; its
+// answers come back tagged with it.
+class Runs {
+    // `stores`: the channels to the picture stores, in their order.
+    constructor(stores) {
+        this.worker = new Worker('decoder.js', { type: 'module' });
+        this.worker.postMessage({ stores }, stores);
+        this.nextId = 1;
+        this.pending = new Map();
+        this.worker.onmessage = ({ data }) => {
+            const request = this.pending.get(data.id);
+            if (!request) {
+                return;
+            }
+            if (data.text !== undefined) {
+                request.onText(data.text);
+            } else if (data.pictures) {
+                data.pictures.forEach(request.onPicture);
+            } else {
+                this.pending.delete(data.id);
+                if (data.failed) {
+                    request.reject(data.failed);
+                } else {
+                    request.resolve(data.done);
+                }
+            }
+        };
+    }
+
+    open(file, bytes) {
+        this.worker.postMessage({ open: file.id, bytes }, [bytes.buffer]);
+    }
+
+    request(message, events = {}) {
+        const id = this.nextId++;
+        return new Promise((resolve, reject) => {
+            this.pending.set(id, { ...events, resolve, reject });
+            this.worker.postMessage({ id, ...message });
+        });
+    }
+
+    stop() {
+        this.worker.terminate();
+        for (const request of this.pending.values()) {
+            request.reject('stopped');
+        }
+        this.pending.clear();
+    }
 }
 
-// The pictures of one file on the hardware chosen, as reelview shows them:
-// what the run prints, and each picture in a canvas of its own size.
-function showPictures(module, file) {
-    const area = file.section.querySelector('.pictures');
-    area.replaceChildren();
-    let shown = 0;
+// The pictures, spread over a few workers that take them from the runs'
+// worker, compress them and give them back as pixels or PNG files.
+class Store {
+    constructor() {
+        const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 2));
+        this.workers = [];
+        this.waiting = new Map();
+        // The ends of the channels for the runs' worker.
+        this.channels = [];
+        for (let i = 0; i < count; i += 1) {
+            const worker = new Worker('store.js', { type: 'module' });
+            const channel = new MessageChannel();
+            worker.postMessage({ decoder: channel.port2 }, [channel.port2]);
+            this.channels.push(channel.port1);
+            worker.onmessage = ({ data }) => {
+                const waiting = this.waiting.get(data.request);
+                this.waiting.delete(data.request);
+                if (waiting) {
+                    waiting(data);
+                }
+            };
+            this.workers.push(worker);
+        }
+        this.nextRequest = 1;
+    }
+
+    worker(picture) {
+        return this.workers[picture.meta.store];
+    }
+
+    ask(picture, message) {
+        return this.askWorker(this.worker(picture), { key: picture.key, ...message });
+    }
+
+    askWorker(worker, message) {
+        const request = this.nextRequest++;
+        return new Promise((resolve) => {
+            this.waiting.set(request, resolve);
+            worker.postMessage({ request, ...message });
+        });
+    }
+
+    // Resolves once every picture of the file is kept.
+    settled(file) {
+        const last = new Map(file.pictures.map((picture) => [picture.meta.store, picture]));
+        return Promise.all([...last.values()].map((picture) => this.ask(picture, { settle: true })));
+    }
+
+    pixels(picture) {
+        return this.ask(picture, { pixels: true });
+    }
+
+    async png(picture) {
+        return (await this.ask(picture, { png: pngTexts(picture) })).png;
+    }
+
+    stop() {
+        for (const worker of this.workers) {
+            worker.terminate();
+        }
+        for (const waiting of this.waiting.values()) {
+            waiting({});
+        }
+        this.waiting.clear();
+    }
+}
+
+let store = new Store();
+let runs = new Runs(store.channels);
+
+// ---- Pictures ----------------------------------------------------------
+
+// The text chunks of reelview's PNG file of the picture.
+function pngTexts(picture) {
+    const { meta, file } = picture;
+    return [
+        ['Software', software],
+        ['Capture file', file.name],
+        ['Picture', `${meta.number} of ${meta.count}`],
+        ['Record offset', String(meta.recordStart)],
+        ['Hardware', `${file.hardware} (simulated PC)`],
+        ['Picture mode', modeText(meta)],
+    ];
+}
+
+function modeText(meta) {
+    return `${meta.width}x${meta.height} ${meta.colours} colours`;
+}
+
+// reelview's name of the picture's file: as many digits as the count of
+// the capture's pictures needs, at least two.
+function pictureName(picture) {
+    const digits = Math.max(2, String(picture.file.pictures[0].meta.count).length);
+    return `${String(picture.number).padStart(digits, '0')}.png`;
+}
+
+function shows(picture) {
+    return picture.meta.width > 0 && picture.meta.height > 0 && picture.meta.colours > 0;
+}
+
+function draw(canvas, answer) {
+    canvas.width = answer.width;
+    canvas.height = answer.height;
+    const data = new ImageData(new Uint8ClampedArray(answer.pixels), answer.width, answer.height);
+    canvas.getContext('2d').putImageData(data, 0, 0);
+}
+
+// Only the cells near the view hold a canvas; the rest are empty boxes of
+// the same size.
+const nearView = new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+        const picture = entry.target.picture;
+        picture.inView = entry.isIntersecting;
+        if (picture.inView) {
+            fillCell(picture);
+        } else {
+            entry.target.querySelector('canvas')?.remove();
+        }
+    }
+}, { rootMargin: '50% 0px' });
+
+async function fillCell(picture) {
+    const cell = picture.cell;
+    if (cell.querySelector('canvas') || !shows(picture)) {
+        return;
+    }
+    const answer = await store.pixels(picture);
+    if (!answer.pixels || !picture.inView || cell.querySelector('canvas')) {
+        return;
+    }
+    const canvas = document.createElement('canvas');
+    canvas.dataset.file = picture.file.name;
+    canvas.dataset.picture = String(picture.number);
+    draw(canvas, answer);
+    cell.querySelector('button').append(canvas);
+}
+
+function pictureLabel(picture) {
+    const count = picture.file.pictures[0].meta.count;
+    return `${picture.file.name}, picture ${picture.number} of ${count}, ${modeText(picture.meta)}`;
+}
+
+function addCell(file, picture) {
+    const cell = document.createElement('figure');
+    cell.className = 'cell';
+    cell.picture = picture;
+    picture.cell = cell;
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'open-picture';
+    const caption = document.createElement('figcaption');
+    if (shows(picture)) {
+        button.setAttribute('aria-label', `Open ${pictureLabel(picture)}`);
+        button.addEventListener('click', () => openView(picture));
+        caption.textContent = `${picture.number} · ${picture.meta.width}x${picture.meta.height}`;
+    } else {
+        button.disabled = true;
+        button.setAttribute('aria-label', `Picture ${picture.number}: the screen shows no picture`);
+        caption.textContent = `${picture.number} · no picture`;
+    }
+    cell.append(button, caption);
+    file.pending.append(cell);
+}
+
+// The pictures of one capture on the hardware chosen, as reelview shows
+// them: what the run prints, and each picture in the gallery.
+async function showPictures(file) {
+    const gallery = file.section.querySelector('.gallery');
+    gallery.replaceChildren();
+    file.pictures = [];
+    file.hardware = hardware.value;
+    file.pending = document.createDocumentFragment();
+    delete file.section.dataset.hardware;
+    // New cells go into the gallery once a frame, not one by one.
+    let flushing = false;
+    let finished = false;
+    const flush = () => {
+        flushing = false;
+        for (const cell of file.pending.querySelectorAll('.cell')) {
+            nearView.observe(cell);
+        }
+        gallery.append(file.pending);
+        if (!finished) {
+            say(`${file.name}: ${plural(file.pictures.length, 'picture')} on ${file.hardware} so far…`);
+        }
+    };
+    const later = () => {
+        if (!flushing) {
+            flushing = true;
+            requestAnimationFrame(flush);
+        }
+    };
     const onText = (text) => {
         const pre = document.createElement('pre');
         pre.className = 'messages';
         pre.textContent = text;
-        area.append(pre);
+        file.pending.append(pre);
+        later();
     };
-    const onPicture = (width, height, rgba) => {
-        shown += 1;
-        const figure = document.createElement('figure');
-        const canvas = document.createElement('canvas');
-        canvas.width = width;
-        canvas.height = height;
-        canvas.dataset.file = file.name;
-        canvas.dataset.picture = String(shown);
-        canvas.setAttribute('role', 'img');
-        canvas.setAttribute('aria-label', `${file.name}, picture ${shown}, ${width}x${height}`);
-        canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
-        const caption = document.createElement('figcaption');
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.className = 'png';
-        button.textContent = `Download ${pictureName(shown)}`;
-        const name = `${baseName(file.name)}-${pictureName(shown)}`;
-        button.addEventListener('click', async () => save(await canvasPng(canvas), name));
-        caption.append(`Picture ${shown}, ${width}x${height} `, button);
-        figure.append(canvas, caption);
-        area.append(figure);
+    const onPicture = (meta) => {
+        const picture = { file, meta, number: file.pictures.length + 1 };
+        picture.key = `${file.id}:${picture.number}`;
+        file.pictures.push(picture);
+        addCell(file, picture);
+        later();
     };
-    module.show(file.bytes, hardware.value, onText, onPicture);
-    file.section.querySelector('.all-pictures').hidden = shown === 0;
-    file.section.dataset.hardware = hardware.value;
+    say(`${file.name}: showing its pictures on ${file.hardware}…`);
+    try {
+        await runs.request({ run: 'show', file: file.id, hardware: file.hardware },
+            { onText, onPicture });
+    } catch (failed) {
+        tell(file, failed, `show the pictures of ${file.name}`, 'reelview');
+        return;
+    }
+    await store.settled(file);
+    finished = true;
+    flush();
+    file.section.querySelector('.all-pictures').hidden = file.pictures.length === 0;
+    file.section.dataset.hardware = file.hardware;
+    say(`${file.name}: ${plural(file.pictures.length, 'picture')} on ${file.hardware}. Done.`);
+}
+
+async function downloadPicture(picture) {
+    const png = await store.png(picture);
+    if (png) {
+        save(new Blob([png], { type: 'image/png' }), `${baseName(picture.file.name)}-${pictureName(picture)}`);
+    }
 }
 
 async function downloadAllPictures(file) {
+    say(`${file.name}: making the zip of its pictures…`);
     const entries = {};
-    for (const canvas of file.section.querySelectorAll('canvas')) {
-        const png = await canvasPng(canvas);
-        entries[pictureName(canvas.dataset.picture)] = new Uint8Array(await png.arrayBuffer());
+    for (const picture of file.pictures.filter(shows)) {
+        entries[pictureName(picture)] = await store.png(picture);
     }
-    save(zipBlob(entries), `${baseName(file.name)}-pictures.zip`);
+    const name = `${baseName(file.name)}-pictures.zip`;
+    save(zipBlob(entries), name);
+    say(`${file.name}: ${plural(Object.keys(entries).length, 'picture')} saved in ${name}.`);
 }
+
+// ---- The large view ----------------------------------------------------
+
+let viewed = null;
+
+async function openView(picture) {
+    viewed = picture;
+    const pictures = picture.file.pictures;
+    viewTitle.textContent = pictureLabel(picture);
+    viewCanvas.setAttribute('aria-label', pictureLabel(picture));
+    viewer.querySelector('.previous').disabled = !pictures.slice(0, picture.number - 1).some(shows);
+    viewer.querySelector('.next').disabled = !pictures.slice(picture.number).some(shows);
+    if (!viewer.open) {
+        viewer.showModal();
+    }
+    // A button that has just been disabled loses the focus; the keys stay
+    // in the view.
+    if (!viewer.contains(document.activeElement) || document.activeElement.disabled) {
+        viewer.querySelector('.close').focus();
+    }
+    const answer = await store.pixels(picture);
+    if (viewed === picture && answer.pixels) {
+        draw(viewCanvas, answer);
+        viewCanvas.dataset.file = picture.file.name;
+        viewCanvas.dataset.picture = String(picture.number);
+    }
+}
+
+function step(by) {
+    if (!viewed) {
+        return;
+    }
+    const pictures = viewed.file.pictures;
+    for (let n = viewed.number - 1 + by; n >= 0 && n < pictures.length; n += by) {
+        if (shows(pictures[n])) {
+            openView(pictures[n]);
+            return;
+        }
+    }
+}
+
+function fullScreen() {
+    if (document.fullscreenElement) {
+        document.exitFullscreen();
+    } else {
+        viewer.requestFullscreen().catch(() => say('This browser does not show the page full screen.'));
+    }
+}
+
+viewer.querySelector('.previous').addEventListener('click', () => step(-1));
+viewer.querySelector('.next').addEventListener('click', () => step(1));
+viewer.querySelector('.full-screen').addEventListener('click', fullScreen);
+viewer.querySelector('.download').addEventListener('click', () => viewed && downloadPicture(viewed));
+viewer.querySelector('.close').addEventListener('click', () => viewer.close());
+document.addEventListener('keydown', (event) => {
+    if (!viewer.open || event.ctrlKey || event.altKey || event.metaKey) {
+        return;
+    }
+    const moves = { ArrowRight: 1, ArrowLeft: -1, PageDown: 1, PageUp: -1 };
+    if (event.key in moves) {
+        event.preventDefault();
+        step(moves[event.key]);
+    } else if (event.key === 'f') {
+        event.preventDefault();
+        fullScreen();
+    }
+});
+viewer.addEventListener('close', () => {
+    const shown = viewed;
+    viewed = null;
+    viewCanvas.width = 0;
+    viewCanvas.height = 0;
+    if (document.fullscreenElement) {
+        document.exitFullscreen();
+    }
+    shown?.cell.querySelector('button').focus();
+});
+// A swipe across the picture goes to the next or the one before.
+let swipeStart = null;
+viewCanvas.addEventListener('pointerdown', (event) => {
+    swipeStart = { x: event.clientX, y: event.clientY };
+    viewCanvas.setPointerCapture(event.pointerId);
+});
+viewCanvas.addEventListener('pointerup', (event) => {
+    if (!swipeStart) {
+        return;
+    }
+    const across = event.clientX - swipeStart.x;
+    const down = event.clientY - swipeStart.y;
+    swipeStart = null;
+    if (Math.abs(across) > 40 && Math.abs(across) > 2 * Math.abs(down)) {
+        step(across < 0 ? 1 : -1);
+    }
+});
+
+// ---- Splitting ---------------------------------------------------------
 
 // reelsnip on the file with the stem typed when the split began. The run is
 // the same each time, so when it waits for a key the page shows the prompt
 // and, once answered, runs it again with that answer too.
-function split(module, file) {
+async function split(file) {
     const log = file.section.querySelector('.split-log');
     const answers = file.section.querySelector('.answers');
     const saved = file.section.querySelector('.split-saved');
     saved.textContent = '';
     let result;
     try {
-        result = module.split(file.bytes, file.stem, file.answers);
-    } catch (error) {
-        tell(file.name, error);
+        result = await runs.request({ run: 'split', file: file.id, stem: file.stem,
+                                      answers: file.answers });
+    } catch (failed) {
+        tell(file, failed, `split ${file.name}`, 'reelsnip');
         return;
     }
     log.hidden = false;
@@ -121,27 +476,54 @@ function split(module, file) {
         }
         const name = `${baseName(file.name)}-split.zip`;
         save(zipBlob(entries), name);
-        const count = result.files.length;
-        saved.textContent = `${count} file${count === 1 ? '' : 's'} saved in ${name}.`;
+        saved.textContent = `${plural(result.files.length, 'file')} saved in ${name}.`;
+    }
+    say(`${file.name}: split done.`);
+}
+
+// ---- Files -------------------------------------------------------------
+
+// What could not be done with a file, in a sentence in its section and on
+// the status line, instead of a page that silently stops.
+function fail(file, text) {
+    const failure = file.section.querySelector('.failure');
+    failure.textContent = text;
+    failure.hidden = false;
+    file.section.dataset.failed = 'yes';
+    say(text);
+}
+
+// A run that failed in the worker: `what` the page was doing, `program`
+// the one that does it with any file.
+function tell(file, failed, what, program) {
+    if (failed === 'stopped') {
+        return;
+    }
+    if (failed === 'memory') {
+        fail(file, `There is not enough memory in this browser to ${what} (${sizeText(file.size)}). ` +
+            `Use ${program} for files that large.`);
+    } else if (failed === 'module') {
+        fail(file, 'This browser cannot run the utilities (WebAssembly is needed).');
+    } else {
+        fail(file, `Could not ${what}: ${failed}.`);
     }
 }
 
-function addFileSection(module, file) {
+function addFileSection(file) {
     const section = template.content.firstElementChild.cloneNode(true);
     section.dataset.file = file.name;
     section.querySelector('.name').textContent = file.name;
-    section.querySelector('.report').textContent = module.report(file.bytes);
     section.querySelector('.all-pictures').addEventListener('click', () => downloadAllPictures(file));
     section.querySelector('.split').addEventListener('submit', (event) => {
         event.preventDefault();
         file.stem = section.querySelector('.stem').value;
         file.answers = '';
         delete section.dataset.split;
-        split(module, file);
+        split(file);
     });
     const answer = (key) => {
         file.answers += key;
-        split(module, file);
+        split(file);
     };
     for (const button of section.querySelectorAll('.answer')) {
         button.addEventListener('click', () => answer(button.dataset.key));
@@ -162,24 +544,59 @@ function addFileSection(module, file) {
     opened.append(section);
 }
 
-// One clear line for what cannot be done with a file, instead of a page
-// that silently stops.
-function tell(name, error) {
-    status.textContent = `${name}: ${error && error.message ? error.message : error}`;
+// Reads the file into the runs' worker; false, with the reason told, when
+// it cannot.
+async function load(file) {
+    if (file.size > LARGEST_FILE) {
+        fail(file, `${file.name} is ${sizeText(file.size)}, more than this page can hold in the ` +
+            `browser's memory (up to ${sizeText(LARGEST_FILE)}). ${PROGRAMS_ADVICE}`);
+        return false;
+    }
+    let bytes;
+    try {
+        bytes = new Uint8Array(await file.source.arrayBuffer());
+    } catch (error) {
+        fail(file, `${file.name} could not be read (${error && error.message ? error.message : error}). ` +
+            'Check that the file is still there and readable, then choose it again.');
+        return false;
+    }
+    runs.open(file, bytes);
+    return true;
 }
 
-async function openFiles(list) {
-    const module = await reel;
+async function openFile(file) {
+    say(`Reading ${file.name}…`);
+    if (!(await load(file))) {
+        return;
+    }
+    let report;
+    try {
+        report = await runs.request({ run: 'report', file: file.id });
+    } catch (failed) {
+        tell(file, failed, `read ${file.name}`, 'imgkind');
+        return;
+    }
+    file.capture = report.capture;
+    file.section.querySelector('.report').textContent = report.text;
+    file.section.querySelector('.capture').hidden = !report.capture;
+    file.section.querySelector('.not-capture').hidden = report.capture;
+    if (report.capture) {
+        await showPictures(file);
+    } else {
+        file.section.dataset.hardware = 'none';
+        say(`${file.name}: not a capture file; the page shows the pictures of capture files only.`);
+    }
+}
+
+let opening = Promise.resolve();
+
+function openFiles(list) {
     for (const chosen of list) {
-        try {
-            const bytes = new Uint8Array(await chosen.arrayBuffer());
-            const file = { name: chosen.name, bytes, stem: '', answers: '' };
-            addFileSection(module, file);
-            showPictures(module, file);
-            files.push(file);
-        } catch (error) {
-            tell(chosen.name, error);
-        }
+        const file = { id: nextFileId++, name: chosen.name, source: chosen, size: chosen.size,
+                       stem: '', answers: '', pictures: [] };
+        addFileSection(file);
+        files.push(file);
+        opening = opening.then(() => openFile(file));
     }
 }
 
@@ -190,12 +607,6 @@ document.getElementById('files').addEventListener('change', (event) => {
 
 const drop = document.getElementById('drop');
 drop.addEventListener('click', () => document.getElementById('files').click());
-drop.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' || event.key === ' ') {
-        event.preventDefault();
-        document.getElementById('files').click();
-    }
-});
 drop.addEventListener('dragover', (event) => {
     event.preventDefault();
     drop.classList.add('over');
@@ -207,18 +618,31 @@ drop.addEventListener('drop', (event) => {
     openFiles([...event.dataTransfer.files]);
 });
 
-hardware.addEventListener('change', async () => {
-    const module = await reel;
+// Another machine: the runs start over on fresh workers, so that a long run
+// on the machine before does not hold up the new one.
+hardware.addEventListener('change', () => {
+    runs.stop();
+    store.stop();
+    store = new Store();
+    runs = new Runs(store.channels);
+    opening = Promise.resolve();
     for (const file of files) {
-        try {
-            showPictures(module, file);
-        } catch (error) {
-            tell(file.name, error);
-        }
+        opening = opening.then(async () => {
+            if (file.capture && (await load(file))) {
+                await showPictures(file);
+            }
+        });
     }
 });
 
-reel.then(
-    () => { status.textContent = 'Ready: choose or drop files.'; },
-    () => { status.textContent = 'This browser cannot run the utilities (WebAssembly is needed).'; },
+runs.request({ run: 'software' }).then(
+    (name) => {
+        software = name;
+        say('Ready: choose or drop files.');
+    },
+    () => say('This browser cannot run the utilities (WebAssembly is needed).'),
 );
+
+if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+}

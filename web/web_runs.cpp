@@ -1,5 +1,7 @@
 #include "web/web_runs.hpp"
 
+#include <algorithm>
+
 #include "apps/deliverables.hpp"
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
@@ -11,6 +13,8 @@
 #include "platform/sim/pc/sim_pc.hpp"
 #include "platform/sim/scripted_console.hpp"
 #include "split/split_run.hpp"
+#include "typeinfo/report_texts.hpp"
+#include "viewer/capture_pictures.hpp"
 
 namespace web {
 
@@ -45,16 +49,41 @@ std::string command_tail(std::string_view argument = {}) {
 }
 
 // Answers the key waits of a display run by handing the page the picture on
-// the screen, as reelview's --png answers them by writing it.
+// the screen, as reelview's --png answers them by writing it. The pictures
+// of the capture are counted on a disk of their own, so that the run's
+// handles and file positions stay untouched.
 class PictureTaker final : public platform::Keyboard {
   public:
     PictureTaker(const SimPc& pc, const ScriptedConsole& console, std::size_t printed,
-                 const DisplayEvents& events)
-        : pc_(pc), console_(console), printed_(printed), events_(events) {}
+                 const DisplayEvents& events, MemoryFiles walk_disk)
+        : pc_(pc),
+          console_(console),
+          printed_(printed),
+          events_(events),
+          walk_disk_(std::move(walk_disk)),
+          walk_(walk_disk_) {}
+
+    // The run whose key waits these are, for where its record starts.
+    void watch(const DisplayRun& run) { run_ = &run; }
 
     std::uint16_t read_key() override {
         pass_text();
-        events_.picture(pc_.screen());
+        if (!walk_open_) {
+            walk_.open(run_->state.source_name.data());
+            walk_open_ = true;
+        }
+        const platform::sim::ScreenImage screen = pc_.screen();
+        Bytes palette;
+        for (const platform::sim::Rgb8 colour : platform::sim::screen_palette(screen)) {
+            palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
+        }
+        rows_.swap(rows_before_);
+        png_rows(screen, rows_);
+        const bool same = rows_ == rows_before_ && palette == palette_before_;
+        const std::uint32_t start = run_->state.record_start;
+        events_.picture(
+            {screen, palette, rows_, same, start, walk_.number_at(start), walk_.count()});
+        palette_before_ = std::move(palette);
         return ENTER_KEY;
     }
 
@@ -72,6 +101,14 @@ class PictureTaker final : public platform::Keyboard {
     const ScriptedConsole& console_;
     std::size_t printed_;
     const DisplayEvents& events_;
+    MemoryFiles walk_disk_;
+    viewer::CapturePictures walk_;
+    const DisplayRun* run_ = nullptr;
+    bool walk_open_ = false;
+    // The rows of this picture and of the one before, their memory reused.
+    Bytes rows_;
+    Bytes rows_before_;
+    Bytes palette_before_;
 };
 
 // The keys the user gave at the page, in order. A key wait past them ends
@@ -107,7 +144,7 @@ std::string page_file_name(std::string_view disk_name) {
 
 }  // namespace
 
-std::string report(const Bytes& file) {
+Report report(const Bytes& file) {
     MemoryFiles disk = disk_with(file);
     ScriptedConsole console;
     const std::string tail = command_tail();
@@ -115,34 +152,54 @@ std::string report(const Bytes& file) {
         TypeReportRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
-    return page_text(after_opening(IMGKIND, console.output()));
+    const std::string_view printed = after_opening(IMGKIND, console.output());
+    std::string capture_line(MSG_PICTURE_IS.text());
+    capture_line += FORMAT_VISTALOOM_LIVE.text();
+    return {page_text(printed), printed.substr(0, capture_line.size()) == capture_line};
 }
 
-void show(const Bytes& file, platform::sim::PcProfile profile, const DisplayEvents& events) {
-    MemoryFiles disk = disk_with(file);
+void png_rows(const platform::sim::ScreenImage& screen, Bytes& rows) {
+    const auto width = static_cast<std::size_t>(screen.width);
+    const auto height = static_cast<std::size_t>(screen.height);
+    const bool packed = screen.colours.size() <= 16;
+    const std::size_t stride = packed ? (width + 1) / 2 : width;
+    rows.assign((stride + 1) * height, 0);
+    if (screen.pixels.size() < width * height) {
+        return;
+    }
+    const std::uint8_t* from = screen.pixels.data();
+    std::uint8_t* to = rows.data();
+    for (std::size_t y = 0; y < height; ++y, from += width) {
+        *to++ = 0;  // filter: none
+        if (!packed) {
+            to = std::copy_n(from, width, to);
+            continue;
+        }
+        for (std::size_t x = 0; x + 1 < width; x += 2) {
+            *to++ = static_cast<std::uint8_t>((from[x] << 4) | (from[x + 1] & 0x0F));
+        }
+        if (width % 2 != 0) {
+            *to++ = static_cast<std::uint8_t>(from[width - 1] << 4);
+        }
+    }
+}
+
+void show(Bytes file, platform::sim::PcProfile profile, const DisplayEvents& events) {
+    MemoryFiles walk_disk = disk_with(file);
+    MemoryFiles disk;
+    disk.add_file(std::string(SOURCE_NAME), std::move(file));
     ScriptedConsole console;
     SimPc pc(platform::sim::describe(profile), platform::sim::fitted_adapter(profile));
     pc.log().set_recording(false);
     // Every run prints its opening first; the page shows what comes after it.
-    PictureTaker pictures(pc, console, opening_text(REELVIEW).size(), events);
+    PictureTaker pictures(pc, console, opening_text(REELVIEW).size(), events, std::move(walk_disk));
     const std::string tail = command_tail();
     {
         DisplayRun run(REELVIEW, {disk, console, pictures}, pc, tail);
+        pictures.watch(run);
         run_utility(run);
     }
     pictures.pass_text();
-}
-
-Bytes screen_rgba(const platform::sim::ScreenImage& screen) {
-    const std::vector<platform::sim::Rgb8> palette = platform::sim::screen_palette(screen);
-    Bytes rgba;
-    rgba.reserve(screen.pixels.size() * 4);
-    for (const std::uint8_t index : screen.pixels) {
-        const platform::sim::Rgb8 colour =
-            index < palette.size() ? palette[index] : platform::sim::Rgb8{};
-        rgba.insert(rgba.end(), {colour.red, colour.green, colour.blue, 0xFF});
-    }
-    return rgba;
 }
 
 SplitResult split(const Bytes& file, std::string_view stem, std::string_view answers) {

@@ -137,7 +137,7 @@ std::uint8_t dos_error_from_errno(int error_number) {
 }
 
 HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse use,
-                          DirectoryListings& listings) {
+                          DirectoryListings& listings, const std::string& folder) {
     const std::string_view dos_name(name);
     if (dos_name.empty() || dos_name.find(UNMAPPABLE) != std::string_view::npos) {
         return {{}, DOS_FILE_NOT_FOUND};
@@ -152,7 +152,7 @@ HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse 
     };
 
     std::vector<std::string> components;
-    std::string directory = ".";
+    std::string directory = folder;
     std::size_t at = 0;
     if (is_separator(dos_name.front())) {
         directory = "/";

@@ -48,13 +48,15 @@ struct HostPath {
     std::uint8_t error = 0;  // DOS code when the name leads nowhere
 };
 
-// "\" and "/" both separate components; a name without a root is relative
-// to the working directory and a leading separator starts at the host root.
-// A drive letter names a drive the host does not have. DOS is case-blind:
+// "\" and "/" both separate components; a leading separator starts at the
+// host root.
+// `folder` is where a name without a root starts (the working directory,
+// or the folder a host path gave for the output files). A drive letter
+// names a drive the host does not have. DOS is case-blind:
 // each existing component matches case-insensitively when there is no exact
 // match. A name to create that matches nothing keeps its own spelling.
 // `charset` says how the code page 850 name is written on the host.
 HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse use,
-                          DirectoryListings& listings);
+                          DirectoryListings& listings, const std::string& folder = ".");
 
 }  // namespace platform::host

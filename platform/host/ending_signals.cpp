@@ -50,7 +50,10 @@ struct FilePlace {
 // here: the one process-wide state of the clean-up.
 struct EndingState {
     std::array<FilePlace, 32> files;
-    std::atomic<void (*)()> restore{nullptr};
+    std::array<std::atomic<void (*)()>, 4> restore{};
+    // Set once a handler has begun; files being made meanwhile are counted.
+    std::atomic<bool> ending{false};
+    std::atomic<int> making{0};
     std::once_flag installed;
 };
 EndingState ending;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
@@ -58,13 +61,20 @@ EndingState ending;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variable
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler reads the places");
 
 void on_ending_signal(int signal_number) {
+    // A file another thread is making now is there before the places are
+    // read; none is made after.
+    ending.ending.store(true);
+    while (ending.making.load() != 0) {
+    }
     for (const FilePlace& place : ending.files) {
         if (place.armed.load()) {
             ::unlink(place.path.data());
         }
     }
-    if (void (*restore)() = ending.restore.load()) {
-        restore();
+    for (const std::atomic<void (*)()>& place : ending.restore) {
+        if (void (*restore)() = place.load()) {
+            restore();
+        }
     }
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
@@ -127,9 +137,23 @@ EndingSignalsHeld::~EndingSignalsHeld() {
     ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
+FileBeingMade::FileBeingMade() {
+    ending.making.fetch_add(1);
+    too_late_ = ending.ending.load();
+}
+
+FileBeingMade::~FileBeingMade() {
+    ending.making.fetch_sub(1);
+}
+
 void restore_at_ending_signal(void (*restore)()) {
     install_handlers();
-    ending.restore.store(restore);
+    for (std::atomic<void (*)()>& place : ending.restore) {
+        void (*expected)() = nullptr;
+        if (place.compare_exchange_strong(expected, restore) || expected == restore) {
+            return;
+        }
+    }
 }
 
 }  // namespace platform::host

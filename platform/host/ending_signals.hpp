@@ -39,8 +39,27 @@ class EndingSignalsHeld {
     sigset_t previous_{};
 };
 
+// While it lives, this thread makes a file that a RemovedIfInterrupted made
+// before notes: a handler that an ending signal starts in another thread
+// waits until it is made, so as to remove it. Its ending signals wait
+// meanwhile; once a handler has begun, too_late() tells to make nothing.
+class FileBeingMade {
+  public:
+    FileBeingMade();
+    ~FileBeingMade();
+    FileBeingMade(const FileBeingMade&) = delete;
+    FileBeingMade& operator=(const FileBeingMade&) = delete;
+
+    [[nodiscard]] bool too_late() const { return too_late_; }
+
+  private:
+    EndingSignalsHeld held_;
+    bool too_late_ = false;
+};
+
 // `restore` runs in the handler of an ending signal, after the files are
-// removed and before the program ends; it must be async-signal-safe.
+// removed and before the program ends, after those given before it (each
+// is kept once, four at most); it must be async-signal-safe.
 void restore_at_ending_signal(void (*restore)());
 
 }  // namespace platform::host

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
 #include "platform/host/code_page.hpp"
+#include "platform/host/ending_signals.hpp"
 #include "platform/host/terminal.hpp"
 
 namespace platform::host {
@@ -28,34 +30,61 @@ void write_all(int descriptor, const char* bytes, std::size_t count) {
 
 constexpr std::uint16_t ESCAPE_KEY = 0x011B;
 
+// The console whose output an ending signal writes out: the first one made.
+std::atomic<HostConsole*> console_at_signal{
+    nullptr};  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handler reads the length");
+
 }  // namespace
 
-HostConsole::HostConsole(HostCharset charset) : charset_(charset) {
+HostConsole::HostConsole(HostCharset charset, ConsoleFlushing flushing)
+    : charset_(charset),
+      line_at_a_time_(flushing == ConsoleFlushing::EACH_LINE || ::isatty(STDOUT_FILENO) != 0) {
     std::signal(SIGPIPE, SIG_IGN);
+    HostConsole* none = nullptr;
+    if (console_at_signal.compare_exchange_strong(none, this)) {
+        restore_at_ending_signal(flush_at_ending_signal);
+    }
 }
 
 HostConsole::~HostConsole() {
     flush();
+    HostConsole* self = this;
+    console_at_signal.compare_exchange_strong(self, nullptr);
+}
+
+void HostConsole::append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t length = length_.load(std::memory_order_relaxed);
+        if (length == buffer_.size()) {
+            flush();
+            length = 0;
+        }
+        const std::size_t taken = std::min(bytes.size(), buffer_.size() - length);
+        std::copy_n(bytes.data(), taken, buffer_.data() + length);
+        // The bytes are in place before the handler can count them.
+        length_.store(length + taken, std::memory_order_release);
+        bytes.remove_prefix(taken);
+    }
 }
 
 void HostConsole::put_char(std::uint8_t byte) {
     if (byte >= 0x80 && charset_.utf8()) {
-        append_cp850_as_utf8(byte, pending_);
+        utf8_.clear();
+        append_cp850_as_utf8(byte, utf8_);
+        append(utf8_);
     } else {
-        pending_ += static_cast<char>(byte);
+        const char text = static_cast<char>(byte);
+        append({&text, 1});
     }
-    // Each line goes out when it is complete, so that output sent to a file
-    // or a pipe tells how far the run got, also when it is stopped.
-    if (byte == '\n' || pending_.size() >= BUFFER_LIMIT) {
+    if (byte == '\n' && line_at_a_time_) {
         flush();
     }
 }
 
 void HostConsole::put_host_text(std::string_view text) {
-    pending_ += text;
-    if (pending_.size() >= BUFFER_LIMIT) {
-        flush();
-    }
+    append(text);
 }
 
 void HostConsole::sound_beep(std::uint16_t /*timer_divisor*/, std::uint16_t /*wait_loops*/) {
@@ -64,8 +93,23 @@ void HostConsole::sound_beep(std::uint16_t /*timer_divisor*/, std::uint16_t /*wa
 }
 
 void HostConsole::flush() {
-    write_all(STDOUT_FILENO, pending_.data(), pending_.size());
-    pending_.clear();
+    if (length_.load() == 0) {
+        return;
+    }
+    // An ending signal that comes meanwhile finds the buffer taken and
+    // leaves it: no byte goes out twice.
+    writing_.store(true);
+    write_all(STDOUT_FILENO, buffer_.data(), length_.load());
+    length_.store(0);
+    writing_.store(false);
+}
+
+void HostConsole::flush_at_ending_signal() {
+    HostConsole* console = console_at_signal.load();
+    if (console != nullptr && !console->writing_.load()) {
+        write_all(STDOUT_FILENO, console->buffer_.data(),
+                  console->length_.load(std::memory_order_acquire));
+    }
 }
 
 std::uint16_t HostKeyboard::read_key() {

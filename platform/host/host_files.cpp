@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -21,6 +23,42 @@ namespace {
 // user, root included.
 bool read_only(const struct stat& info) {
     return (info.st_mode & S_IWUSR) == 0;
+}
+
+// Writes `bytes` whole unless the disk fills up: the count written, or
+// WRITE_FAILED for another error.
+struct Written {
+    std::size_t count = 0;
+    bool failed = false;
+};
+
+// The block of a copy in steps of `step` bytes: whole steps, and whole pages
+// too where a block of at most COPY_BLOCK_BYTES can be both.
+std::size_t copy_block_bytes(std::size_t step) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t both = std::lcm(step, page);
+    const std::size_t unit =
+        both != 0 && both <= HostFiles::COPY_BLOCK_BYTES ? both : std::max<std::size_t>(step, 1);
+    return HostFiles::COPY_BLOCK_BYTES / unit * unit;
+}
+
+Written write_all(int descriptor, std::span<const std::uint8_t> bytes) {
+    Written written;
+    while (written.count < bytes.size()) {
+        const ssize_t put =
+            ::write(descriptor, bytes.data() + written.count, bytes.size() - written.count);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // A full disk is a short count, as DOS reports it; the bytes
+            // written so far stay in the file.
+            written.failed = errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+            break;
+        }
+        written.count += static_cast<std::size_t>(put);
+    }
+    return written;
 }
 
 // The lock on the whole of a file being written, of its open file
@@ -112,15 +150,48 @@ const HostFiles::OpenFile* HostFiles::find(std::uint16_t handle) const {
 }
 
 bool HostFiles::is_open(dev_t device, ino_t inode) const {
-    return std::any_of(open_.begin(), open_.end(), [&](const OpenFile& file) {
+    const auto same_file = [&](int descriptor) {
         struct stat info {};
-        return ::fstat(file.descriptor, &info) == 0 && info.st_dev == device &&
-               info.st_ino == inode;
-    });
+        return ::fstat(descriptor, &info) == 0 && info.st_dev == device && info.st_ino == inode;
+    };
+    return (source_ && source_->descriptor() >= 0 && same_file(source_->descriptor())) ||
+           std::any_of(open_.begin(), open_.end(),
+                       [&](const OpenFile& file) { return same_file(file.descriptor); });
+}
+
+void HostFiles::name_source(const std::string& argument, Dash dash) {
+    source_.reset();
+    source_open_ = false;
+    source_argument_ = argument;
+    source_dash_ = dash;
+}
+
+bool HostFiles::is_source(std::uint16_t handle) const {
+    return source_open_ && source_->descriptor() == handle;
+}
+
+DosResult HostFiles::open_source() {
+    if (!source_) {
+        source_ = std::make_unique<HostSource>(source_argument_, source_dash_, names_, listings_);
+    }
+    if (source_->open_errno() != 0) {
+        return {0, dos_error_from_errno(source_->open_errno())};
+    }
+    // Opened again, it reads from its start, which a stream still has only
+    // while nothing of it has been passed over.
+    if (source_open_ || source_->move(SEEK_FROM_START, 0) != 0 ||
+        source_->descriptor() > UINT16_MAX) {
+        return {0, DOS_TOO_MANY_OPEN_FILES};
+    }
+    source_open_ = true;
+    return {static_cast<std::uint16_t>(source_->descriptor()), 0};
 }
 
 DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
-    const HostPath host = resolve_dos_name(name, names_, NameUse::OPEN, listings_);
+    if (std::strcmp(name, SOURCE_NAME) == 0) {
+        return open_source();
+    }
+    const HostPath host = resolve_dos_name(name, names_, NameUse::OPEN, listings_, output_folder_);
     if (host.error != 0) {
         return {0, host.error};
     }
@@ -150,7 +221,8 @@ DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
 }
 
 DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
-    const HostPath host = resolve_dos_name(name, names_, NameUse::CREATE, listings_);
+    const HostPath host =
+        resolve_dos_name(name, names_, NameUse::CREATE, listings_, output_folder_);
     if (host.error != 0) {
         return {0, host.error};
     }
@@ -202,6 +274,15 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
 }
 
 void HostFiles::close_file(std::uint16_t handle) {
+    if (is_source(handle)) {
+        // A file is opened again by its name, as DOS opens it, and finds
+        // whatever stands there then; a stream has only the one reader.
+        source_open_ = false;
+        if (source_->positionable()) {
+            source_.reset();
+        }
+        return;
+    }
     const auto file = std::find_if(open_.begin(), open_.end(),
                                    [&](const OpenFile& f) { return f.descriptor == handle; });
     if (file != open_.end()) {
@@ -211,6 +292,9 @@ void HostFiles::close_file(std::uint16_t handle) {
 }
 
 DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    if (is_source(handle)) {
+        return source_->read(buffer);
+    }
     const OpenFile* file = find(handle);
     if (file == nullptr) {
         return {0, DOS_ACCESS_DENIED};
@@ -224,27 +308,59 @@ DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8
     if (file == nullptr || !file->created) {
         return {0, DOS_ACCESS_DENIED};
     }
-    std::uint16_t total = 0;
-    while (total < count) {
-        const ssize_t put = ::write(file->descriptor, buffer.data() + total, count - total);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // A full disk is a short count, as DOS reports it; the bytes
-            // written so far stay in the file.
-            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
-                break;
-            }
-            return {0, dos_error_from_errno(errno)};
-        }
-        total = static_cast<std::uint16_t>(total + put);
+    const Written written = write_all(file->descriptor, buffer.first(count));
+    if (written.failed) {
+        return {0, dos_error_from_errno(errno)};
     }
-    return {total, 0};
+    return {static_cast<std::uint16_t>(written.count), 0};
+}
+
+CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::uint32_t count,
+                              std::span<std::uint8_t> buffer) {
+    // Blocks are read from a source file; a stream, or any other file, is
+    // copied in the DOS steps.
+    const std::size_t step = dos_count(buffer);
+    const OpenFile* to = find(target);
+    if (!is_source(source) || !source_->positionable() || step == 0 || to == nullptr ||
+        !to->created) {
+        return DosFiles::copy_bytes(source, target, count, buffer);
+    }
+    if (!copy_block_) {
+        copy_block_ = std::make_unique<std::uint8_t[]>(COPY_BLOCK_BYTES);
+    }
+    const std::size_t block = copy_block_bytes(step);
+    std::size_t remaining = count;
+    while (remaining != 0) {
+        // One block read whole, up to the end of the source or an error.
+        const std::size_t wanted = std::min(remaining, block);
+        const BlockRead read = source_->read_block(std::span(copy_block_.get(), wanted));
+        const std::size_t got = read.count;
+        const CopyEnd stop = read.error != 0 ? CopyEnd::READ_FAILED
+                             : got < wanted  ? CopyEnd::SOURCE_ENDED
+                                             : CopyEnd::DONE;
+        // Where the source stopped, the steps of the DOS copy that it could
+        // fill are written, and no more; blocks are whole steps.
+        const std::size_t to_write = stop == CopyEnd::DONE ? got : got / step * step;
+        const Written written = write_all(to->descriptor, std::span(copy_block_.get(), to_write));
+        if (written.failed) {
+            return CopyEnd::WRITE_FAILED;
+        }
+        if (written.count < to_write) {
+            return CopyEnd::DISK_FULL;
+        }
+        if (stop != CopyEnd::DONE) {
+            return stop;
+        }
+        remaining -= got;
+    }
+    return CopyEnd::DONE;
 }
 
 std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                            std::uint32_t offset) {
+    if (is_source(handle)) {
+        return source_->move(method, offset);
+    }
     const OpenFile* file = find(handle);
     if (file == nullptr) {
         return 0;

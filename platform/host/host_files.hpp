@@ -10,6 +10,7 @@
 
 #include "platform/host/dos_names.hpp"
 #include "platform/host/ending_signals.hpp"
+#include "platform/host/host_source.hpp"
 #include "platform/platform.hpp"
 
 namespace platform::host {
@@ -20,9 +21,22 @@ DosResult read_descriptor(int descriptor, std::span<std::uint8_t> buffer);
 // DOS function 0x42 on a host descriptor: the new position.
 std::uint32_t move_descriptor(int descriptor, std::uint8_t method, std::uint32_t offset);
 
+// The name by which a run opens its source, whatever host path the user
+// gave: no output name can be spelt so, for "<" is no DOS name character.
+inline constexpr char SOURCE_NAME[] = "<source>";
+
 class HostFiles final : public DosFiles {
   public:
     explicit HostFiles(HostCharset names) : names_(names) {}
+
+    // The source of the next run: SOURCE_NAME opens `argument`, a host path
+    // or "-" (see HostSource). A file opens anew each time; a stream is
+    // opened once and held until another source is named, so that it is
+    // read by one reader from its first byte on.
+    void name_source(const std::string& argument, Dash dash);
+    // Where names without a root are made and found: the working directory
+    // unless a host path named the folder of the output files.
+    void set_output_folder(const std::string& folder) { output_folder_ = folder; }
     ~HostFiles() override;
     HostFiles(const HostFiles&) = delete;
     HostFiles& operator=(const HostFiles&) = delete;
@@ -35,6 +49,12 @@ class HostFiles final : public DosFiles {
     std::uint32_t move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                     std::uint32_t offset) override;
     std::uint8_t dos_major_version() override;
+    // The bytes go in blocks of up to COPY_BLOCK_BYTES, whole steps and
+    // whole pages, through a buffer of this object's own.
+    CopyEnd copy_bytes(std::uint16_t source, std::uint16_t target, std::uint32_t count,
+                       std::span<std::uint8_t> buffer) override;
+
+    static constexpr std::size_t COPY_BLOCK_BYTES = std::size_t{1} << 20;
 
   private:
     struct OpenFile {
@@ -50,9 +70,19 @@ class HostFiles final : public DosFiles {
     [[nodiscard]] const OpenFile* find(std::uint16_t handle) const;
     [[nodiscard]] bool is_open(dev_t device, ino_t inode) const;
 
+    // The source and whether the run has it open.
+    [[nodiscard]] bool is_source(std::uint16_t handle) const;
+    DosResult open_source();
+
     HostCharset names_;
     DirectoryListings listings_;
     std::vector<OpenFile> open_;
+    std::string source_argument_;
+    Dash source_dash_ = Dash::FILE_NAMED_DASH;
+    std::unique_ptr<HostSource> source_;
+    bool source_open_ = false;
+    std::string output_folder_ = ".";
+    std::unique_ptr<std::uint8_t[]> copy_block_;
 };
 
 }  // namespace platform::host

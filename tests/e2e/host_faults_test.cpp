@@ -147,7 +147,7 @@ TEST(HostFaults, ChangesWhileTheSplitWaitsAtItsPrompt) {
             run_script(folder, "(sleep 0.3; " + c.change +
                                    "; printf y) | " REEL_BIN_DIR
                                    "/reelsnip film.cap out/snip\necho \"exit $?\"\n");
-        EXPECT_TRUE(ends_with(output, c.message + "exit 0\n")) << output;
+        EXPECT_TRUE(ends_with(output, c.message + "exit 1\n")) << output;
         const auto kept = [&](const char* name) -> std::size_t {
             const auto path = folder.path() / "out" / name;
             return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
@@ -187,7 +187,7 @@ TEST(HostFaults, OutputFolderTurningReadOnlyStopsTheSplitAfterWholeFiles) {
                                "./reelsnip film.cap out/snip\necho \"exit $?\"\n");
     EXPECT_TRUE(
         ends_with(output, "Overwrite? (y/n) y\r\n\r\nSaving Picture  3\r\nOUT\\SNIP03.PIC\r\n" +
-                              ERROR_BANNER + "Cannot access target drive/path.\r\n\nexit 0\n"))
+                              ERROR_BANNER + "Cannot access target drive/path.\r\n\nexit 1\n"))
         << output;
     EXPECT_EQ(folder.read("out/SNIP01.PIC"), FIRST);
     EXPECT_EQ(folder.read("out/SNIP02.PIC"), SECOND);

@@ -282,7 +282,7 @@ TEST(ImgkindJson, WithoutAFileItIsAUsageError) {
               "Try 'imgkind --help'.\n");
     // Only the first word is the option: later, it is a file name.
     const auto later = fixture::run_program("imgkind", {"x.pcx", "--json"}, {folder.path()});
-    EXPECT_EQ(later.exit_code, 0);
+    EXPECT_EQ(later.exit_code, 1);  // neither file is there
     EXPECT_NE(later.out.find("--json:\r\n"), std::string::npos);
 }
 

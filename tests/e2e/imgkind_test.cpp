@@ -35,7 +35,7 @@ TEST(ImgkindProgram, ReportsEveryRecordOfACaptureFile) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndExitZero) {
+TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndSayItInTheStatus) {
     TempFolder folder;
     std::filesystem::create_directory(folder.path() / "pics");
     folder.write("empty.cap", {});
@@ -43,24 +43,55 @@ TEST(ImgkindProgram, RefusalsPrintTheMessageBeepOnStandardErrorAndExitZero) {
         const char* what;
         std::vector<std::string> arguments;
         std::string out;
+        int exit_code;
     };
     const RefusalCase cases[] = {
-        {"no argument", {}, USAGE},
-        {"missing file", {"missing.cap"}, CANNOT_FIND},
-        {"directory", {"pics"}, CANNOT_FIND},
-        {"name longer than 89 characters", {std::string(90, 'a')}, CANNOT_FIND},
+        {"no argument", {}, USAGE, 2},
+        {"only blank arguments", {"", "  "}, USAGE, 2},
+        {"missing file", {"missing.cap"}, CANNOT_FIND, 1},
+        {"directory", {"pics"}, CANNOT_FIND, 1},
+        {"missing name longer than 89 characters", {std::string(90, 'a')}, CANNOT_FIND, 1},
         {"empty file",
          {"empty.cap"},
          "********************* ERROR *********************\r\n"
-         "Cannot read from source file.\r\n\n"},
+         "Cannot read from source file.\r\n\n",
+         1},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto result = fixture::run_program("imgkind", c.arguments, {folder.path()});
-        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.exit_code, c.exit_code);
         EXPECT_EQ(result.out, OPENING + c.out);
         EXPECT_EQ(result.err, "\a");
     }
+}
+
+// Standard output and standard error sharing one pipe keep the order the
+// program wrote them in: each beep right after the message it sounds for,
+// also where the report of many records went out in blocks before it.
+TEST(ImgkindProgram, BeepsStandInOrderWithTheReportOnOneStream) {
+    TempFolder folder;
+    fixture::Bytes many;
+    const std::string picture_line =
+        "Picture is in Vistaloom Live! format: 640x480 16 color mode.\r\n";
+    std::string report;
+    for (int k = 0; k < 3000; ++k) {
+        const fixture::Bytes record = fixture::picture_record(0xC184, 7, 128);
+        many.insert(many.end(), record.begin(), record.end());
+        report += picture_line;
+    }
+    folder.write("many.cap", many);
+    folder.write("empty.cap", {});
+    fixture::ProcessOptions options{folder.path()};
+    options.error_to_output = true;
+    const auto result = fixture::run_program(
+        "imgkind", {"many.cap", "missing.cap", "many.cap", "empty.cap"}, options);
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string error = "********************* ERROR *********************\r\n";
+    EXPECT_TRUE(result.out == OPENING + "many.cap:\r\n" + report + "missing.cap:\r\n" +
+                                  CANNOT_FIND + "\a" + "many.cap:\r\n" + report + "empty.cap:\r\n" +
+                                  error + "Cannot read from source file.\r\n\n" + "\a")
+        << result.out.substr(0, 400);
 }
 
 TEST(ImgkindProgram, TakesNamesAsTheLocaleWritesThem) {
@@ -77,10 +108,10 @@ TEST(ImgkindProgram, TakesNamesAsTheLocaleWritesThem) {
         EXPECT_EQ(fixture::run_program("imgkind", {"\xC3\xA9t\xC3\xA9.bmp"}, options).out,
                   OPENING + bmp_line);
     }
-    // Arguments are joined by blanks and only the first name counts.
+    // Each argument is one whole name, blanks and all.
     const std::string absolute = (folder.path() / "sub dir.tif").string();
     EXPECT_EQ(fixture::run_program("imgkind", {absolute}, {folder.path()}).out,
-              OPENING + CANNOT_FIND);
+              OPENING + "Picture is in TIFF format: 640x480 256 colors mode\r\n");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(ProgramInfo, OtherCommandLinesStayDosCommandTails) {
     for (const TailCase& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments.front());
         const auto result = fixture::run_program(c.program, c.arguments, {folder.path()});
-        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.exit_code, 1);  // no such file
         EXPECT_EQ(result.out.substr(0, c.out.size()), c.out);
     }
 }

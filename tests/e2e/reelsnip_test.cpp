@@ -103,6 +103,7 @@ TEST(ReelsnipProgram, RefusalsLeaveTheDiskAsItWas) {
         std::string input;
         std::string out;  // after the opening
         std::string err;
+        int exit_code = 1;
     };
     const std::string long_target = std::string(8, 'a') + "/" + std::string(8, 'b') + "/" +
                                     std::string(8, 'c') + "/" + std::string(8, 'd') + "/" +
@@ -114,7 +115,8 @@ TEST(ReelsnipProgram, RefusalsLeaveTheDiskAsItWas) {
          "y",
          "     The required format is:\r\n\n"
          "          REELSNIP source_filename target_filename(with 6 char. max.)\r\n\n",
-         "\a"},
+         "\a",
+         2},
         {"missing source",
          {"none.cap", "a*b"},
          "y",
@@ -126,12 +128,13 @@ TEST(ReelsnipProgram, RefusalsLeaveTheDiskAsItWas) {
         {"not a DOS name", {"film.cap", "a+b"}, "y", NOT_DOS, "\a"},
         {"output name of 80 characters", {"film.cap", long_target}, "y", NOT_DOS, "\a"},
         {"argument of 90 characters", {"film.cap", std::string(90, 'a')}, "y", NOT_DOS, "\a"},
-        {"answer no", {"film.cap", "holiday"}, "xn", saved_in("HOLIDA01.PIC"), ""},
+        {"answer no", {"film.cap", "holiday"}, "xn", saved_in("HOLIDA01.PIC"), "", 0},
         {"no answer at the end of the input",
          {"film.cap", "holiday"},
          "",
          saved_in("HOLIDA01.PIC"),
-         ""},
+         "",
+         0},
         {"existing read-only output file",
          {"film.cap", "locked"},
          "yy",
@@ -148,7 +151,7 @@ TEST(ReelsnipProgram, RefusalsLeaveTheDiskAsItWas) {
         ProcessOptions options{folder.path()};
         options.standard_input = c.input;
         const auto result = fixture::run_program("reelsnip", c.arguments, options);
-        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.exit_code, c.exit_code);
         EXPECT_EQ(result.out, OPENING + c.out);
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(listing(folder.path()), before);

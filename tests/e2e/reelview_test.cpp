@@ -148,7 +148,7 @@ TEST(ReelviewProgram, ShowsWidePicturesOnEveryMachineThatCan) {
         std::vector<std::string> arguments = c.hardware;
         arguments.insert(arguments.end(), {"--png", "out", "film.cap"});
         const auto result = reelview(arguments, folder);
-        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.exit_code, c.shown ? 0 : 1);
         EXPECT_EQ(result.out, OPENING + (c.shown ? "" : HARDWARE_MESSAGE));
         const fixture::PngPicture png = fixture::read_png(folder.path() / "out" / "01.png");
         if (!c.shown) {
@@ -174,7 +174,7 @@ TEST(ReelviewProgram, RefusedPicturesWriteNoFile) {
                                  picture_320x200(fixture::sample_image(320, 200, 256, 7), 1),
                              }));
     const auto result = reelview({"--hardware", "ega", "--png", "out", "film.cap"}, folder);
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, OPENING + HARDWARE_MESSAGE + HARDWARE_MESSAGE);
     EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").height, 350);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "out" / "02.png"));
@@ -189,7 +189,7 @@ TEST(ReelviewProgram, AnExistingPngStopsTheRunUnlessForced) {
     std::filesystem::create_directory(folder.path() / "out");
     folder.write("out/02.png", {1, 2, 3});
     const auto stopped = reelview({"--hardware", "vga", "--png", "out", "film.cap"}, folder);
-    EXPECT_EQ(stopped.exit_code, 2);
+    EXPECT_EQ(stopped.exit_code, 1);
     EXPECT_EQ(stopped.err, "reelview: out/02.png: exists (give --force to overwrite it)\n");
     EXPECT_EQ(folder.read("out/02.png"), (Bytes{1, 2, 3}));
     EXPECT_EQ(fixture::read_png(folder.path() / "out" / "01.png").width, 320);
@@ -237,12 +237,12 @@ TEST(ReelviewProgram, CommandLineMistakesAreExplained) {
          "Try 'reelview --help'.\n"},
         {{"--png"}, 2, "", "reelview: option --png needs a value\nTry 'reelview --help'.\n"},
         {{"--png", "out"},
-         0,
+         2,
          OPENING + "     The required format is:\r\n\n"
                    "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n",
          "\a"},
         {{"--png", "out", "missing.cap"},
-         0,
+         1,
          OPENING + "********************* ERROR *********************\r\n"
                    "Cannot find the source file.\r\n\n",
          "\a"},
@@ -286,7 +286,7 @@ TEST(ReelviewProgram, WithoutADisplayItSaysSoAtOnce) {
         // ends, which a sanitizer build would report as leaks.
         options.environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
         const auto result = fixture::run_program("reelview", {"film.cap"}, options);
-        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("reelview: cannot open a window (" + c.reason), std::string::npos)
             << result.err;
@@ -357,7 +357,7 @@ TEST(ReelviewProgram, AFullDiskLeavesOnlyWholePngs) {
                                   picture_320x200(fixture::sample_image(320, 200, 256, 3), 3),
                                   picture_320x200(fixture::sample_image(320, 200, 256, 4), 4)}));
     const auto result = reelview({"--hardware", "vga", "--png", "disk/out", "film.cap"}, folder);
-    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.exit_code, 1);
     const std::vector<std::string> written = png_folder_listing(folder.path() / "disk" / "out");
     ASSERT_FALSE(written.empty());
     ASSERT_LT(written.size(), 4U);
@@ -592,7 +592,7 @@ TEST(ReelviewProgram, WithWorkerThreadsTheRunStillStopsAtTheFirstFileItCannotWri
     std::filesystem::create_directory(folder.path() / "out");
     folder.write("out/05.png", {1, 2, 3});
     const auto result = reelview({"--png", "out", "--jobs", "8", "film.cap"}, folder);
-    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "reelview: out/05.png: exists (give --force to overwrite it)\n");
     std::vector<std::string> names = png_folder_listing(folder.path() / "out");
     std::sort(names.begin(), names.end());
@@ -782,7 +782,8 @@ TEST_F(ReelviewWindow, EndStaysOnTheLastPictureShownWhenTheHardwareRefusesTheLas
     EXPECT_TRUE(screen_becomes(*first));
     EXPECT_TRUE(title_becomes("film.cap - 1/2 "));
     press("space");
-    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+    // The hardware refused a picture.
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(1));
 }
 
 TEST_F(ReelviewWindow, EveryColumnIsEquallyWideAndThePictureStaysWholeAndCentred) {

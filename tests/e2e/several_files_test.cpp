@@ -69,7 +69,7 @@ TEST(SeveralFiles, ImgkindReportsEachFileAsItsOwnRunWould) {
         expected += file + ":\r\n" + alone.out.substr(IMGKIND_OPENING.size());
         beeps += alone.err;
     }
-    EXPECT_EQ(several.exit_code, 0);
+    EXPECT_EQ(several.exit_code, 1);  // missing.pcx, empty.bmp
     EXPECT_EQ(several.out, expected);
     EXPECT_EQ(several.err, beeps);
     // What the parts hold, spelled out for three of them.
@@ -119,7 +119,7 @@ TEST(SeveralFiles, ReelviewKeepsEachCapturesPicturesApart) {
     folder.write("c.cap", {});
     const auto result =
         reelview({"a.cap", "--hardware", "vga", "old/B.PIC", "c.cap", "--png", "out"}, folder);
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);  // c.cap
     EXPECT_EQ(result.out, REELVIEW_OPENING + "a.cap:\r\n" + "old/B.PIC:\r\n" + "c.cap:\r\n" +
                               "********************* ERROR *********************\r\n"
                               "Cannot read from source file.\r\n\n");
@@ -168,6 +168,43 @@ TEST(SeveralFiles, ReelviewRefusesCapturesThatWouldShareAFolder) {
         EXPECT_EQ(result.err, c.err);
         EXPECT_FALSE(fs::exists(folder.path() / "out"));
     }
+}
+
+// A capture's own folder beneath the one named is entered without following
+// a link there, whatever the link points to; the folder the user names may
+// be a link, which is followed as the user asked.
+TEST(SeveralFiles, ReelviewWritesThroughNoLinkAtACapturesFolder) {
+    TempFolder folder;
+    folder.write("A.CAP", solid_320x200(1));
+    folder.write("B.CAP", solid_320x200(2));
+    fs::create_directory(folder.path() / "elsewhere");
+    fs::create_directory(folder.path() / "out");
+    fs::create_directory_symlink("../elsewhere", folder.path() / "out" / "B");
+    fs::create_directory(folder.path() / "real");
+    fs::create_directory_symlink("real", folder.path() / "linked");
+    struct LinkCase {
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string err;
+        std::vector<std::string> elsewhere;
+    };
+    const LinkCase cases[] = {
+        {{"--png", "out", "A.CAP", "B.CAP"},
+         1,
+         "reelview: out/B: is a symbolic link, which --png does not follow\n",
+         {}},
+        {{"--png", "linked", "A.CAP", "B.CAP"}, 0, "", {}},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.err);
+        const auto result = reelview(c.arguments, folder);
+        EXPECT_EQ(result.exit_code, c.exit_code);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(files_under(folder.path() / "elsewhere"), c.elsewhere);
+    }
+    EXPECT_EQ(files_under(folder.path() / "out"), std::vector<std::string>{"A/01.png"});
+    EXPECT_EQ(files_under(folder.path() / "real"),
+              (std::vector<std::string>{"A/01.png", "B/01.png"}));
 }
 
 }  // namespace

@@ -158,8 +158,10 @@ same "reelview -- -" "-dashed.cap" "$(complete_line "$completions/reelview" reel
 hardware=$(complete_line "$completions/reelview" reelview --hardware '')
 case " $hardware " in *" ati "*) ;; *) fail "reelview --hardware completes '$hardware', not ati" ;; esac
 for name in $hardware; do
-    reelview --hardware "$name" --png "hardware-$name" pics/FILM04.PIC >/dev/null ||
-        fail "reelview --hardware completes '$name', which reelview refuses"
+    # Status 2 is a mistaken option; 1 a picture that hardware cannot show.
+    status=0
+    reelview --hardware "$name" --png "hardware-$name" pics/FILM04.PIC >/dev/null || status=$?
+    [ "$status" -ne 2 ] || fail "reelview --hardware completes '$name', which reelview refuses"
 done
 
 # The Debian package of the same build: no lintian error.

@@ -186,6 +186,68 @@ TEST(HostFiles, ReadsAndSeeksOfALargeFileGiveTheBytesWhereTheCallerStands) {
     read_and_check(40000);
 }
 
+// The host's copy moves other blocks than DOS's steps, but leaves both files
+// as the steps would: the same bytes written, the same end, the source at
+// the same place, also where the source runs out within a step or a block.
+TEST(HostFiles, ACopyEndsAsTheDosStepsWouldEndIt) {
+    fixture::Bytes content(3000000);
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<std::uint8_t>((i * 13) ^ (i >> 11));
+    }
+    TempFolder folder;
+    folder.write("film.cap", content);
+    const InFolder in(folder.path());
+    struct CopyCase {
+        std::uint32_t start;
+        std::uint32_t count;
+        platform::CopyEnd end;
+    };
+    const CopyCase cases[] = {
+        {0, 0, platform::CopyEnd::DONE},
+        {777, 1, platform::CopyEnd::DONE},
+        {777, 32000, platform::CopyEnd::DONE},
+        {128, 1024000, platform::CopyEnd::DONE},
+        {128, 1024001, platform::CopyEnd::DONE},
+        {5, 2999995, platform::CopyEnd::DONE},
+        {5, 2999996, platform::CopyEnd::SOURCE_ENDED},      // one byte short
+        {2936000, 64000, platform::CopyEnd::DONE},          // to the last byte
+        {2936001, 64000, platform::CopyEnd::SOURCE_ENDED},  // within the second step
+        {1000, 3100000, platform::CopyEnd::SOURCE_ENDED},   // within a later block
+        {3000000, 10, platform::CopyEnd::SOURCE_ENDED},     // at the end
+    };
+    std::vector<std::uint8_t> buffer(39000);
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " + " << c.count);
+        HostFiles files(HostCharset(false));
+        const std::uint16_t source = files.open_file("film.cap", ACCESS_READ).value;
+        struct Copy {
+            platform::CopyEnd end;
+            std::uint32_t source_position;
+            fixture::Bytes written;
+        };
+        const auto copy = [&](const char* name, bool in_dos_steps) {
+            files.move_file_pointer(source, platform::SEEK_FROM_START, c.start);
+            const std::uint16_t target = files.create_file(name, 0).value;
+            const std::span step = std::span(buffer).first(32000);
+            const platform::CopyEnd end =
+                in_dos_steps ? files.DosFiles::copy_bytes(source, target, c.count, step)
+                             : files.copy_bytes(source, target, c.count, step);
+            files.close_file(target);
+            return Copy{end, files.move_file_pointer(source, platform::SEEK_FROM_CURRENT, 0),
+                        folder.read(name)};
+        };
+        const Copy host = copy("host.pic", false);
+        const Copy dos = copy("dos.pic", true);
+        EXPECT_EQ(host.end, c.end);
+        EXPECT_EQ(dos.end, c.end);
+        EXPECT_EQ(host.source_position, dos.source_position);
+        EXPECT_EQ(host.written.size(), dos.written.size());
+        EXPECT_TRUE(host.written == dos.written);
+        EXPECT_TRUE(std::equal(host.written.begin(), host.written.end(),
+                               content.begin() + std::min<std::size_t>(c.start, content.size())));
+    }
+}
+
 TEST(DosNames, SeparatorsRootsAndCodePage) {
     TempFolder folder;
     const InFolder in(folder.path());

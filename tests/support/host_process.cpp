@@ -91,7 +91,7 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
         if (options.close_error) {
             ::close(STDERR_FILENO);
         } else {
-            ::dup2(error[1], STDERR_FILENO);
+            ::dup2(options.error_to_output ? output[1] : error[1], STDERR_FILENO);
         }
         if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
             ::_exit(126);

@@ -30,6 +30,9 @@ struct ProcessOptions {
     bool close_input = false;
     bool close_output = false;
     bool close_error = false;
+    // Standard error on the pipe of standard output (`2>&1`), so that `out`
+    // holds both in the order they were written.
+    bool error_to_output = false;
     // Seconds without a byte of output after which the program counts as
     // hung and is killed.
     int hang_seconds = 10;

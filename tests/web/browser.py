@@ -21,11 +21,12 @@ CHROMEDRIVER = "/usr/bin/chromedriver"
 
 
 class Site:
-    """The built site folder served on 127.0.0.1 until close()."""
+    """The built site folder served on 127.0.0.1 until close(), on `port`
+    or on any free one."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port="0"):
         self.process = subprocess.Popen(
-            [sys.executable, str(ROOT / "tools" / "serve_web.py"), str(folder)],
+            [sys.executable, str(ROOT / "tools" / "serve_web.py"), str(folder), port],
             stdout=subprocess.PIPE, text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address.startswith("http://127.0.0.1:"):

@@ -2,20 +2,25 @@
 # SPDX-License-Identifier: MIT
 """The web edition in a real browser, against the programs themselves: the
 report text against imgkind's, every canvas against the PNG files that
-reelview --png writes for the same file and hardware, the split zip against
-the files reelsnip writes, and no request outside the site's own origin.
+reelview --png writes for the same file and hardware, the downloads against
+those files chunk by chunk, the split zip against the files reelsnip writes,
+the gallery and the large view by keyboard alone, an accessibility audit
+(axe-core), the page offline, and no request outside the site's own origin.
 
     browser_test.py SITE_FOLDER BIN_FOLDER [unittest arguments]
 """
 import base64
 import io
+import json
 import os
 import pathlib
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
 import zipfile
+import zlib
 
 from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
@@ -33,10 +38,13 @@ HARDWARE = ("vga", "ega", "ati", "genoa", "hires", "cga")
 
 
 def run(program, arguments, folder, answers=""):
-    """What the program prints, as UTF-8 text, run in `folder`."""
+    """What the program prints, as UTF-8 text, run in `folder`. Its exit
+    status says how the run ended, refusals too; only a crash is a fault."""
     result = subprocess.run([str(BIN / program), *arguments], cwd=folder, input=answers.encode(),
                             stdout=subprocess.PIPE, env={**os.environ, "LC_ALL": "C.UTF-8"},
-                            check=True)
+                            check=False)
+    if result.returncode not in (0, 1, 2):
+        raise subprocess.CalledProcessError(result.returncode, result.args)
     return result.stdout.decode()
 
 
@@ -49,6 +57,27 @@ def after_opening(printed):
 def png_rgba(data):
     with Image.open(io.BytesIO(data)) as image:
         return image.convert("RGBA").tobytes()
+
+
+def png_chunks(data):
+    """The file's chunks as (type, data), the image data as one inflated
+    chunk: what must be the same in two files whose compression differs."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    chunks, image_data, at = [], b"", 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        assert struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0] == \
+            zlib.crc32(kind + body), kind
+        if kind == b"IDAT":
+            if not image_data:
+                chunks.append((kind, None))
+            image_data += body
+        else:
+            chunks.append((kind, body))
+        at += 12 + length
+    return [(kind, zlib.decompress(image_data) if kind == b"IDAT" else body)
+            for kind, body in chunks]
 
 
 def setUpModule():
@@ -82,8 +111,15 @@ class WebEdition(unittest.TestCase):
         self.wait_shown(len(names), "ati")
 
     def wait_shown(self, count, hardware):
+        """Waits until `count` files are shown on `hardware` (files that are
+        no capture count too) and their cells near the view are drawn."""
         BROWSER.wait(lambda: len(self.driver.find_elements(
-            By.CSS_SELECTOR, f"section.file[data-hardware='{hardware}']")) == count)
+            By.CSS_SELECTOR, f"section.file[data-hardware='{hardware}'],"
+                             "section.file[data-hardware='none']")) == count)
+        BROWSER.wait(lambda: self.driver.execute_script("""
+            return [...document.querySelectorAll('.cell')].every((cell) =>
+                cell.querySelector('canvas') || cell.querySelector('button').disabled ||
+                cell.getBoundingClientRect().top > 1.5 * innerHeight);"""))
 
     def section(self, name):
         return self.driver.find_element(By.CSS_SELECTOR, f"section.file[data-file='{name}']")
@@ -114,7 +150,7 @@ class WebEdition(unittest.TestCase):
                       SAMPLES_DIR)
         section = self.section(name)
         messages = "".join(self.text_of(pre) for pre in
-                           section.find_elements(By.CSS_SELECTOR, ".pictures pre"))
+                           section.find_elements(By.CSS_SELECTOR, ".gallery pre"))
         self.assertEqual(messages, after_opening(printed))
         canvases = section.find_elements(By.TAG_NAME, "canvas")
         pngs = sorted(folder.glob("*.png"))
@@ -166,30 +202,216 @@ class WebEdition(unittest.TestCase):
                                                                  SAMPLES_DIR)))
         self.assertTrue(self.assert_pictures_are_reelviews("CUT.CAP", "ati"))
 
-    def test_pictures_are_shown_four_by_three_with_crisp_pixels(self):
-        self.open_samples(["FILM.CAP"])
-        for canvas in self.section("FILM.CAP").find_elements(By.TAG_NAME, "canvas"):
-            style = self.driver.execute_script("""
-                const box = arguments[0].getBoundingClientRect();
-                return [getComputedStyle(arguments[0]).imageRendering, box.width, box.height];
-            """, canvas)
-            self.assertEqual(style[0], "pixelated")
-            self.assertAlmostEqual(style[1] / style[2], 4 / 3, places=2)
+    def box_of(self, element):
+        return self.driver.execute_script("""
+            const box = arguments[0].getBoundingClientRect();
+            return [box.left, box.top, box.width, box.height];""", element)
 
-    def test_downloads_hold_the_pictures_reelview_writes(self):
+    def view_keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def assert_view_shows(self, name, number):
+        view = self.driver.find_element(By.ID, "viewer")
+        canvas = view.find_element(By.TAG_NAME, "canvas")
+        BROWSER.wait(lambda: canvas.get_attribute("data-picture") == str(number) and
+                     canvas.get_attribute("data-file") == name)
+        return canvas
+
+    def test_gallery_and_large_view_fit_a_wide_window_and_a_phone(self):
+        # 4:3 cells filling the width, the large view fitting the window with
+        # crisp pixels, every control at least 24x24 CSS pixels.
+        folder = pathlib.Path(SCRATCH.name) / "png-sizes"
+        run("reelview", ["--png", str(folder), "--force", "FILM.CAP"], SAMPLES_DIR)
+        shots = pathlib.Path(os.environ.get("REEL_WEB_SHOTS", SCRATCH.name))
+        try:
+            for width, height in ((1280, 900), (390, 844)):
+                with self.subTest(f"{width}x{height}"):
+                    self.driver.set_window_rect(width=width, height=height)
+                    self.driver.get(SERVER.address)
+                    BROWSER.wait(lambda: self.driver.find_element(By.ID, "status").text
+                                 .startswith("Ready"))
+                    self.open_samples(["FILM.CAP", "PHOTO.PCX"])
+                    inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+                    cells = self.driver.find_elements(By.CSS_SELECTOR, ".open-picture")
+                    boxes = [self.box_of(cell) for cell in cells]
+                    for box in boxes:
+                        self.assertAlmostEqual(box[2] / box[3], 4 / 3, delta=0.02, msg=(box, inner))
+                    rows = {}
+                    for box in boxes:
+                        rows.setdefault(round(box[1]), []).append(box)
+                    first_row = rows[min(rows)]
+                    # The first row fills the width but for the page's margins.
+                    self.assertGreater(first_row[-1][0] + first_row[-1][2] - first_row[0][0],
+                                       inner[0] - 80)
+                    if width > 1000:
+                        self.assertGreaterEqual(len(first_row), 4)
+                    self.driver.save_screenshot(str(shots / f"web-grid-{width}.png"))
+                    for control in self.driver.find_elements(
+                            By.CSS_SELECTOR, "button, select, input, [role=button]"):
+                        if control.is_displayed():
+                            box = self.box_of(control)
+                            self.assertGreaterEqual(min(box[2], box[3]), 24,
+                                                    control.get_attribute("outerHTML")[:80])
+                    cells[2].click()
+                    canvas = self.assert_view_shows("FILM.CAP", 3)
+                    style = self.driver.execute_script(
+                        "return getComputedStyle(arguments[0]).imageRendering", canvas)
+                    self.assertEqual(style, "pixelated")
+                    box = self.box_of(canvas)
+                    self.assertAlmostEqual(box[2] / box[3], 4 / 3, delta=0.02)
+                    self.assertLessEqual(box[0] + box[2], inner[0] + 0.5)
+                    self.assertLessEqual(box[1] + box[3], inner[1] + 0.5)
+                    self.assertGreater(max(box[2] / inner[0], box[3] / inner[1]), 0.6)
+                    self.assertTrue(browser.canvas_rgba(self.driver, canvas) ==
+                                    png_rgba((folder / "03.png").read_bytes()))
+                    self.driver.save_screenshot(str(shots / f"web-view-{width}.png"))
+                    self.view_keys(Keys.ESCAPE)
+                    BROWSER.wait(lambda: not self.driver.find_element(By.ID, "viewer")
+                                 .is_displayed())
+        finally:
+            self.driver.set_window_rect(width=1200, height=900)
+
+    def test_keyboard_alone_opens_steps_through_and_leaves_the_pictures(self):
+        self.open_samples(["FILM.CAP"])
+        active = lambda: self.driver.switch_to.active_element  # noqa: E731
+        # Tab from the top of the page reaches the first picture's cell.
+        self.driver.find_element(By.TAG_NAME, "body").click()
+        for _ in range(12):
+            self.view_keys(Keys.TAB)
+            if "open-picture" in (active().get_attribute("class") or ""):
+                break
+        self.assertIn("picture 1 of 5", active().get_attribute("aria-label"))
+        self.view_keys(Keys.ENTER)
+        self.assert_view_shows("FILM.CAP", 1)
+        self.view_keys(Keys.ARROW_LEFT)  # nothing before the first
+        self.view_keys(Keys.ARROW_RIGHT)
+        self.assert_view_shows("FILM.CAP", 2)
+        self.view_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+        self.assert_view_shows("FILM.CAP", 5)
+        self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, "#viewer .next").is_enabled())
+        self.view_keys(Keys.ARROW_LEFT)
+        self.assert_view_shows("FILM.CAP", 4)
+        # The buttons, reached by Tab, do the same.
+        back = self.driver.find_element(By.CSS_SELECTOR, "#viewer .previous")
+        for _ in range(6):
+            if active() == back:
+                break
+            self.view_keys(Keys.TAB)
+        self.assertEqual(active(), back)
+        self.view_keys(Keys.ENTER)
+        self.assert_view_shows("FILM.CAP", 3)
+        # A swipe to the left goes on.
+        canvas = self.driver.find_element(By.CSS_SELECTOR, "#viewer canvas")
+        ActionChains(self.driver).move_to_element(canvas).click_and_hold().move_by_offset(
+            -150, 0).release().perform()
+        self.assert_view_shows("FILM.CAP", 4)
+        self.view_keys(Keys.ESCAPE)
+        BROWSER.wait(lambda: not self.driver.find_element(By.ID, "viewer").is_displayed())
+        self.assertIn("picture 4 of 5", active().get_attribute("aria-label"))
+
+    def test_downloads_are_the_files_reelview_writes_chunk_by_chunk(self):
         self.open_samples(["FILM.CAP"])
         folder = pathlib.Path(SCRATCH.name) / "png-downloads"
         run("reelview", ["--png", str(folder), "--force", "FILM.CAP"], SAMPLES_DIR)
         section = self.section("FILM.CAP")
-        section.find_elements(By.CSS_SELECTOR, "button.png")[1].click()
-        self.assertTrue(png_rgba(self.downloaded("FILM-02.png")) ==
-                        png_rgba((folder / "02.png").read_bytes()))
+        section.find_elements(By.CSS_SELECTOR, ".open-picture")[1].click()
+        self.assert_view_shows("FILM.CAP", 2)
+        self.driver.find_element(By.CSS_SELECTOR, "#viewer .download").click()
+        downloaded = self.downloaded("FILM-02.png")
+        expected = (folder / "02.png").read_bytes()
+        self.assertEqual(png_chunks(downloaded), png_chunks(expected))
+        self.assertTrue(png_rgba(downloaded) == png_rgba(expected))
+        self.view_keys(Keys.ESCAPE)
         section.find_element(By.CLASS_NAME, "all-pictures").click()
         with zipfile.ZipFile(io.BytesIO(self.downloaded("FILM-pictures.zip"))) as pictures:
             self.assertEqual(pictures.namelist(), [png.name for png in sorted(folder.glob("*.png"))])
             for name in pictures.namelist():
-                self.assertTrue(png_rgba(pictures.read(name)) ==
-                                png_rgba((folder / name).read_bytes()), name)
+                with self.subTest(name):
+                    expected = (folder / name).read_bytes()
+                    self.assertEqual(png_chunks(pictures.read(name)), png_chunks(expected))
+                    self.assertTrue(png_rgba(pictures.read(name)) == png_rgba(expected))
+
+    def test_files_that_are_no_capture_or_too_large_are_told_in_words(self):
+        large = SAMPLES_DIR / "HUGE.CAP"
+        with open(large, "wb") as sparse:
+            sparse.truncate(1_200_000_000)
+        try:
+            self.open_samples(["PHOTO.PCX", "SCAN.TIF"])
+            for name in ("PHOTO.PCX", "SCAN.TIF"):
+                section = self.section(name)
+                self.assertEqual(section.find_element(By.CLASS_NAME, "not-capture").text,
+                                 "This is not a capture file. The page shows the pictures of "
+                                 "Vistaloom Live! capture files (.CAP) and picture files (.PIC) "
+                                 "only; the report above tells what the file holds.")
+                self.assertFalse(section.find_element(By.CLASS_NAME, "split").is_displayed())
+                self.assertEqual(section.find_elements(By.CLASS_NAME, "cell"), [])
+            BROWSER.open_files([large])
+            BROWSER.wait(lambda: self.section("HUGE.CAP").get_attribute("data-failed") == "yes")
+            told = ("HUGE.CAP is 1.2 GB, more than this page can hold in the browser's memory "
+                    "(up to 500 MB). Use the programs (imgkind, reelsnip, reelview) for files "
+                    "that large.")
+            self.assertEqual(self.section("HUGE.CAP").find_element(By.CLASS_NAME, "failure").text,
+                             told)
+            self.assertEqual(self.driver.find_element(By.ID, "status").text, told)
+        finally:
+            large.unlink()
+
+    def axe_violations(self):
+        """What axe-core finds on the page as it is, to WCAG 2.2 AA and its
+        best practices: a list of (rule, [elements])."""
+        axe = (SITE.parent / "npm" / "node_modules" / "axe-core" / "axe.min.js").read_text()
+        self.driver.execute_script(axe)
+        found = self.driver.execute_async_script("""
+            const done = arguments[0];
+            axe.run(document, {runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa',
+                                         'best-practice']})
+                .then((result) => done(JSON.stringify(result.violations.map((violation) =>
+                    [violation.id, violation.nodes.map((node) => node.html)]))),
+                      (error) => done(JSON.stringify([['axe failed', [String(error)]]])));
+        """)
+        return json.loads(found)
+
+    def test_an_accessibility_audit_finds_nothing(self):
+        with self.subTest("empty page"):
+            self.assertEqual(self.axe_violations(), [])
+        self.open_samples(["FILM.CAP", "PHOTO.PCX"])
+        with self.subTest("gallery"):
+            self.assertEqual(self.axe_violations(), [])
+        section = self.section("FILM.CAP")
+        field = section.find_element(By.CLASS_NAME, "stem")
+        field.send_keys("holiday")
+        section.find_element(By.CSS_SELECTOR, ".split button[type=submit]").click()
+        BROWSER.wait(section.find_element(By.CLASS_NAME, "answers").is_displayed)
+        with self.subTest("split form at its prompt"):
+            self.assertEqual(self.axe_violations(), [])
+        section.find_elements(By.CSS_SELECTOR, ".open-picture")[0].click()
+        self.assert_view_shows("FILM.CAP", 1)
+        with self.subTest("large view"):
+            self.assertEqual(self.axe_violations(), [])
+
+    def test_the_page_works_offline_after_the_first_visit(self):
+        # The service worker keeps the site once it controls the page.
+        self.driver.execute_async_script("""
+            const done = arguments[0];
+            navigator.serviceWorker.ready.then(() => {
+                if (navigator.serviceWorker.controller) { done(); return; }
+                navigator.serviceWorker.addEventListener('controllerchange', () => done());
+            });""")
+        manifest = self.driver.execute_async_script("""
+            const done = arguments[0];
+            fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json())
+                .then(done, (error) => done(String(error)));""")
+        self.assertEqual(manifest["icons"][0]["src"], "favicon.svg")
+        global SERVER
+        address = SERVER.address
+        SERVER.close()
+        try:
+            self.driver.get(address)
+            BROWSER.wait(lambda: self.driver.find_element(By.ID, "status").text.startswith("Ready"))
+            self.open_samples(["FILM.CAP"])
+            self.assertEqual(len(self.section("FILM.CAP").find_elements(By.TAG_NAME, "canvas")), 5)
+        finally:
+            SERVER = browser.Site(SITE, address.rsplit(":", 1)[1].strip("/"))
 
     def test_split_asks_and_answers_as_reelsnip_does(self):
         # (stem, keys answered at the page's prompts, by its buttons or typed)
@@ -242,7 +464,8 @@ class WebEdition(unittest.TestCase):
         Select(self.driver.find_element(By.ID, "hardware")).select_by_value("vga")
         self.wait_shown(len(SAMPLES), "vga")
         urls = BROWSER.requested_urls()
-        self.assertIn(SERVER.address + "reel.wasm", urls)
+        # (The workers' own requests, for the module, are not on this record.)
+        self.assertIn(SERVER.address + "decoder.js", urls)
         self.assertEqual([url for url in urls if not url.startswith(SERVER.address)], [])
         # The page's own policy stops whatever would reach elsewhere, even a
         # server that answers: the same site on another port is another origin.

@@ -56,7 +56,9 @@ TEST(WebRuns, ReportIsWhatImgkindPrintsAfterItsOpening) {
     for (const Bytes& file : files) {
         SCOPED_TRACE(file.size());
         folder.write("FILE.CAP", file);
-        EXPECT_EQ(web::report(file), program_text("imgkind", {"FILE.CAP"}, folder));
+        const web::Report report = web::report(file);
+        EXPECT_EQ(report.text, program_text("imgkind", {"FILE.CAP"}, folder));
+        EXPECT_EQ(report.capture, file.size() > 128);
     }
 }
 
@@ -78,18 +80,39 @@ TEST(WebRuns, DisplayHandsOverTextAndPicturesInTheOrderReelviewMakesThem) {
                        events.emplace_back("text");
                        text += more;
                    },
-                   [&](const platform::sim::ScreenImage& screen) {
+                   [&](const web::ShownPicture& shown) {
                        char name[16];
                        std::snprintf(name, sizeof name, "%02zu.png", ++pictures);
                        events.emplace_back("picture");
                        const auto png = fixture::read_png(folder.path() / png_folder / name);
                        ASSERT_EQ(png.error, "") << name;
-                       Bytes expected;
-                       for (const std::uint8_t index : png.pixels) {
-                           const auto& colour = png.palette.at(index);
-                           expected.insert(expected.end(), {colour[0], colour[1], colour[2], 0xFF});
+                       EXPECT_TRUE(shown.screen.pixels == png.pixels) << name;
+                       Bytes palette;
+                       for (const auto& colour : png.palette) {
+                           palette.insert(palette.end(), colour.begin(), colour.end());
                        }
-                       EXPECT_TRUE(web::screen_rgba(screen) == expected) << name;
+                       EXPECT_TRUE(shown.palette == palette) << name;
+                       Bytes rows;
+                       const auto width = static_cast<std::size_t>(png.width);
+                       for (std::size_t at = 0; at < png.pixels.size(); ++at) {
+                           const std::uint8_t index = png.pixels[at];
+                           if (at % width == 0) {
+                               rows.push_back(0);
+                           }
+                           if (png.palette.size() > 16) {
+                               rows.push_back(index);
+                           } else if (at % 2 == 0) {
+                               rows.push_back(static_cast<std::uint8_t>(index << 4));
+                           } else {
+                               rows.back() |= index;
+                           }
+                       }
+                       EXPECT_TRUE(shown.rows == rows) << name;
+                       EXPECT_FALSE(shown.same_as_before) << name;
+                       EXPECT_EQ(std::to_string(shown.record_start), png.text("Record offset"));
+                       EXPECT_EQ(
+                           std::to_string(shown.number) + " of " + std::to_string(shown.count),
+                           png.text("Picture"));
                    }});
         EXPECT_EQ(text, printed);
         const std::vector<std::string> expected_events =
@@ -99,6 +122,23 @@ TEST(WebRuns, DisplayHandsOverTextAndPicturesInTheOrderReelviewMakesThem) {
                 : std::vector<std::string>{"text"};
         EXPECT_EQ(events, expected_events);
     }
+}
+
+TEST(WebRuns, APictureShownAgainIsToldTheSameAsTheOneBefore) {
+    // The same record twice, another, and the first again.
+    const Bytes film =
+        fixture::capture_file({planar(3, 1), planar(3, 1), planar(3, 2), planar(3, 1)});
+    std::vector<bool> same;
+    std::vector<Bytes> rows;
+    web::show(film, platform::sim::PcProfile::ATI,
+              {[](const std::string&) {},
+               [&](const web::ShownPicture& shown) {
+                   same.push_back(shown.same_as_before);
+                   rows.push_back(shown.rows);
+               }});
+    EXPECT_EQ(same, (std::vector<bool>{false, true, false, false}));
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_TRUE(rows[0] == rows[1] && rows[0] == rows[3] && rows[0] != rows[2]);
 }
 
 TEST(WebRuns, SplitStopsAtEachKeyWaitPastTheAnswersAndEndsAsReelsnip) {

@@ -1,0 +1,192 @@
+#include "platform/host/host_source.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/dos_names.hpp"
+#include "tests/support/host_process.hpp"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::TempFolder;
+using platform::SEEK_FROM_CURRENT;
+using platform::SEEK_FROM_START;
+using platform::host::Dash;
+using platform::host::DirectoryListings;
+using platform::host::HostCharset;
+using platform::host::HostSource;
+
+constexpr std::size_t LONG = 5 * HostSource::KEPT_BYTES + 777;
+
+Bytes counting_bytes(std::size_t count) {
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    return bytes;
+}
+
+// A pipe that a thread fills with `bytes` and then closes; its read end
+// opens by its path, as a process substitution hands it over.
+class FilledPipe {
+  public:
+    explicit FilledPipe(Bytes bytes) {
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(::pipe(ends), 0);
+        read_end_ = ends[0];
+        writer_ = std::thread([out = ends[1], bytes = std::move(bytes)] {
+            std::size_t written = 0;
+            while (written < bytes.size()) {
+                const ssize_t put = ::write(out, bytes.data() + written, bytes.size() - written);
+                if (put <= 0) {
+                    break;
+                }
+                written += static_cast<std::size_t>(put);
+            }
+            ::close(out);
+        });
+    }
+    ~FilledPipe() {
+        ::close(read_end_);  // a writer still blocked gives up
+        writer_.join();
+    }
+    FilledPipe(const FilledPipe&) = delete;
+    FilledPipe& operator=(const FilledPipe&) = delete;
+
+    [[nodiscard]] std::string path() const { return "/proc/self/fd/" + std::to_string(read_end_); }
+
+  private:
+    int read_end_ = -1;
+    std::thread writer_;
+};
+
+Bytes read_bytes(HostSource& source, std::size_t count) {
+    Bytes bytes(count);
+    const platform::DosResult read = source.read(bytes);
+    EXPECT_TRUE(read.ok());
+    bytes.resize(read.value);
+    return bytes;
+}
+
+Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count) {
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(from),
+            bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), from + count))};
+}
+
+// A stream is read as it comes: a record is read again from its header,
+// a seek forward passes over bytes, one back past the bytes kept stays
+// where it is, so that the frame's check turns it into a read error.
+TEST(HostSource, AStreamGoesBackAsFarAsItKeeps) {
+    const Bytes bytes = counting_bytes(LONG);
+    FilledPipe pipe(bytes);
+    DirectoryListings listings;
+    HostSource source(pipe.path(), Dash::FILE_NAMED_DASH, HostCharset(true), listings);
+    ASSERT_EQ(source.open_errno(), 0);
+    EXPECT_FALSE(source.positionable());
+
+    EXPECT_EQ(read_bytes(source, 128), slice(bytes, 0, 128));
+    EXPECT_EQ(source.move(SEEK_FROM_START, 0), 0U);
+    EXPECT_EQ(read_bytes(source, 1000), slice(bytes, 0, 1000));
+    EXPECT_EQ(source.move(SEEK_FROM_CURRENT, 0), 1000U);
+
+    const std::uint32_t far = 2 * HostSource::KEPT_BYTES + 5;
+    EXPECT_EQ(source.move(SEEK_FROM_START, far), far);
+    EXPECT_EQ(read_bytes(source, 300), slice(bytes, far, 300));
+    EXPECT_EQ(source.move(SEEK_FROM_START, far - 128), far - 128);
+    EXPECT_EQ(read_bytes(source, 128), slice(bytes, far - 128, 128));
+
+    // The start is no longer kept.
+    EXPECT_EQ(source.move(SEEK_FROM_START, 0), far);
+    EXPECT_EQ(read_bytes(source, 10), slice(bytes, far, 10));
+
+    // Read to its end for its size, it has only its last bytes left.
+    EXPECT_EQ(source.size(), LONG);
+    Bytes gone(10);
+    EXPECT_FALSE(source.read(gone).ok());
+    EXPECT_EQ(source.move(SEEK_FROM_START, LONG - 10), LONG - 10);
+    EXPECT_EQ(read_bytes(source, 100), slice(bytes, LONG - 10, 10));
+    EXPECT_EQ(source.move(SEEK_FROM_START, LONG + 50), LONG + 50);
+    EXPECT_EQ(read_bytes(source, 10), Bytes{});
+}
+
+// The tap sees every byte of a stream once, in order, seeks over bytes
+// included; of a file, what is read where it is read.
+TEST(HostSource, TheTapSeesWhatIsTakenFromTheHost) {
+    const Bytes bytes = counting_bytes(LONG);
+    TempFolder folder;
+    folder.write("film.cap", bytes);
+    FilledPipe pipe(bytes);
+    for (const std::string& path : {pipe.path(), (folder.path() / "film.cap").string()}) {
+        SCOPED_TRACE(path);
+        DirectoryListings listings;
+        HostSource source(path, Dash::FILE_NAMED_DASH, HostCharset(true), listings);
+        Bytes seen(LONG, 0);
+        std::size_t taken = 0;
+        source.set_tap([&](std::uint64_t position, std::span<const std::uint8_t> part) {
+            std::copy(part.begin(), part.end(),
+                      seen.begin() + static_cast<std::ptrdiff_t>(position));
+            taken += part.size();
+        });
+        read_bytes(source, 128);
+        source.move(SEEK_FROM_START, 100000);
+        read_bytes(source, 500);
+        if (source.positionable()) {
+            EXPECT_EQ(taken, 628U);
+            EXPECT_EQ(slice(seen, 100000, 500), slice(bytes, 100000, 500));
+        } else {
+            source.size();
+            EXPECT_EQ(taken, LONG);
+            EXPECT_EQ(seen, bytes);
+        }
+    }
+}
+
+TEST(HostSource, TheTypedPathComesBeforeTheDosReading) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "PICS");
+    folder.write("PICS/FILM.CAP", {1});
+    folder.write("film.cap", {2});
+    folder.write("FILM.CAP", {3});
+    folder.write("a\\b", {4});
+    std::filesystem::create_directory(folder.path() / "a");
+    folder.write("a/b", {5});
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+    struct NameCase {
+        std::string name;
+        int open_errno;
+        Bytes first;
+    };
+    const NameCase cases[] = {
+        {"film.cap", 0, {2}},
+        {"Film.Cap", 0, {3}},        // the DOS reading: the first in byte order
+        {"pics\\film.cap", 0, {1}},  // the DOS reading, either separator
+        {"a\\b", 0, {4}},            // as typed
+        {"a/b", 0, {5}},
+        {"fifo", 0, {}},  // no writer: open at once, and empty
+        {"PICS", EISDIR, {}},
+        {"none", ENOENT, {}},
+        {"none/film.cap", ENOENT, {}},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectoryListings listings;
+        HostSource source(c.name, Dash::FILE_NAMED_DASH, HostCharset(true), listings);
+        EXPECT_EQ(source.open_errno(), c.open_errno);
+        if (c.open_errno == 0) {
+            EXPECT_EQ(read_bytes(source, 1), c.first);
+        }
+    }
+    std::filesystem::current_path(before);
+}
+
+}  // namespace
