@@ -9,6 +9,8 @@
 #include "core/picture_kinds.hpp"
 #include "core/picture_record.hpp"
 
+namespace imgkind {
+
 namespace {
 
 // What is known of each format the type report names.
@@ -63,7 +65,7 @@ const FormatFacts* format_of_extension(std::string_view extension) {
     return nullptr;
 }
 
-SignatureMatch match_at(const HeaderBytes& header, std::uint32_t offset, std::size_t count) {
+SignatureMatch match_at(const core::HeaderBytes& header, std::uint32_t offset, std::size_t count) {
     return {offset, {header.begin() + offset, header.begin() + offset + count}};
 }
 
@@ -140,7 +142,7 @@ void ArchiveFactFinder::warn(std::string_view kind, std::string detail) {
     facts_.warnings.push_back({kind, std::move(detail)});
 }
 
-void ArchiveFactFinder::check_header(const HeaderBytes& header, std::string_view format) {
+void ArchiveFactFinder::check_header(const core::HeaderBytes& header, std::string_view format) {
     if (format == "halvex") {
         facts_.basis = {match_at(header, 0, 4), match_at(header, 0x0A, 2)};
     } else if (format == "pc-vistaloom") {
@@ -167,17 +169,17 @@ void ArchiveFactFinder::check_header(const HeaderBytes& header, std::string_view
             warn("header-field",
                  "plane count " + number(header[0x41]) + " at byte 65 is outside 1 to 4");
         }
-        if (load_word(header, 0x08) < load_word(header, 0x04) ||
-            load_word(header, 0x0A) < load_word(header, 0x06)) {
+        if (core::load_word(header, 0x08) < core::load_word(header, 0x04) ||
+            core::load_word(header, 0x0A) < core::load_word(header, 0x06)) {
             warn("header-field", "the picture's window at bytes 4 to 11 ends before it starts");
         }
     } else if (format == "bmp") {
         facts_.basis = {match_at(header, 0, 2)};
-        const std::uint32_t info_size = load_dword(header, 0x0E);
+        const std::uint32_t info_size = core::load_dword(header, 0x0E);
         const bool core = info_size == 12;
-        const std::uint16_t planes = load_word(header, core ? 0x16 : 0x1A);
-        const std::uint16_t bits = load_word(header, core ? 0x18 : 0x1C);
-        const std::uint32_t compression = core ? 0 : load_dword(header, 0x1E);
+        const std::uint16_t planes = core::load_word(header, core ? 0x16 : 0x1A);
+        const std::uint16_t bits = core::load_word(header, core ? 0x18 : 0x1C);
+        const std::uint32_t compression = core ? 0 : core::load_dword(header, 0x1E);
         struct Version {
             std::uint32_t info_size;
             std::string_view version;
@@ -213,12 +215,12 @@ void ArchiveFactFinder::check_header(const HeaderBytes& header, std::string_view
         } else if (plain_version_3) {
             facts_.puid = "fmt/116";
         }
-        const std::uint32_t stated_size = load_dword(header, 0x02);
+        const std::uint32_t stated_size = core::load_dword(header, 0x02);
         if (stated_size > facts_.size) {
             warn("record-past-end", "the header states " + number(stated_size) +
                                         " bytes at byte 2; the file has " + number(facts_.size));
         }
-        const std::uint32_t data_offset = load_dword(header, 0x0A);
+        const std::uint32_t data_offset = core::load_dword(header, 0x0A);
         if (data_offset >= facts_.size) {
             warn("header-field", "the picture data's offset " + number(data_offset) +
                                      " at byte 10 lies past the end of the file");
@@ -228,7 +230,7 @@ void ArchiveFactFinder::check_header(const HeaderBytes& header, std::string_view
         const bool big_endian = header[0] == 'M';
         const auto word = [&](std::size_t at) {
             return big_endian ? static_cast<std::uint16_t>(header[at] << 8 | header[at + 1])
-                              : load_word(header, at);
+                              : core::load_word(header, at);
         };
         if (word(2) != 42) {
             warn("header-field", "the number at byte 2 is " + number(word(2)) + ", not 42");
@@ -238,17 +240,17 @@ void ArchiveFactFinder::check_header(const HeaderBytes& header, std::string_view
     }
 }
 
-void ArchiveFactFinder::add_record(const HeaderBytes& header, std::uint32_t offset) {
+void ArchiveFactFinder::add_record(const core::HeaderBytes& header, std::uint32_t offset) {
     ++records_;
-    const PictureHeader picture(header);
+    const core::PictureHeader picture(header);
     if (records_ == 1) {
-        record_basis_ = {match_at(header, HEADER_SIGNATURE, 2)};
-        if (picture.signature() == SIGNATURE_MODE_WORD) {
-            record_basis_.push_back(match_at(header, HEADER_MODE, 2));
+        record_basis_ = {match_at(header, core::HEADER_SIGNATURE, 2)};
+        if (picture.signature() == core::SIGNATURE_MODE_WORD) {
+            record_basis_.push_back(match_at(header, core::HEADER_MODE, 2));
         }
     }
     const std::uint32_t size = picture.record_size();
-    if (const PictureKind* kind = find_picture_kind(picture);
+    if (const core::PictureKind* kind = find_picture_kind(picture);
         kind != nullptr && size < body_start(*kind)) {
         warn("header-field", "record " + number(records_) + " at byte " + number(offset) +
                                  " states " + number(size) + " bytes, fewer than the " +
@@ -258,7 +260,7 @@ void ArchiveFactFinder::add_record(const HeaderBytes& header, std::uint32_t offs
     last_size_ = size;
 }
 
-ArchiveFacts ArchiveFactFinder::finish(const HeaderBytes* first_header, std::uint64_t size,
+ArchiveFacts ArchiveFactFinder::finish(const core::HeaderBytes* first_header, std::uint64_t size,
                                        std::int64_t modified, std::string_view path,
                                        std::string_view format) {
     facts_.size = size;
@@ -286,3 +288,5 @@ ArchiveFacts ArchiveFactFinder::finish(const HeaderBytes* first_header, std::uin
     }
     return std::move(facts_);
 }
+
+}  // namespace imgkind

@@ -13,6 +13,8 @@
 
 #include "core/program_state.hpp"
 
+namespace imgkind {
+
 // The type of a file whose format has none of its own.
 inline constexpr std::string_view UNKNOWN_MIME_TYPE = "application/octet-stream";
 
@@ -50,17 +52,17 @@ class ArchiveFactFinder {
   public:
     // A capture record the report walked, in order: its header and where
     // it starts.
-    void add_record(const HeaderBytes& header, std::uint32_t offset);
+    void add_record(const core::HeaderBytes& header, std::uint32_t offset);
 
     // Once the report is over: the file's first 128 bytes (null when it has
     // fewer), its size and time of change, and `format`, the name reports
     // give the format ("capture", "pcx", ..., "unsupported").
-    [[nodiscard]] ArchiveFacts finish(const HeaderBytes* first_header, std::uint64_t size,
+    [[nodiscard]] ArchiveFacts finish(const core::HeaderBytes* first_header, std::uint64_t size,
                                       std::int64_t modified, std::string_view path,
                                       std::string_view format);
 
   private:
-    void check_header(const HeaderBytes& header, std::string_view format);
+    void check_header(const core::HeaderBytes& header, std::string_view format);
     void check_name(std::string_view path, std::string_view format);
     void warn(std::string_view kind, std::string detail);
 
@@ -79,3 +81,5 @@ std::string utc_time_text(std::int64_t seconds);
 // "cap", "PCX": the part of the name's last component after its last dot,
 // if that dot is not the first character.
 std::string_view name_extension(std::string_view path);
+
+}  // namespace imgkind

@@ -18,6 +18,8 @@
 #include "apps/walk_progress.hpp"
 #include "platform/host/shown_names.hpp"
 
+namespace imgkind {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -81,7 +83,8 @@ std::int64_t modified_time(int descriptor) {
 
 class ArchiveReport {
   public:
-    ArchiveReport(const DeliverableOf<TypeReportRun>& type_report, const ImgkindOptions& options)
+    ArchiveReport(const core::DeliverableOf<typeinfo::TypeReportRun>& type_report,
+                  const ImgkindOptions& options)
         : options_(options),
           reporter_(type_report),
           progress_(options.recursive && !options.quiet) {}
@@ -144,7 +147,7 @@ class ArchiveReport {
         EntryRecord record{path};
         ArchiveFactFinder finder;
         const FileReportHooks hooks{
-            [&](const HeaderBytes& header, std::uint32_t offset) {
+            [&](const core::HeaderBytes& header, std::uint32_t offset) {
                 finder.add_record(header, offset);
             },
             [&](const FileFindings& findings, const ReadFile& file) {
@@ -218,7 +221,7 @@ class ArchiveReport {
 
 }  // namespace
 
-int run_archive_report(const DeliverableOf<TypeReportRun>& type_report,
+int run_archive_report(const core::DeliverableOf<typeinfo::TypeReportRun>& type_report,
                        const ImgkindOptions& options) {
     if (options.form == ReportForm::DOS) {
         // The DOS report of each file the walk finds, as for several names;
@@ -236,9 +239,11 @@ int run_archive_report(const DeliverableOf<TypeReportRun>& type_report,
             }
         });
         if (!files.empty()) {
-            run_each_on_host(type_report, files, platform::host::Dash::FILE_NAMED_DASH);
+            apps::run_each_on_host(type_report, files, platform::host::Dash::FILE_NAMED_DASH);
         }
         return every_entry_read ? 0 : 1;
     }
     return ArchiveReport(type_report, options).run();
 }
+
+}  // namespace imgkind

@@ -8,7 +8,11 @@
 #include "core/deliverable.hpp"
 #include "typeinfo/type_report_run.hpp"
 
+namespace imgkind {
+
 // Exit status of the program: 0 when every file was read, 1 when one or
 // more could not be (or the report could not be written).
-int run_archive_report(const DeliverableOf<TypeReportRun>& type_report,
+int run_archive_report(const core::DeliverableOf<typeinfo::TypeReportRun>& type_report,
                        const ImgkindOptions& options);
+
+}  // namespace imgkind

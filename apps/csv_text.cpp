@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace imgkind {
+
 namespace {
 
 void append_field(std::string& row, std::string_view field, CsvQuoting quoting) {
@@ -85,3 +87,5 @@ std::string valid_utf8(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace imgkind

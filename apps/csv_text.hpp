@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace imgkind {
+
 enum class CsvQuoting { WHERE_NEEDED, EVERY_FIELD };
 
 // One row, its CR LF included.
@@ -17,3 +19,5 @@ std::string csv_row(const std::vector<std::string>& fields, CsvQuoting quoting);
 // as the JSON report does: names need not be UTF-8, and CSV readers expect
 // it.
 std::string valid_utf8(std::string_view text);
+
+}  // namespace imgkind

@@ -7,15 +7,17 @@
 #include "split/split_run.hpp"
 #include "typeinfo/type_report_run.hpp"
 
+namespace apps {
+
 // IMGKIND: one line with the format, resolution and colours of a picture file.
-inline constexpr DeliverableOf<TypeReportRun> IMGKIND{{
+inline constexpr core::DeliverableOf<typeinfo::TypeReportRun> IMGKIND{{
     "\rVistaloom Live! Get Picture Type Utility\r\n\xF4",
     "     The required format is:\r\n\n"
     "          IMGKIND filename\r\n\n\xF4",
 }};
 
 // REELSNIP: each picture record of a capture file into a file of its own.
-inline constexpr DeliverableOf<SplitRun> REELSNIP{{
+inline constexpr core::DeliverableOf<split::SplitRun> REELSNIP{{
     "\rVistaloom Live! Break .CAP File Utility\r\n\xF4",
     "     The required format is:\r\n\n"
     "          REELSNIP source_filename target_filename(with 6 char. max.)\r\n\n\xF4",
@@ -23,8 +25,10 @@ inline constexpr DeliverableOf<SplitRun> REELSNIP{{
 
 // REELVIEW: the pictures of a capture file shown again, as the display path
 // showed them, on a simulated PC.
-inline constexpr DeliverableOf<DisplayRun> REELVIEW{{
+inline constexpr core::DeliverableOf<display::DisplayRun> REELVIEW{{
     "\rVistaloom Live! Show .CAP File Utility\r\n\xF4",
     "     The required format is:\r\n\n"
     "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n\xF4",
 }};
+
+}  // namespace apps

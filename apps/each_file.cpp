@@ -3,6 +3,8 @@
 #include "core/messages.hpp"
 #include "platform/host/shown_names.hpp"
 
+namespace apps {
+
 void AfterOpening::put_char(std::uint8_t byte) {
     // run_utility prints the banner and the notice before anything else.
     if (passed_over_ < opening_bytes_) {
@@ -12,7 +14,8 @@ void AfterOpening::put_char(std::uint8_t byte) {
     console_.put_char(byte);
 }
 
-std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliverable& deliverable,
+std::optional<platform::EndOfRun> run_each_file(HostMachine& host,
+                                                const core::Deliverable& deliverable,
                                                 const std::vector<std::string>& names,
                                                 const FileRun& run_file) {
     platform::host::HostConsole& console = host.console();
@@ -32,3 +35,5 @@ std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliver
     }
     return std::nullopt;
 }
+
+}  // namespace apps

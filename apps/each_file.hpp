@@ -13,6 +13,8 @@
 #include "core/deliverable.hpp"
 #include "platform/platform.hpp"
 
+namespace apps {
+
 // Passes a run's console output on without the opening (banner and notice)
 // that every run starts with.
 class AfterOpening final : public platform::Console {
@@ -38,7 +40,8 @@ using FileRun = std::function<std::optional<platform::EndOfRun>(const std::strin
 
 // Runs each file in turn on the host's console; the first EndOfRun ends the
 // whole run and is given back.
-std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliverable& deliverable,
+std::optional<platform::EndOfRun> run_each_file(HostMachine& host,
+                                                const core::Deliverable& deliverable,
                                                 const std::vector<std::string>& names,
                                                 const FileRun& run_file);
 
@@ -47,7 +50,7 @@ std::optional<platform::EndOfRun> run_each_file(HostMachine& host, const Deliver
 // file failed.
 template <class Run>
 int run_each_on_host(
-    const DeliverableOf<Run>& deliverable, const std::vector<std::string>& names,
+    const core::DeliverableOf<Run>& deliverable, const std::vector<std::string>& names,
     platform::host::Dash dash,
     platform::host::ConsoleFlushing flushing = platform::host::ConsoleFlushing::EACH_LINE) {
     HostMachine host(dash, flushing);
@@ -57,9 +60,11 @@ int run_each_on_host(
                       const std::string tail = host.command_tail(deliverable, {name});
                       Run run(deliverable, host.platform(console, host.keyboard()), tail);
                       std::optional<platform::EndOfRun> ended = run_utility(run);
-                      failed = failed || run.outcome != RunOutcome::DONE;
+                      failed = failed || run.outcome != core::RunOutcome::DONE;
                       return ended;
                   });
     host.flush();
-    return exit_status(failed ? RunOutcome::FAILED : RunOutcome::DONE);
+    return exit_status(failed ? core::RunOutcome::FAILED : core::RunOutcome::DONE);
 }
+
+}  // namespace apps

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace imgkind {
+
 namespace {
 
 struct NamedDigest {
@@ -86,3 +88,5 @@ std::string hex_text(std::span<const std::uint8_t> bytes) {
     }
     return text;
 }
+
+}  // namespace imgkind

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace imgkind {
+
 enum class DigestKind { SHA256, SHA1, MD5 };
 
 // The kind a user names: "sha256", "sha1" or "md5".
@@ -20,3 +22,5 @@ std::optional<std::string> file_digest(int descriptor, DigestKind kind, int& err
 
 // The bytes in lower-case hex, two digits each.
 std::string hex_text(std::span<const std::uint8_t> bytes);
+
+}  // namespace imgkind

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+namespace imgkind {
+
 namespace {
 
 struct FolderId {
@@ -110,3 +112,5 @@ void walk_folders(const std::vector<std::string>& names, const WalkRules& rules,
         walk.entry(name, 0, true);
     }
 }
+
+}  // namespace imgkind

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace imgkind {
+
 struct WalkEntry {
     enum class Kind {
         REGULAR,     // a regular file, to be read
@@ -42,3 +44,5 @@ using WalkVisitor = std::function<void(const WalkEntry& entry)>;
 // reached.
 void walk_folders(const std::vector<std::string>& names, const WalkRules& rules,
                   const WalkVisitor& visit);
+
+}  // namespace imgkind

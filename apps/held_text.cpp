@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace apps {
+
 bool HeldText::add(std::string_view text) {
     if (!spilled_ && in_memory_.size() + text.size() <= IN_MEMORY_LIMIT) {
         in_memory_ += text;
@@ -45,3 +47,5 @@ void HeldText::clear() {
         spilled_ = false;
     }
 }
+
+}  // namespace apps

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace apps {
+
 class HeldText {
   public:
     // False when the text could not be held: the temporary file could not
@@ -28,3 +30,5 @@ class HeldText {
     std::unique_ptr<std::FILE, CloseFile> file_;
     bool spilled_ = false;
 };
+
+}  // namespace apps

@@ -5,6 +5,8 @@
 #include "apps/split_target.hpp"
 #include "platform/host/code_page.hpp"
 
+namespace apps {
+
 namespace host = platform::host;
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
@@ -33,7 +35,7 @@ std::string HostMachine::source_tail(const std::vector<std::string>& names) {
     return std::string(" ") + host::SOURCE_NAME;
 }
 
-std::string HostMachine::command_tail(const DeliverableOf<SplitRun>& split,
+std::string HostMachine::command_tail(const core::DeliverableOf<split::SplitRun>& split,
                                       const std::vector<std::string>& names) {
     std::string tail = source_tail(names);
     if (names.size() > 1) {
@@ -44,14 +46,16 @@ std::string HostMachine::command_tail(const DeliverableOf<SplitRun>& split,
     return tail;
 }
 
-int exit_status(RunOutcome outcome) {
+int exit_status(core::RunOutcome outcome) {
     switch (outcome) {
-        case RunOutcome::DONE:
+        case core::RunOutcome::DONE:
             return 0;
-        case RunOutcome::FAILED:
+        case core::RunOutcome::FAILED:
             return 1;
-        case RunOutcome::USAGE:
+        case core::RunOutcome::USAGE:
             return 2;
     }
     return 1;
 }
+
+}  // namespace apps

@@ -13,7 +13,11 @@
 #include "platform/host/host_source.hpp"
 #include "platform/platform.hpp"
 
+namespace split {
 class SplitRun;
+}  // namespace split
+
+namespace apps {
 
 // The arguments after the program's name.
 std::vector<std::string> program_arguments(int argc, char** argv);
@@ -45,13 +49,13 @@ class HostMachine {
     // SOURCE_NAME, which opens the first name as a host path. No name, no
     // tail.
     template <class Run>
-    std::string command_tail(const DeliverableOf<Run>& /*deliverable*/,
+    std::string command_tail(const core::DeliverableOf<Run>& /*deliverable*/,
                              const std::vector<std::string>& names) {
         return source_tail(names);
     }
     // In split mode the tail holds the target too, as read_split_target
     // gives it.
-    std::string command_tail(const DeliverableOf<SplitRun>& split,
+    std::string command_tail(const core::DeliverableOf<split::SplitRun>& split,
                              const std::vector<std::string>& names);
     // How the host writes names and text outside ASCII.
     [[nodiscard]] const platform::host::HostCharset& charset() const { return charset_; }
@@ -73,18 +77,18 @@ class HostMachine {
 
 // The exit status of a run that ended so: 0 when it did what was asked or
 // the user stopped it, 1 when it failed, 2 for the usage text.
-int exit_status(RunOutcome outcome);
+int exit_status(core::RunOutcome outcome);
 
 // Runs the utility on the host in the run type of its mode on the names of
 // the arguments, and gives the exit status.
 template <class Run>
 int run_on_host(
-    const DeliverableOf<Run>& deliverable, const std::vector<std::string>& arguments,
+    const core::DeliverableOf<Run>& deliverable, const std::vector<std::string>& arguments,
     platform::host::Dash dash,
     platform::host::ConsoleFlushing flushing = platform::host::ConsoleFlushing::EACH_LINE) {
     HostMachine host(dash, flushing);
     const std::string tail = host.command_tail(deliverable, names_in(arguments));
-    RunOutcome outcome = RunOutcome::DONE;
+    core::RunOutcome outcome = core::RunOutcome::DONE;
     {
         Run run(deliverable, host.platform(), tail);
         run_utility(run);
@@ -93,3 +97,5 @@ int run_on_host(
     host.flush();
     return exit_status(outcome);
 }
+
+}  // namespace apps

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr ProgramInfo INFO{
+constexpr apps::ProgramInfo INFO{
     "imgkind",
     "Usage: imgkind FILE...\n"
     "  or:  imgkind --json FILE...\n"
@@ -48,23 +48,24 @@ constexpr ProgramInfo INFO{
 
 int main(int argc, char** argv) {
     platform::host::start_host_process();
-    const std::vector<std::string> arguments = program_arguments(argc, argv);
+    const std::vector<std::string> arguments = apps::program_arguments(argc, argv);
     if (answer_info_request(INFO, arguments)) {
         return 0;
     }
-    if (const auto host_form = imgkind_options(arguments)) {
-        if (const auto* error = std::get_if<OptionsError>(&*host_form)) {
+    if (const auto host_form = imgkind::imgkind_options(arguments)) {
+        if (const auto* error = std::get_if<imgkind::OptionsError>(&*host_form)) {
             std::fputs(error->message.c_str(), stderr);
             return 2;
         }
-        return run_archive_report(IMGKIND, std::get<ImgkindOptions>(*host_form));
+        return run_archive_report(apps::IMGKIND, std::get<imgkind::ImgkindOptions>(*host_form));
     }
-    const std::vector<std::string> names = names_in(arguments);
+    const std::vector<std::string> names = apps::names_in(arguments);
     // A report of many records into a file or a pipe goes out in blocks, not
     // line by line.
     const auto flushing = platform::host::ConsoleFlushing::WHEN_FULL;
     if (names.size() > 1) {
-        return run_each_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT, flushing);
+        return apps::run_each_on_host(apps::IMGKIND, names, platform::host::Dash::STANDARD_INPUT,
+                                      flushing);
     }
-    return run_on_host(IMGKIND, names, platform::host::Dash::STANDARD_INPUT, flushing);
+    return apps::run_on_host(apps::IMGKIND, names, platform::host::Dash::STANDARD_INPUT, flushing);
 }

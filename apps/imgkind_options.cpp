@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+namespace imgkind {
+
 namespace {
 
 struct FormOption {
@@ -110,3 +112,5 @@ std::optional<std::variant<ImgkindOptions, OptionsError>> imgkind_options(
     }
     return options;
 }
+
+}  // namespace imgkind

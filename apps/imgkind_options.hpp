@@ -13,6 +13,8 @@
 
 #include "apps/file_digest.hpp"
 
+namespace imgkind {
+
 enum class ReportForm { DOS, JSON, CSV, DROID };
 
 struct ImgkindOptions {
@@ -32,3 +34,5 @@ struct OptionsError {
 // Nothing when `arguments` are not of the host form.
 std::optional<std::variant<ImgkindOptions, OptionsError>> imgkind_options(
     const std::vector<std::string>& arguments);
+
+}  // namespace imgkind

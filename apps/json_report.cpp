@@ -17,6 +17,8 @@
 #include "typeinfo/picture_type.hpp"
 #include "typeinfo/report_texts.hpp"
 
+namespace imgkind {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -36,7 +38,7 @@ class RecentText final : public platform::Console {
 
 // The message after the error banner in what a run printed, if there is one.
 std::optional<std::string> error_message(std::string_view printed) {
-    const std::string_view banner = ERROR_BANNER.text();
+    const std::string_view banner = core::ERROR_BANNER.text();
     const std::size_t at = printed.find(banner);
     if (at == std::string_view::npos) {
         return std::nullopt;
@@ -46,7 +48,7 @@ std::optional<std::string> error_message(std::string_view printed) {
     return platform::host::cp850_to_utf8(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
-Json capture_record_json(const CaptureRecord& record, std::uint64_t file_size) {
+Json capture_record_json(const typeinfo::CaptureRecord& record, std::uint64_t file_size) {
     Json object;
     object["offset"] = record.offset;
     object["size"] = record.size;
@@ -58,7 +60,7 @@ Json capture_record_json(const CaptureRecord& record, std::uint64_t file_size) {
     return object;
 }
 
-Json stated_header_json(const StatedHeader& header) {
+Json stated_header_json(const typeinfo::StatedHeader& header) {
     Json object;
     object["width"] = header.width;
     object["height"] = header.height;
@@ -72,7 +74,7 @@ Json stated_header_json(const StatedHeader& header) {
 // makes the object one of its own.
 class FileObject {
   public:
-    FileObject(HeldText& lines, HeldText& records, const FileReportHooks& hooks)
+    FileObject(apps::HeldText& lines, apps::HeldText& records, const FileReportHooks& hooks)
         : lines_(lines), records_(records), hooks_(hooks) {
         lines_.clear();
         records_.clear();
@@ -80,14 +82,14 @@ class FileObject {
 
     // What the type report found in a record whose header is `header`, or
     // nothing with the refusal on the first record.
-    void add(const std::optional<FoundPicture>& found, const HeaderBytes& header,
+    void add(const std::optional<typeinfo::FoundPicture>& found, const core::HeaderBytes& header,
              bool first_record) {
         if (first_record) {
             first_header_ = header;
         }
         if (!found) {
             if (first_record) {
-                add_line(report_line(MSG_NOT_SUPPORTED_FORMAT));
+                add_line(typeinfo::report_line(typeinfo::MSG_NOT_SUPPORTED_FORMAT));
             }
             return;
         }
@@ -95,7 +97,7 @@ class FileObject {
             first_found_ = found;
         }
         add_line(report_line(*found));
-        if (first_found_->format == PictureFormat::CAPTURE && found->record) {
+        if (first_found_->format == typeinfo::PictureFormat::CAPTURE && found->record) {
             // A record with a whole header after it lies wholly in the file;
             // only the last one may run past its end, which a stream tells
             // only once it is read through.
@@ -116,7 +118,7 @@ class FileObject {
         return findings_;
     }
     // The first record's header as the run read it.
-    [[nodiscard]] const HeaderBytes* first_header() const {
+    [[nodiscard]] const core::HeaderBytes* first_header() const {
         return first_header_ ? &*first_header_ : nullptr;
     }
 
@@ -135,7 +137,8 @@ class FileObject {
     // Writes the object to `out`, with `more` after the report's members;
     // false when a write fails.
     bool write_to(std::FILE* out, const std::string& path, const std::string& more) {
-        const bool capture = first_found_ && first_found_->format == PictureFormat::CAPTURE;
+        const bool capture =
+            first_found_ && first_found_->format == typeinfo::PictureFormat::CAPTURE;
         const std::string_view format =
             first_found_ ? format_name(first_found_->format) : "unsupported";
         bool written = put(out, R"({"file":)") && put(out, json_text(path)) &&
@@ -165,24 +168,24 @@ class FileObject {
     }
 
     // One more item of a JSON array.
-    void add_item(HeldText& items, const std::string& json) {
+    void add_item(apps::HeldText& items, const std::string& json) {
         if (hold_error_ == 0 && !((items.empty() || items.add(",")) && items.add(json))) {
             hold_error_ = errno != 0 ? errno : EIO;
         }
     }
 
-    HeldText& lines_;
-    HeldText& records_;
+    apps::HeldText& lines_;
+    apps::HeldText& records_;
     const FileReportHooks& hooks_;
-    std::optional<FoundPicture> first_found_;
-    std::optional<CaptureRecord> last_record_;
-    std::optional<HeaderBytes> first_header_;
+    std::optional<typeinfo::FoundPicture> first_found_;
+    std::optional<typeinfo::CaptureRecord> last_record_;
+    std::optional<core::HeaderBytes> first_header_;
     FileFindings findings_;
     int hold_error_ = 0;
 };
 
 // Why the DOS run could not read the file, in the host's words.
-std::string host_reason(const OneFileDisk& disk) {
+std::string host_reason(const apps::OneFileDisk& disk) {
     const int error = disk.open_errno() != 0 ? disk.open_errno() : disk.read_errno();
     if (error != 0) {
         return std::strerror(error);  // NOLINT(concurrency-mt-unsafe): one thread
@@ -194,19 +197,19 @@ std::string host_reason(const OneFileDisk& disk) {
 
 // The type report's run over one file, which hands what it found in each
 // record to the file's object.
-class JsonReportRun final : public UtilityRun {
+class JsonReportRun final : public core::UtilityRun {
   public:
-    JsonReportRun(const DeliverableOf<JsonReportRun>& fixed, platform::Platform machine,
+    JsonReportRun(const core::DeliverableOf<JsonReportRun>& fixed, platform::Platform machine,
                   FileObject& object, RecentText& recent)
-        : UtilityRun(UtilityMode::TYPE_REPORT, fixed, machine, SOURCE_TAIL),
+        : UtilityRun(core::UtilityMode::TYPE_REPORT, fixed, machine, SOURCE_TAIL),
           object_(object),
           recent_(recent) {}
 
     // report_picture_type, its finding handed on; it never stops the run.
-    RunCourse handle_record() override {
-        object_.add(report_picture_type(*this), state.record_header, state.first_record);
+    core::RunCourse handle_record() override {
+        object_.add(typeinfo::report_picture_type(*this), state.record_header, state.first_record);
         recent_.text.clear();
-        return RunCourse::GO_ON;
+        return core::RunCourse::GO_ON;
     }
 
   private:
@@ -218,14 +221,14 @@ std::string json_text(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-FileReporter::FileReporter(const DeliverableOf<TypeReportRun>& type_report)
+FileReporter::FileReporter(const core::DeliverableOf<typeinfo::TypeReportRun>& type_report)
     : json_report_{{type_report.banner, type_report.usage}} {}
 
 FileReporter::~FileReporter() = default;
 
 FileFindings FileReporter::report(const std::string& path, const FileReportHooks& hooks,
                                   std::FILE* json, bool& written) {
-    OneFileDisk disk(path);
+    apps::OneFileDisk disk(path);
     FileObject object(lines_, records_, hooks);
     RecentText recent;
     // The type report reads no keys; the host's keyboard stands by.
@@ -233,7 +236,7 @@ FileFindings FileReporter::report(const std::string& path, const FileReportHooks
     platform::host::HostKeyboard no_keys(no_output, platform::host::HostCharset(false));
     {
         JsonReportRun run(json_report_, {disk, recent, no_keys}, object, recent);
-        run_utility(run);
+        core::run_utility(run);
     }
     if (const std::optional<std::string> message = error_message(recent.text)) {
         FileFindings unread;
@@ -269,3 +272,5 @@ FileFindings FileReporter::report(const std::string& path, const FileReportHooks
     written = object.write_to(json, path, more) && written;
     return findings;
 }
+
+}  // namespace imgkind

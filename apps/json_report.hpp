@@ -17,6 +17,8 @@
 #include "platform/host/host_source.hpp"
 #include "typeinfo/type_report_run.hpp"
 
+namespace imgkind {
+
 // What the type report found in one file.
 struct FileFindings {
     // "capture", "halvex", "pcx", "bmp", "tiff", "pc-vistaloom" or
@@ -35,7 +37,7 @@ struct FileFindings {
 // The file a report was made from, for what a report adds to it.
 struct ReadFile {
     // Its first 128 bytes as the run read them; null when it has fewer.
-    const HeaderBytes* first_header = nullptr;
+    const core::HeaderBytes* first_header = nullptr;
     std::uint64_t size = 0;
     platform::host::HostSource& source;
 };
@@ -43,7 +45,7 @@ struct ReadFile {
 // What a report adds to the JSON object of a file.
 struct FileReportHooks {
     // Each capture record reported: its header and where it starts.
-    std::function<void(const HeaderBytes& header, std::uint32_t offset)> record;
+    std::function<void(const core::HeaderBytes& header, std::uint32_t offset)> record;
     // Once a file was read: the members its object holds after the
     // report's, as JSON text that starts with a comma.
     std::function<std::string(const FileFindings& findings, const ReadFile& file)> more_members;
@@ -55,7 +57,7 @@ class JsonReportRun;
 // The reports of one file after another, with what is held for one.
 class FileReporter {
   public:
-    explicit FileReporter(const DeliverableOf<TypeReportRun>& type_report);
+    explicit FileReporter(const core::DeliverableOf<typeinfo::TypeReportRun>& type_report);
     ~FileReporter();
     FileReporter(const FileReporter&) = delete;
     FileReporter& operator=(const FileReporter&) = delete;
@@ -69,11 +71,13 @@ class FileReporter {
                         bool& written);
 
   private:
-    DeliverableOf<JsonReportRun> json_report_;
-    HeldText lines_;
-    HeldText records_;
+    core::DeliverableOf<JsonReportRun> json_report_;
+    apps::HeldText lines_;
+    apps::HeldText records_;
 };
 
 // A JSON value as text on one line; bytes that are not UTF-8 (names need
 // not be) become U+FFFD.
 std::string json_text(const nlohmann::ordered_json& value);
+
+}  // namespace imgkind

@@ -4,6 +4,8 @@
 
 #include "platform/host/code_page.hpp"
 
+namespace apps {
+
 namespace {
 
 constexpr std::uint8_t DOS_VERSION = 3;
@@ -64,3 +66,5 @@ std::uint32_t OneFileDisk::move_file_pointer(std::uint16_t handle, std::uint8_t 
 std::uint8_t OneFileDisk::dos_major_version() {
     return DOS_VERSION;
 }
+
+}  // namespace apps

@@ -13,6 +13,8 @@
 #include "platform/host/host_source.hpp"
 #include "platform/platform.hpp"
 
+namespace apps {
+
 class OneFileDisk final : public platform::DosFiles {
   public:
     // Opens `path`; open_errno() tells whether that worked.
@@ -43,3 +45,5 @@ class OneFileDisk final : public platform::DosFiles {
     int read_errno_ = 0;
     bool run_has_it_open_ = false;
 };
+
+}  // namespace apps

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace apps {
+
 std::string_view program_version() {
     // REEL_VERSION comes from project(VERSION) in the build.
     return REEL_VERSION;
@@ -27,3 +29,5 @@ bool answer_info_request(const ProgramInfo& program, const std::vector<std::stri
     std::fwrite(text.data(), 1, text.size(), stdout);
     return true;
 }
+
+}  // namespace apps

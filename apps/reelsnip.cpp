@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr ProgramInfo INFO{
+constexpr apps::ProgramInfo INFO{
     "reelsnip",
     "Usage: reelsnip CAPTURE TARGET\n"
     "Splits a Vistaloom Live! capture file (.CAP) into one picture file per record:\n"
@@ -32,9 +32,9 @@ constexpr ProgramInfo INFO{
 
 int main(int argc, char** argv) {
     platform::host::start_host_process();
-    const std::vector<std::string> arguments = program_arguments(argc, argv);
+    const std::vector<std::string> arguments = apps::program_arguments(argc, argv);
     if (answer_info_request(INFO, arguments)) {
         return 0;
     }
-    return run_on_host(REELSNIP, arguments, platform::host::Dash::FILE_NAMED_DASH);
+    return apps::run_on_host(apps::REELSNIP, arguments, platform::host::Dash::FILE_NAMED_DASH);
 }

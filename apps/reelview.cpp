@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
     platform::host::start_host_process();
-    std::vector<std::string> arguments = program_arguments(argc, argv);
+    std::vector<std::string> arguments = apps::program_arguments(argc, argv);
     const reelview::ParsedOptions parsed = reelview::parse_options(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "reelview: %s\nTry 'reelview --help'.\n", parsed.error.c_str());
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.options.version) {
-        std::fputs(version_text("reelview").c_str(), stdout);
+        std::fputs(apps::version_text("reelview").c_str(), stdout);
         return 0;
     }
     return reelview::Session(parsed.options, std::move(arguments)).run();

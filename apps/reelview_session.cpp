@@ -30,19 +30,20 @@ int fail(const std::string& message, int status) {
 Session::Session(Options options, std::vector<std::string> arguments)
     : options_(std::move(options)),
       arguments_(std::move(arguments)),
-      captures_(names_in(options_.arguments)),
+      captures_(apps::names_in(options_.arguments)),
       host_(platform::host::Dash::STANDARD_INPUT) {}
 
 std::string Session::make_setups() {
-    const std::string software = "reelview " + std::string(program_version());
+    const std::string software = "reelview " + std::string(apps::program_version());
     // A run for each capture, with the command tail of that capture alone.
     for (const std::string& capture : captures_) {
         viewer::CaptureSource source = copies_.source_of(capture);
         if (!source.error.empty()) {
             return platform::host::shown_name(capture) + ": " + source.error;
         }
-        setups_.push_back({REELVIEW, options_.profile, host_.command_tail(REELVIEW, {source.path}),
-                           host_.charset(), software, source.path, source.capture});
+        setups_.push_back({apps::REELVIEW, options_.profile,
+                           host_.command_tail(apps::REELVIEW, {source.path}), host_.charset(),
+                           software, source.path, source.capture});
     }
     return {};
 }
@@ -89,7 +90,7 @@ std::optional<platform::EndOfRun> Session::run_capture(std::size_t index,
                                                        platform::Console& console) {
     const viewer::DisplaySetup& setup = setups_[index];
     // The host files open this capture as the run's source.
-    host_.command_tail(REELVIEW, {setup.source});
+    host_.command_tail(apps::REELVIEW, {setup.source});
     machine_.emplace(setup);
     viewer::NotedConsole noted(console);
     if (window_) {
@@ -108,7 +109,7 @@ std::optional<platform::EndOfRun> Session::run_capture(std::size_t index,
                                : window_ ? static_cast<platform::Keyboard&>(*window_)
                                          : host_.keyboard();
     std::optional<platform::EndOfRun> ended = machine_->run(host_.platform(noted, keys));
-    failed_ = failed_ || machine_->outcome() != RunOutcome::DONE;
+    failed_ = failed_ || machine_->outcome() != core::RunOutcome::DONE;
     host_.flush();
     for (const std::string& line : machine_->cut_short()) {
         std::fprintf(stderr, "reelview: %s\n", line.c_str());
@@ -153,7 +154,7 @@ int Session::run() {
     const std::optional<platform::EndOfRun> ended =
         captures_.size() == 1
             ? run_capture(0, host_.console())
-            : run_each_file(host_, REELVIEW, captures_,
+            : run_each_file(host_, apps::REELVIEW, captures_,
                             [&](const std::string& /*name*/, platform::Console& console) {
                                 return run_capture(next++, console);
                             });
@@ -161,7 +162,7 @@ int Session::run() {
     if (ended && !ended->reason.empty()) {
         return fail(ended->reason, FAILED);
     }
-    return exit_status(failed_ ? RunOutcome::FAILED : RunOutcome::DONE);
+    return apps::exit_status(failed_ ? core::RunOutcome::FAILED : core::RunOutcome::DONE);
 }
 
 }  // namespace reelview

@@ -40,7 +40,7 @@ class Session {
     Options options_;
     std::vector<std::string> arguments_;
     std::vector<std::string> captures_;  // the names among the arguments
-    HostMachine host_;
+    apps::HostMachine host_;
     viewer::CaptureCopies copies_;
     std::vector<viewer::DisplaySetup> setups_;
     bool failed_ = false;

@@ -9,6 +9,8 @@
 #include "apps/archive_facts.hpp"
 #include "apps/csv_text.hpp"
 
+namespace imgkind {
+
 namespace {
 
 // "84c1@1 0300@3": the bytes matched, in hex, at their offsets.
@@ -148,3 +150,5 @@ std::string droid_file_row(const DroidPlace& place, const EntryRecord& entry) {
          std::string(facts.registry_name), facts.registry_version});
     return csv_row(fields, CsvQuoting::EVERY_FIELD);
 }
+
+}  // namespace imgkind

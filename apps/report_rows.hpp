@@ -11,6 +11,8 @@
 #include "apps/file_digest.hpp"
 #include "apps/json_report.hpp"
 
+namespace imgkind {
+
 // One entry of the report as its rows render it.
 struct EntryRecord {
     // As given on the command line or reached by the walk.
@@ -44,3 +46,5 @@ struct DroidPlace {
 std::string droid_folder_row(const DroidPlace& place, std::int64_t modified);
 // The row of a file.
 std::string droid_file_row(const DroidPlace& place, const EntryRecord& entry);
+
+}  // namespace imgkind

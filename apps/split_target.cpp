@@ -11,6 +11,8 @@
 #include "split/output_name.hpp"
 #include "split/split_run.hpp"
 
+namespace apps {
+
 namespace {
 
 namespace host = platform::host;
@@ -49,13 +51,13 @@ std::string folder_of(const std::string& host_path) {
 
 // The host folder that the DOS reading of `dos_target` writes into, when
 // the split's own check takes the name.
-std::optional<std::string> dos_output_folder(const DeliverableOf<SplitRun>& split,
+std::optional<std::string> dos_output_folder(const core::DeliverableOf<split::SplitRun>& split,
                                              const std::string& dos_target,
                                              const host::HostCharset& charset) {
     host::HostFiles files(charset);
     Unseen unseen;
-    SplitRun run(split, {files, unseen, unseen}, "");
-    FileName& name = run.state.target_name;
+    split::SplitRun run(split, {files, unseen, unseen}, "");
+    core::FileName& name = run.state.target_name;
     std::copy(dos_target.begin(), dos_target.end(), name.begin());
     if (validate_output_name(run)) {
         return std::nullopt;
@@ -81,15 +83,15 @@ std::string dos_file_name(std::string name) {
 
 }  // namespace
 
-SplitTarget read_split_target(const DeliverableOf<SplitRun>& split, const std::string& typed,
-                              const host::HostCharset& charset) {
+SplitTarget read_split_target(const core::DeliverableOf<split::SplitRun>& split,
+                              const std::string& typed, const host::HostCharset& charset) {
     const std::string dos_target = charset.to_cp850(typed);
     const std::size_t separator = typed.find_last_of("/\\");
     const std::string folder = separator == std::string::npos ? ""
                                : separator == 0               ? "/"
                                                               : typed.substr(0, separator);
     const bool command_line_carries_it =
-        dos_target.find(' ') == std::string::npos && dos_target.size() < FILE_NAME_BYTES;
+        dos_target.find(' ') == std::string::npos && dos_target.size() < core::FILE_NAME_BYTES;
     if (command_line_carries_it) {
         if (folder.empty() || !is_directory(folder)) {
             return {dos_target, "."};
@@ -111,3 +113,5 @@ SplitTarget read_split_target(const DeliverableOf<SplitRun>& split, const std::s
                                                         charset, host::NameUse::CREATE, listings);
     return {name, found.error == 0 ? folder_of(found.path) : folder};
 }
+
+}  // namespace apps

@@ -14,12 +14,18 @@
 #include "core/deliverable.hpp"
 #include "platform/host/code_page.hpp"
 
+namespace split {
 class SplitRun;
+}  // namespace split
+
+namespace apps {
 
 struct SplitTarget {
     std::string dos_target;     // what the command tail holds, code page 850
     std::string output_folder;  // the host folder of names without a root
 };
 
-SplitTarget read_split_target(const DeliverableOf<SplitRun>& split, const std::string& typed,
-                              const platform::host::HostCharset& charset);
+SplitTarget read_split_target(const core::DeliverableOf<split::SplitRun>& split,
+                              const std::string& typed, const platform::host::HostCharset& charset);
+
+}  // namespace apps

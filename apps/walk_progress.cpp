@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace imgkind {
+
 namespace {
 
 constexpr auto FIRST_AFTER = std::chrono::seconds(1);
@@ -39,3 +41,5 @@ void WalkProgress::count_file() {
     shown_ = true;
     put_error("\rimgkind: " + std::to_string(files_) + " files\033[K");
 }
+
+}  // namespace imgkind

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace imgkind {
+
 class WalkProgress {
   public:
     // `wanted` false keeps it silent (-q).
@@ -25,3 +27,5 @@ class WalkProgress {
     std::uint64_t files_ = 0;
     Clock::time_point next_update_;
 };
+
+}  // namespace imgkind

@@ -49,14 +49,14 @@ fixture::Bytes record_of(PictureKind kind) {
 
 PictureShow::PictureShow(PictureKind kind) : kind_(kind), machine_(profile_of(kind)) {
     machine_.files.add_file("FILM.CAP", record_of(kind));
-    run_ = std::make_unique<DisplayRun>(fixture::TEST_DISPLAY, machine_.platform(), machine_.pc,
-                                        " film.cap");
-    ProgramState& state = run_->state;
+    run_ = std::make_unique<display::DisplayRun>(fixture::TEST_DISPLAY, machine_.platform(),
+                                                 machine_.pc, " film.cap");
+    core::ProgramState& state = run_->state;
     state.source_handle = machine_.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine_.files.read_file(state.source_handle, state.record_header);
-    DisplayState& display = run_->display;
+    display::DisplayState& display = run_->display;
     display.display_kind =
-        kind == PictureKind::COLOURS_256_320X200 ? KIND_320X200X256 : KIND_640X480;
+        kind == PictureKind::COLOURS_256_320X200 ? core::KIND_320X200X256 : core::KIND_640X480;
     display.header_palette = kind == PictureKind::PLANAR_640X480;
     if (is_wide(kind)) {
         // The one-time test finds the interface or the banked adapter.

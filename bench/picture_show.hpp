@@ -31,7 +31,7 @@ class PictureShow {
   private:
     PictureKind kind_;
     fixture::SimMachine machine_;
-    std::unique_ptr<DisplayRun> run_;
+    std::unique_ptr<display::DisplayRun> run_;
 };
 
 }  // namespace bench

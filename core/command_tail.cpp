@@ -6,6 +6,8 @@
 
 #include "core/utility_run.hpp"
 
+namespace core {
+
 namespace {
 
 constexpr char BLANK = ' ';
@@ -52,3 +54,5 @@ bool parse_command_tail(UtilityRun& run) {
     take_argument(tail, at, state.target_name);
     return true;
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "core/message_text.hpp"
 
+namespace core {
+
 // The texts of a program: the banner every run prints first, the usage a
 // command tail that will not do is answered with.
 struct Deliverable {
@@ -16,3 +18,5 @@ struct Deliverable {
 // own, so the program chooses its mode and its state in one choice.
 template <class Run>
 struct DeliverableOf : Deliverable {};
+
+}  // namespace core

@@ -5,6 +5,8 @@
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
 
+namespace core {
+
 namespace {
 
 // The byte count of a DOS transfer of `buffer`, which fits in 16 bits.
@@ -69,3 +71,5 @@ std::uint32_t seek_source(UtilityRun& run, SeekFrom origin, std::uint32_t offset
 void fatal_file_error(MessageText message) {
     throw FatalFileError{message};
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "core/message_text.hpp"
 #include "platform/platform.hpp"
 
+namespace core {
+
 class UtilityRun;
 
 // Thrown by fatal_file_error and caught only by run_utility, which is the
@@ -78,3 +80,5 @@ enum class SeekFrom : std::uint8_t {
 std::uint32_t seek_source(UtilityRun& run, SeekFrom origin, std::uint32_t offset);
 // Abandons the work in progress and takes the error exit with `message`.
 [[noreturn]] void fatal_file_error(MessageText message);
+
+}  // namespace core

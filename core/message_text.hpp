@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace core {
+
 inline constexpr std::uint8_t MESSAGE_END = 0xF4;
 
 class MessageText {
@@ -44,3 +46,5 @@ class MessageText {
 
     const char* bytes_;
 };
+
+}  // namespace core

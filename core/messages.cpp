@@ -2,6 +2,8 @@
 
 #include "core/utility_run.hpp"
 
+namespace core {
+
 void put_char(UtilityRun& run, std::uint8_t byte) {
     run.platform.console.put_char(byte);
 }
@@ -79,3 +81,5 @@ std::string_view after_opening(const Deliverable& deliverable, std::string_view 
     const std::string opening = opening_text(deliverable);
     return printed.starts_with(opening) ? printed.substr(opening.size()) : printed;
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "core/deliverable.hpp"
 #include "core/message_text.hpp"
 
+namespace core {
+
 class UtilityRun;
 
 // 21 asterisks, a blank, "ERROR", a blank, 21 asterisks.
@@ -84,3 +86,5 @@ enum class OtherKeys : std::uint8_t { IGNORED, BEEP };
 // The key loop of a yes/no prompt: keys until a yes or a no one. True for a
 // yes, which is echoed, then CR and LF.
 bool read_yes_no(UtilityRun& run, OtherKeys others);
+
+}  // namespace core

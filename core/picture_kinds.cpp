@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace core {
+
 const PictureKind* find_picture_kind(std::uint16_t signature, std::uint16_t mode_word) {
     for (const PictureKind& kind : PICTURE_KINDS) {
         if (kind.signature == signature &&
@@ -28,3 +30,5 @@ const PictureKind& planar_kind(std::uint16_t number) {
     // the record is not.
     std::abort();
 }
+
+}  // namespace core

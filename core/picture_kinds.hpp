@@ -10,6 +10,8 @@
 #include "core/message_text.hpp"
 #include "core/picture_record.hpp"
 
+namespace core {
+
 // The number of a kind: the mode word of a 0xC184 record, which the display
 // path also keeps as its `display_kind`; 320x200 pictures with 256 colours
 // are kind 10. 640x480 pictures with 256 colours are shown as kind 7 too.
@@ -185,3 +187,5 @@ constexpr std::uint16_t mode_word_of(const PictureKind& kind) {
 constexpr std::size_t body_start(const PictureKind& kind) {
     return PICTURE_HEADER_SIZE + kind.palette_bytes + kind.reserved_bytes;
 }
+
+}  // namespace core

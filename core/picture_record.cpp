@@ -1,5 +1,7 @@
 #include "core/picture_record.hpp"
 
+namespace core {
+
 bool PictureHeader::is_capture_record() const {
     const std::uint16_t kind = signature();
     return kind == SIGNATURE_MODE_WORD || kind == SIGNATURE_320X200X256 ||
@@ -22,3 +24,5 @@ std::optional<std::uint32_t> walk_on_position(std::uint32_t record_start,
     }
     return next_record_position(record_start, header);
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/program_state.hpp"
 #include "platform/byte_order.hpp"
 
+namespace core {
+
 inline constexpr std::uint16_t SIGNATURE_MODE_WORD = 0xC184;
 inline constexpr std::uint16_t SIGNATURE_320X200X256 = 0xC185;
 inline constexpr std::uint16_t SIGNATURE_640X480X256 = 0xC186;
@@ -64,3 +66,5 @@ std::uint32_t next_record_position(std::uint32_t record_start, const PictureHead
 // again, and a sum past 32 bits would wrap to the start of the file.
 std::optional<std::uint32_t> walk_on_position(std::uint32_t record_start,
                                               const PictureHeader& header);
+
+}  // namespace core

@@ -7,6 +7,8 @@
 
 #include "core/utility_mode.hpp"
 
+namespace core {
+
 inline constexpr std::size_t FILE_NAME_BYTES = 90;  // 89 characters and a zero
 inline constexpr std::size_t SCRATCH_BUFFER_BYTES = 1000;
 inline constexpr std::size_t IO_BUFFER_BYTES = 39000;
@@ -38,3 +40,5 @@ struct ProgramState {
     IoBuffer io_buffer{};
     HeaderBytes record_header{};
 };
+
+}  // namespace core

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+namespace core {
+
 enum class RunOutcome : std::uint8_t {
     DONE,    // did what was asked, or the user's answer stopped it
     FAILED,  // the error exit, a refused picture, records left unsaved
     USAGE,   // the usage text
 };
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
 
+namespace core {
+
 namespace {
 
 // The record loop, with the source open. Gives what the error exit is to
@@ -83,3 +85,5 @@ std::optional<platform::EndOfRun> run_utility(UtilityRun& run) {
     }
     return std::nullopt;
 }
+
+}  // namespace core

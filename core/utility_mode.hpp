@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
+namespace core {
+
 enum class UtilityMode : std::uint8_t {
     TYPE_REPORT = 1,
     DISPLAY = 2,
     SPLIT = 3,
 };
+
+}  // namespace core

@@ -14,6 +14,8 @@
 #include "core/utility_mode.hpp"
 #include "platform/platform.hpp"
 
+namespace core {
+
 // What a hook tells the run: go on, or end the run here.
 enum class RunCourse : std::uint8_t { GO_ON, STOP };
 
@@ -55,3 +57,5 @@ class UtilityRun {
 // is closed and the mode's before-message hook has run (the screen is back
 // in text mode).
 std::optional<platform::EndOfRun> run_utility(UtilityRun& run);
+
+}  // namespace core

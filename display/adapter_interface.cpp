@@ -3,6 +3,8 @@
 #include "core/messages.hpp"
 #include "display/display_run.hpp"
 
+namespace display {
+
 namespace {
 
 using platform::store_word;
@@ -139,3 +141,5 @@ void write_adapter_strip(DisplayRun& run, std::uint16_t x, std::uint16_t y, std:
     store_word(ai.block_data, 6, static_cast<std::uint16_t>(pixels.size()));
     ai_call(run, AI_BLOCK_DATA, ai.block_data);
 }
+
+}  // namespace display

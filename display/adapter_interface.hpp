@@ -10,6 +10,8 @@
 #include "display/display_state.hpp"
 #include "platform/adapter_interface_functions.hpp"
 
+namespace display {
+
 class DisplayRun;
 
 // True while a 640x480 256-colour picture (or the availability test) goes
@@ -31,3 +33,5 @@ void load_adapter_palette(DisplayRun& run, std::uint16_t first, std::span<std::u
 // `pixels` (one byte a pixel, row after row) into the rectangle at x, y.
 void write_adapter_strip(DisplayRun& run, std::uint16_t x, std::uint16_t y, std::uint16_t width,
                          std::uint16_t height, std::span<std::uint8_t> pixels);
+
+}  // namespace display

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace display {
+
 namespace {
 
 constexpr std::uint16_t ROM_SEGMENT = 0xC000;
@@ -120,3 +122,5 @@ void show_banked_strip(platform::Pc& pc, BankedAdapterInfo& info, std::uint16_t 
         }
     }
 }
+
+}  // namespace display

@@ -10,6 +10,8 @@
 
 #include "platform/pc.hpp"
 
+namespace display {
+
 enum class BankedAdapter : std::uint8_t { NONE, ATI, GENOA };
 
 inline constexpr std::uint8_t MODE_ATI_640X480X256 = 0x62;
@@ -48,3 +50,5 @@ void select_bank(platform::Pc& pc, BankedAdapterInfo& info, std::uint8_t bank);
 // selecting the strip's bank and the next one where a line crosses into it.
 void show_banked_strip(platform::Pc& pc, BankedAdapterInfo& info, std::uint16_t first_line,
                        std::span<const std::uint8_t, STRIP_BYTES> strip);
+
+}  // namespace display

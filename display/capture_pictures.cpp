@@ -3,13 +3,15 @@
 #include "core/picture_kinds.hpp"
 #include "core/picture_record.hpp"
 
+namespace display {
+
 namespace {
 
 // The records display_record shows or refers to the hardware; any other
 // record ends the walk there.
-bool displayable(const PictureHeader& header) {
-    const PictureKind* kind = find_picture_kind(header);
-    return kind != nullptr && kind->show != PictureShow::NONE;
+bool displayable(const core::PictureHeader& header) {
+    const core::PictureKind* kind = find_picture_kind(header);
+    return kind != nullptr && kind->show != core::PictureShow::NONE;
 }
 
 }  // namespace
@@ -40,10 +42,10 @@ std::optional<CapturePictures::Step> CapturePictures::record_at(std::uint32_t st
     if (!handle_) {
         return std::nullopt;
     }
-    HeaderBytes bytes{};
+    core::HeaderBytes bytes{};
     files_.move_file_pointer(*handle_, platform::SEEK_FROM_START, start);
     const platform::DosResult read = files_.read_file(*handle_, bytes);
-    const PictureHeader header(bytes);
+    const core::PictureHeader header(bytes);
     if (!read.ok() || read.value < bytes.size() || !displayable(header)) {
         return std::nullopt;
     }
@@ -85,3 +87,5 @@ std::uint32_t CapturePictures::missing_bytes(std::uint32_t record_start) {
     }
     return cursor_->end > *size_ ? static_cast<std::uint32_t>(cursor_->end - *size_) : 0;
 }
+
+}  // namespace display

@@ -9,6 +9,8 @@
 
 #include "platform/platform.hpp"
 
+namespace display {
+
 class CapturePictures {
   public:
     // Reads the capture through `files`, a DOS file service of its own, so
@@ -52,3 +54,5 @@ class CapturePictures {
     std::optional<std::uint64_t> size_;  // of the capture
     std::optional<Step> cursor_;         // the last record number_at found
 };
+
+}  // namespace display

@@ -6,6 +6,8 @@
 #include "platform/byte_order.hpp"
 #include "videoprobe/probe_video_environment.hpp"
 
+namespace display {
+
 namespace {
 
 using platform::FarAddress;
@@ -29,24 +31,24 @@ std::uint8_t caps_from_table(platform::Pc& pc, FarAddress table) {
     const std::uint8_t modes_10_to_13 = table_byte(pc, table, 2);
     std::uint8_t caps = 0;
     if ((modes_0_to_7 & 0x30) != 0) {
-        caps |= CAPS_MODE_04_05;
+        caps |= core::CAPS_MODE_04_05;
     }
     if ((modes_8_to_f & 0x20) != 0) {
-        caps |= CAPS_MODE_0D;
+        caps |= core::CAPS_MODE_0D;
     }
     if ((modes_10_to_13 & 0x01) != 0) {
-        caps |= CAPS_MODE_10;
+        caps |= core::CAPS_MODE_10;
     }
     if ((modes_10_to_13 & 0x04) != 0) {
-        caps |= CAPS_MODE_12;
+        caps |= core::CAPS_MODE_12;
     }
     if ((modes_10_to_13 & 0x08) != 0) {
-        caps |= CAPS_MODE_13;
+        caps |= core::CAPS_MODE_13;
     }
     return caps;
 }
 
-std::uint8_t caps_from_probe(platform::Pc& pc, ScratchBuffer& scratch) {
+std::uint8_t caps_from_probe(platform::Pc& pc, core::ScratchBuffer& scratch) {
     // The DOS build ran the probe on a stack of its own, from the end of the
     // ScratchBuffer down towards the record at its start, and moved the stack
     // there and back with interrupts disabled. Here the probe runs on the
@@ -64,10 +66,10 @@ std::uint8_t caps_from_probe(platform::Pc& pc, ScratchBuffer& scratch) {
 
     std::uint8_t caps = 0;
     if ((env_flags & (ENV_COLOUR_CRTC | ENV_PLAIN_COLOUR_MODE)) != 0) {
-        caps |= CAPS_MODE_04_05;
+        caps |= core::CAPS_MODE_04_05;
     }
     if ((env_flags & ENV_ADAPTER_BIOS) != 0) {
-        caps |= CAPS_MODE_04_05 | CAPS_MODE_0D;
+        caps |= core::CAPS_MODE_04_05 | core::CAPS_MODE_0D;
         if ((env_flags & ENV_ADAPTER_MEM_256K) != 0) {
             // Switch settings 3 and 9: an enhanced colour display, which
             // shows the 350-line mode.
@@ -77,7 +79,7 @@ std::uint8_t caps_from_probe(platform::Pc& pc, ScratchBuffer& scratch) {
                                               .switch_settings &
                                           0x0F);
             if (switches == 3 || switches == 9) {
-                caps |= CAPS_MODE_10;
+                caps |= core::CAPS_MODE_10;
             }
         }
     }
@@ -88,7 +90,7 @@ std::uint8_t caps_from_probe(platform::Pc& pc, ScratchBuffer& scratch) {
 
 void detect_display_caps(DisplayRun& run, DisplayCaps& caps) {
     platform::Pc& pc = run.pc;
-    ScratchBuffer& scratch = run.state.scratch_buffer;
+    core::ScratchBuffer& scratch = run.state.scratch_buffer;
     caps.display_caps = 0;
     if (pc.functionality_state(std::span(scratch).first<64>()) == FUNCTIONALITY_PRESENT) {
         caps.display_caps = caps_from_table(pc, table_address(scratch));
@@ -98,3 +100,5 @@ void detect_display_caps(DisplayRun& run, DisplayCaps& caps) {
     }
     caps.display_caps |= caps_from_probe(pc, scratch);
 }
+
+}  // namespace display

@@ -5,9 +5,13 @@
 #include "core/picture_kinds.hpp"  // the CAPS_MODE_ bits
 #include "display/display_state.hpp"
 
+namespace display {
+
 class DisplayRun;
 
 // Sets `caps.display_caps` from the BIOS functionality table, or from the
 // video environment probe where that table is missing (and, on the PS/2
 // models 25 and 30, in addition to it). Works in the run's ScratchBuffer.
 void detect_display_caps(DisplayRun& run, DisplayCaps& caps);
+
+}  // namespace display

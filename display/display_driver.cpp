@@ -12,6 +12,8 @@
 #include "display/strip_decoder.hpp"
 #include "display/video_mode.hpp"
 
+namespace display {
+
 namespace {
 
 enum class ShowStep : std::uint8_t { PLANAR, COPY_256, WIDE_256, HARDWARE_MESSAGE };
@@ -19,16 +21,16 @@ enum class ShowStep : std::uint8_t { PLANAR, COPY_256, WIDE_256, HARDWARE_MESSAG
 // Sets the kind from the header; false when the record is not displayable.
 bool classify_record(DisplayRun& run) {
     DisplayState& display = run.display;
-    const PictureKind* kind = find_picture_kind(PictureHeader(run.state.record_header));
+    const core::PictureKind* kind = find_picture_kind(core::PictureHeader(run.state.record_header));
     display.wide_256 = false;
     display.header_palette = true;
     display.display_kind = KIND_MODE_WORD_PENDING;
-    if (kind == nullptr || kind->show == PictureShow::NONE) {
+    if (kind == nullptr || kind->show == core::PictureShow::NONE) {
         return false;
     }
     display.display_kind = kind->number;
-    display.header_palette = kind->signature == SIGNATURE_MODE_WORD;
-    display.wide_256 = kind->show == PictureShow::STRIPS_640X480;
+    display.header_palette = kind->signature == core::SIGNATURE_MODE_WORD;
+    display.wide_256 = kind->show == core::PictureShow::STRIPS_640X480;
     return true;
 }
 
@@ -48,29 +50,29 @@ ShowStep choose_show_step(DisplayRun& run) {
         display.wide_256 = false;
         return ShowStep::HARDWARE_MESSAGE;
     }
-    const PictureKind& kind = planar_kind(display.display_kind);
+    const core::PictureKind& kind = core::planar_kind(display.display_kind);
     if ((display.caps.display_caps & kind.caps_bit) == 0) {
         return ShowStep::HARDWARE_MESSAGE;
     }
-    return kind.show == PictureShow::COPY_256 ? ShowStep::COPY_256 : ShowStep::PLANAR;
+    return kind.show == core::PictureShow::COPY_256 ? ShowStep::COPY_256 : ShowStep::PLANAR;
 }
 
 void copy_256_colour_picture(DisplayRun& run) {
-    const PictureKind& kind = planar_kind(run.display.display_kind);
+    const core::PictureKind& kind = core::planar_kind(run.display.display_kind);
     run.pc.copy_to_display(0, std::span(run.display.plane_buffer).first(kind.plane_bytes));
 }
 
 }  // namespace
 
-RunCourse display_record(DisplayRun& run) {
+core::RunCourse display_record(DisplayRun& run) {
     run.state.more_records = true;
     if (!classify_record(run)) {
         if (run.state.first_record) {
-            run.outcome = RunOutcome::FAILED;
+            run.outcome = core::RunOutcome::FAILED;
             print_message(run, MSG_CANNOT_DISPLAY_FORMAT);
             beep(run);
         }
-        return RunCourse::STOP;
+        return core::RunCourse::STOP;
     }
     DisplayState& display = run.display;
     if (display.detection_pending) {
@@ -101,12 +103,14 @@ RunCourse display_record(DisplayRun& run) {
             decode_strip_picture(run);
             break;
         case ShowStep::HARDWARE_MESSAGE:
-            run.outcome = RunOutcome::FAILED;
+            run.outcome = core::RunOutcome::FAILED;
             print_message(run, MSG_CANNOT_DISPLAY_WITH_HARDWARE);
-            return RunCourse::GO_ON;
+            return core::RunCourse::GO_ON;
     }
     // Any key goes on, Escape included.
     read_key(run);
     restore_text_mode(run);
-    return RunCourse::GO_ON;
+    return core::RunCourse::GO_ON;
 }
+
+}  // namespace display

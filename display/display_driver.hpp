@@ -6,13 +6,17 @@
 #include "core/message_text.hpp"
 #include "core/utility_run.hpp"
 
+namespace display {
+
 class DisplayRun;
 
-inline constexpr MessageText MSG_CANNOT_DISPLAY_WITH_HARDWARE{
+inline constexpr core::MessageText MSG_CANNOT_DISPLAY_WITH_HARDWARE{
     "Cannot display this picture with your\r\ngraphics hardware.\r\n\n\xF4"};
-inline constexpr MessageText MSG_CANNOT_DISPLAY_FORMAT{
+inline constexpr core::MessageText MSG_CANNOT_DISPLAY_FORMAT{
     "Cannot display this picture format\r\n\n\xF4"};
 
 // Shows the record in `record_header`, whose body follows in the source.
 // STOP when the record is not displayable and the run has to stop.
-RunCourse display_record(DisplayRun& run);
+core::RunCourse display_record(DisplayRun& run);
+
+}  // namespace display

@@ -9,17 +9,21 @@
 #include "display/display_state.hpp"
 #include "platform/pc.hpp"
 
-class DisplayRun final : public UtilityRun {
+namespace display {
+
+class DisplayRun final : public core::UtilityRun {
   public:
-    DisplayRun(const DeliverableOf<DisplayRun>& fixed, platform::Platform machine,
+    DisplayRun(const core::DeliverableOf<DisplayRun>& fixed, platform::Platform machine,
                platform::Pc& hardware, std::string_view tail)
-        : UtilityRun(UtilityMode::DISPLAY, fixed, machine, tail), pc(hardware) {}
+        : UtilityRun(core::UtilityMode::DISPLAY, fixed, machine, tail), pc(hardware) {}
 
     // Each record shown (display_record).
-    RunCourse handle_record() override;
+    core::RunCourse handle_record() override;
     // Every message on a text screen (restore_text_mode).
     void before_message() override;
 
     platform::Pc& pc;
     DisplayState display;
 };
+
+}  // namespace display

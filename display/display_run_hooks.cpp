@@ -5,10 +5,14 @@
 #include "display/display_run.hpp"
 #include "display/video_mode.hpp"
 
-RunCourse DisplayRun::handle_record() {
+namespace display {
+
+core::RunCourse DisplayRun::handle_record() {
     return display_record(*this);
 }
 
 void DisplayRun::before_message() {
     restore_text_mode(*this);
 }
+
+}  // namespace display

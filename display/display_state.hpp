@@ -12,6 +12,8 @@
 #include "display/banked_adapter.hpp"
 #include "platform/pc.hpp"
 
+namespace display {
+
 inline constexpr std::size_t PLANE_BUFFER_BYTES = 153600;
 inline constexpr std::size_t PALETTE_BUFFER_BYTES = 768;
 
@@ -111,3 +113,5 @@ struct DisplayState {
     BankedAdapterInfo banked;
     AdapterInterfaceState adapter_interface;
 };
+
+}  // namespace display

@@ -7,6 +7,8 @@
 #include "display/display_run.hpp"
 #include "display/plane_transfer.hpp"
 
+namespace display {
+
 namespace {
 
 constexpr std::uint8_t OVERSCAN = 16;
@@ -15,7 +17,7 @@ constexpr std::uint16_t COLOUR_REGISTERS = 256;
 
 // Mode 7 pictures with a colour table: each palette register selects the
 // colour register of its own number, and the colours go to the DAC.
-void program_colour_table(DisplayRun& run, const PictureHeader& header) {
+void program_colour_table(DisplayRun& run, const core::PictureHeader& header) {
     PaletteRegisterSet identity{};
     for (std::uint8_t i = 0; i < 16; ++i) {
         identity[i] = i;
@@ -36,7 +38,7 @@ PaletteRegisterSet palette_register_set(std::uint16_t display_kind,
     PaletteRegisterSet set{};
     for (std::size_t i = 0; i < palette_registers.size(); ++i) {
         std::uint8_t value = palette_registers[i];
-        if (display_kind != KIND_640X350X16) {
+        if (display_kind != core::KIND_640X350X16) {
             // Intensity, red, green, blue: an intense colour also takes the
             // secondary red and green bits the adapter wants for it.
             value &= 0x0F;
@@ -46,13 +48,13 @@ PaletteRegisterSet palette_register_set(std::uint16_t display_kind,
         }
         set[PALETTE_ORDER[i]] = value;
     }
-    set[OVERSCAN] = display_kind == KIND_640X200X16 ? set[0] : 0;
+    set[OVERSCAN] = display_kind == core::KIND_640X200X16 ? set[0] : 0;
     return set;
 }
 
 void program_16_colour_palette(DisplayRun& run) {
-    const PictureHeader header(run.state.record_header);
-    if (run.display.display_kind == KIND_640X480 &&
+    const core::PictureHeader header(run.state.record_header);
+    if (run.display.display_kind == core::KIND_640X480 &&
         header.colour_table_present() == COLOUR_TABLE_IN_USE) {
         program_colour_table(run, header);
     } else {
@@ -96,3 +98,5 @@ void load_dac_palette(DisplayRun& run) {
         run.pc.set_colour_registers(first, 2, pair);
     }
 }
+
+}  // namespace display

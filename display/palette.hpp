@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace display {
+
 class DisplayRun;
 
 // The picture's colour i goes to palette register (or colour register)
@@ -31,3 +33,5 @@ void program_16_colour_palette(DisplayRun& run);
 void load_dac_palette(DisplayRun& run);
 // Colour registers `first` and `first` + 1 to the adapter interface.
 void send_interface_palette_pair(DisplayRun& run, std::uint16_t first);
+
+}  // namespace display

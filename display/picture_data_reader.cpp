@@ -5,6 +5,8 @@
 #include "core/file_access.hpp"
 #include "display/display_run.hpp"
 
+namespace display {
+
 namespace {
 
 // Refills the IoBuffer when it is used up; false at the end of the file.
@@ -14,7 +16,7 @@ bool ensure_data(DisplayRun& run) {
         return true;
     }
     const std::uint16_t count =
-        read_source(run, first_bytes(run.state.io_buffer, DATA_REFILL_BYTES));
+        read_source(run, core::first_bytes(run.state.io_buffer, DATA_REFILL_BYTES));
     if (count == 0) {
         return false;
     }
@@ -55,3 +57,5 @@ std::size_t take_data_bytes(DisplayRun& run, std::span<std::uint8_t> out) {
     }
     return taken;
 }
+
+}  // namespace display

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+namespace display {
+
 class DisplayRun;
 
 inline constexpr std::uint16_t DATA_REFILL_BYTES = 20000;
@@ -18,3 +20,5 @@ bool next_data_byte(DisplayRun& run, std::uint8_t& byte);
 // Bytes into all of `out`, as that many next_data_byte calls would take
 // them; gives how many, fewer only at the end of the file.
 std::size_t take_data_bytes(DisplayRun& run, std::span<std::uint8_t> out);
+
+}  // namespace display

@@ -8,6 +8,8 @@
 #include "display/palette.hpp"
 #include "display/picture_data_reader.hpp"
 
+namespace display {
+
 namespace {
 
 constexpr std::uint8_t RUN_PACKET = 0x80;
@@ -18,7 +20,7 @@ constexpr std::uint32_t FULL_COUNT = 0x10000;
 // Where the expansion writes: the plane being filled and how far it is.
 class PlaneCursor {
   public:
-    PlaneCursor(PlaneBuffer& buffer, const PictureKind& layout)
+    PlaneCursor(PlaneBuffer& buffer, const core::PictureKind& layout)
         : buffer_(buffer),
           plane_bytes_(layout.plane_bytes),
           planes_left_(layout.planes),
@@ -62,7 +64,7 @@ class PlaneCursor {
 
 void expand_plane_runs(DisplayRun& run) {
     reset_data_reader(run);
-    PlaneCursor cursor(run.display.plane_buffer, planar_kind(run.display.display_kind));
+    PlaneCursor cursor(run.display.plane_buffer, core::planar_kind(run.display.display_kind));
     for (;;) {
         std::uint8_t control = 0;
         if (!next_data_byte(run, control)) {
@@ -105,7 +107,7 @@ void expand_plane_runs(DisplayRun& run) {
 
 void decode_planar_picture(DisplayRun& run) {
     DisplayState& display = run.display;
-    const PictureKind& kind = planar_kind(display.display_kind);
+    const core::PictureKind& kind = core::planar_kind(display.display_kind);
     PlaneGeometry& geometry = display.geometry;
     geometry.lines = kind.lines;
     geometry.plane_bytes = kind.plane_bytes;
@@ -116,9 +118,9 @@ void decode_planar_picture(DisplayRun& run) {
         // The transfer sends slot 1 to bit plane 2 and slot 2 to bit plane 1.
         std::swap(geometry.plane_slots[1], geometry.plane_slots[2]);
     }
-    ProgramState& state = run.state;
+    core::ProgramState& state = run.state;
     if (kind.palette_bytes != 0) {
-        read_source(run, first_bytes(state.scratch_buffer, kind.palette_bytes));
+        read_source(run, core::first_bytes(state.scratch_buffer, kind.palette_bytes));
         std::copy_n(state.scratch_buffer.begin(), kind.palette_bytes,
                     display.palette_buffer.begin());
         load_dac_palette(run);
@@ -126,6 +128,8 @@ void decode_planar_picture(DisplayRun& run) {
     if (display.header_palette) {
         program_16_colour_palette(run);
     }
-    read_source(run, first_bytes(state.io_buffer, kind.reserved_bytes));
+    read_source(run, core::first_bytes(state.io_buffer, kind.reserved_bytes));
     expand_plane_runs(run);
 }
+
+}  // namespace display

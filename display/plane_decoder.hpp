@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace display {
+
 class DisplayRun;
 
 // Reads the body of the record in `record_header` from the source, which
@@ -15,3 +17,5 @@ class DisplayRun;
 void decode_planar_picture(DisplayRun& run);
 // Expands the PlaneRunData from the reader into the planes of the kind.
 void expand_plane_runs(DisplayRun& run);
+
+}  // namespace display

@@ -5,6 +5,8 @@
 
 #include "display/display_run.hpp"
 
+namespace display {
+
 namespace {
 
 constexpr std::uint8_t SEQ_MAP_MASK = 0x02;
@@ -68,3 +70,5 @@ void reset_planar_registers(DisplayRun& run) {
     pc.port_out(PORT_GRAPHICS_INDEX, GC_READ_MAP_SELECT);
     pc.port_out(PORT_GRAPHICS_DATA, 0x00);
 }
+
+}  // namespace display

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace display {
+
 class DisplayRun;
 
 // Sequencer and graphics controller ports.
@@ -27,3 +29,5 @@ void write_planes_to_screen(DisplayRun& run);
 // Map mask plane 0, write and read mode 0, bit mask 0xFF, read map plane 0;
 // only for 0xC184 records.
 void reset_planar_registers(DisplayRun& run);
+
+}  // namespace display

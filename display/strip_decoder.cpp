@@ -13,6 +13,8 @@
 #include "display/video_mode.hpp"
 #include "platform/byte_order.hpp"
 
+namespace display {
+
 namespace {
 
 constexpr std::uint32_t WORK_WINDOW = 0x10000;
@@ -175,13 +177,13 @@ bool decode_strip(DisplayRun& run, StripState& strip) {
 
 void decode_strip_picture(DisplayRun& run) {
     reset_data_reader(run);
-    ProgramState& state = run.state;
+    core::ProgramState& state = run.state;
     DisplayState& display = run.display;
-    const PictureKind& kind = *find_picture_kind(SIGNATURE_640X480X256, 0);
-    read_source(run, first_bytes(state.io_buffer, kind.palette_bytes));
+    const core::PictureKind& kind = *core::find_picture_kind(core::SIGNATURE_640X480X256, 0);
+    read_source(run, core::first_bytes(state.io_buffer, kind.palette_bytes));
     std::copy_n(state.io_buffer.begin(), kind.palette_bytes, display.palette_buffer.begin());
     load_dac_palette(run);
-    read_source(run, first_bytes(state.io_buffer, kind.reserved_bytes));
+    read_source(run, core::first_bytes(state.io_buffer, kind.reserved_bytes));
 
     StripState strip;
     strip.first_line = 0;
@@ -203,3 +205,5 @@ void decode_strip_picture(DisplayRun& run) {
     } while (strip.strips_left != 0);
     set_picture_video_mode(run);
 }
+
+}  // namespace display

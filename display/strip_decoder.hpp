@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace display {
+
 class DisplayRun;
 
 inline constexpr std::uint16_t STRIPS_PER_PICTURE = 48;
@@ -29,3 +31,5 @@ void decode_strip_picture(DisplayRun& run);
 // to exactly 6,400; false when the data end first. Positions in the work
 // area wrap at 65,536.
 bool decode_strip(DisplayRun& run, StripState& strip);
+
+}  // namespace display

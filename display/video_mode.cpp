@@ -8,6 +8,8 @@
 #include "display/display_run.hpp"
 #include "display/plane_transfer.hpp"
 
+namespace display {
+
 namespace {
 
 constexpr std::uint8_t BIOS_MODE_TEXT = 0x03;
@@ -34,7 +36,7 @@ void set_picture_video_mode(DisplayRun& run) {
     if (display.video_state == planar) {
         return;
     }
-    run.pc.set_video_mode(planar_kind(display.display_kind).bios_mode);
+    run.pc.set_video_mode(core::planar_kind(display.display_kind).bios_mode);
     reset_planar_registers(run);
     display.video_state = planar;
 }
@@ -51,3 +53,5 @@ void restore_text_mode(DisplayRun& run) {
     run.pc.set_video_mode(BIOS_MODE_TEXT);
     display.video_state = VideoState::TEXT;
 }
+
+}  // namespace display

@@ -30,15 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::sim::PcProfile::HIRES,
         platform::sim::AdapterInterfaceHardware{
             (data[0] & 0x01) != 0, static_cast<std::uint8_t>(data[1] & 0x03), data[2]});
-    const std::size_t before_data = body_start(*find_picture_kind(SIGNATURE_640X480X256, 0));
-    fixture::Bytes record = fixture::picture_header(
-        SIGNATURE_640X480X256, 0, static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES));
+    const std::size_t before_data =
+        body_start(*core::find_picture_kind(core::SIGNATURE_640X480X256, 0));
+    fixture::Bytes record =
+        fixture::picture_header(core::SIGNATURE_640X480X256, 0,
+                                static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES));
     record.resize(before_data, data[1]);
     record.insert(record.end(), data + CHOICE_BYTES, data + size);
     fuzzing::FileMachine machine;
     machine.files.add_file(
         "FILM.CAP", (data[3] & 0x01) != 0 ? fixture::capture_file({record, record}) : record);
-    DisplayRun run(fixture::TEST_DISPLAY, machine.platform(), pc, " film.cap");
+    display::DisplayRun run(fixture::TEST_DISPLAY, machine.platform(), pc, " film.cap");
     run_utility(run);
     return 0;
 }

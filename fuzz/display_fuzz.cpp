@@ -26,22 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const platform::sim::PcProfile profile =
         platform::sim::ALL_PROFILES[data[0] % platform::sim::ALL_PROFILES.size()];
-    const PictureKind& kind = PICTURE_KINDS[data[1] % PICTURE_KINDS.size()];
+    const core::PictureKind& kind = core::PICTURE_KINDS[data[1] % core::PICTURE_KINDS.size()];
     const std::size_t before_data = body_start(kind);
     const auto record_size = static_cast<std::uint32_t>(before_data + size - CHOICE_BYTES);
     fixture::Bytes record =
         fixture::picture_header(kind.signature, mode_word_of(kind), record_size);
-    for (std::size_t i = 0; i < PALETTE_REGISTER_COUNT; ++i) {
-        record[HEADER_PALETTE_REGISTERS + i] = static_cast<std::uint8_t>(data[2] * (i + 1));
+    for (std::size_t i = 0; i < core::PALETTE_REGISTER_COUNT; ++i) {
+        record[core::HEADER_PALETTE_REGISTERS + i] = static_cast<std::uint8_t>(data[2] * (i + 1));
     }
-    record[HEADER_COLOUR_TABLE_PRESENT] = data[3] & 0x03;
+    record[core::HEADER_COLOUR_TABLE_PRESENT] = data[3] & 0x03;
     record.resize(before_data, data[2]);
     record.insert(record.end(), data + CHOICE_BYTES, data + size);
     fuzzing::FileMachine machine;
     machine.files.add_file(
         "FILM.CAP", (data[3] & 0x80) != 0 ? fixture::capture_file({record, record}) : record);
-    DisplayRun run(fixture::TEST_DISPLAY, machine.platform(), fuzzing::session_pc(profile),
-                   " film.cap");
+    display::DisplayRun run(fixture::TEST_DISPLAY, machine.platform(), fuzzing::session_pc(profile),
+                            " film.cap");
     run_utility(run);
     return 0;
 }

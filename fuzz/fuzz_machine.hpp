@@ -57,7 +57,7 @@ struct FileMachine {
     [[nodiscard]] platform::Platform platform() { return {files, console, console}; }
     // A whole run of the utility of `mode`; a display run is on the
     // session's `vga` PC.
-    void run(UtilityMode mode, const std::string& tail) {
+    void run(core::UtilityMode mode, const std::string& tail) {
         fixture::run_in_mode(mode, platform(), session_pc(platform::sim::PcProfile::VGA), tail);
     }
 };

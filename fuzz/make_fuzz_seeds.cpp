@@ -117,7 +117,8 @@ std::vector<Seed> adapter_interface_seeds() {
 
 // The kind, then the body: palette and reserved blocks, PlaneRunData.
 std::vector<Seed> planar_decoder_seeds() {
-    const auto seed = [](std::uint8_t choice, const PictureKind& kind, const Bytes& picture_data) {
+    const auto seed = [](std::uint8_t choice, const core::PictureKind& kind,
+                         const Bytes& picture_data) {
         Bytes bytes{choice};
         bytes.resize(1 + kind.palette_bytes + kind.reserved_bytes, 0);
         bytes.insert(bytes.end(), picture_data.begin(), picture_data.end());
@@ -132,7 +133,7 @@ std::vector<Seed> planar_decoder_seeds() {
         {"640x200", seed(0, fixture::kind_of_mode(1), planes(1))},
         {"640x350", seed(1, fixture::kind_of_mode(3), planes(3))},
         {"640x480", seed(2, fixture::kind_of_mode(7), planes(7))},
-        {"320x200", seed(3, *find_picture_kind(SIGNATURE_320X200X256, 0),
+        {"320x200", seed(3, *core::find_picture_kind(core::SIGNATURE_320X200X256, 0),
                          fixture::encode_plane_runs(chained.pixels))},
     };
 }
@@ -186,8 +187,8 @@ std::vector<Seed> picture_file_seeds() {
         {"bad_cut_capture", Bytes(capture.begin(), capture.begin() + capture.size() / 2)},
         {"bad_cut_strips", cut_strips},
         {"bad_garbage_runs", garbage_runs},
-        {"bad_huge_size", fixture::picture_header(SIGNATURE_MODE_WORD, 3, 0xFFFFFF)},
-        {"bad_header_only", fixture::picture_header(SIGNATURE_320X200X256, 0, 128)},
+        {"bad_huge_size", fixture::picture_header(core::SIGNATURE_MODE_WORD, 3, 0xFFFFFF)},
+        {"bad_header_only", fixture::picture_header(core::SIGNATURE_320X200X256, 0, 128)},
         {"bad_short", Bytes(127, 0x41)},
         {"bad_empty", {}},
         {"bad_pcx", fixture::pcx_header(pcx)},

@@ -20,11 +20,12 @@
 namespace {
 
 // The kinds the planar decoder decodes, in the order of the table.
-const std::vector<const PictureKind*>& planar_kinds() {
-    static const std::vector<const PictureKind*> kinds = [] {
-        std::vector<const PictureKind*> found;
-        for (const PictureKind& kind : PICTURE_KINDS) {
-            if (kind.show == PictureShow::PLANES || kind.show == PictureShow::COPY_256) {
+const std::vector<const core::PictureKind*>& planar_kinds() {
+    static const std::vector<const core::PictureKind*> kinds = [] {
+        std::vector<const core::PictureKind*> found;
+        for (const core::PictureKind& kind : core::PICTURE_KINDS) {
+            if (kind.show == core::PictureShow::PLANES ||
+                kind.show == core::PictureShow::COPY_256) {
                 found.push_back(&kind);
             }
         }
@@ -46,15 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture::Bytes file(128, 0);
     file.insert(file.end(), data + 1, data + size);
     machine.files.add_file("FILM.CAP", file);
-    DisplayRun run(fixture::TEST_DISPLAY, machine.platform(),
-                   fuzzing::session_pc(platform::sim::PcProfile::VGA), " film.cap");
+    display::DisplayRun run(fixture::TEST_DISPLAY, machine.platform(),
+                            fuzzing::session_pc(platform::sim::PcProfile::VGA), " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine.files.read_file(run.state.source_handle, run.state.record_header);
     run.display.display_kind = planar_kinds()[data[0] % planar_kinds().size()]->number;
     run.display.plane_buffer.fill(0);
     try {
         decode_planar_picture(run);
-    } catch (const FatalFileError&) {
+    } catch (const core::FatalFileError&) {
         // A read error ends the run; the simulated disk injects none here.
     }
     return 0;

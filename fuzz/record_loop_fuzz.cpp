@@ -11,6 +11,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FileMachine machine;
     machine.files.add_file("FILM.CAP", fuzzing::record_sequence(std::span(data, size)));
-    machine.run(UtilityMode::TYPE_REPORT, " film.cap");
+    machine.run(core::UtilityMode::TYPE_REPORT, " film.cap");
     return 0;
 }

@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 3, 200));
     machine.files.add_file("PICS\\HOLIDA01.PIC", fixture::picture_record(0xC184, 3, 200));
     machine.console.add_keys("n");
-    machine.run(UtilityMode::SPLIT, " film.cap " + target);
+    machine.run(core::UtilityMode::SPLIT, " film.cap " + target);
     return 0;
 }

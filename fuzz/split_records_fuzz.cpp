@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         keys += (data[0] >> bit & 1) != 0 ? 'y' : 'n';
     }
     machine.console.add_keys(keys);
-    machine.run(UtilityMode::SPLIT, " film.cap pics\\snip");
+    machine.run(core::UtilityMode::SPLIT, " film.cap pics\\snip");
     return 0;
 }

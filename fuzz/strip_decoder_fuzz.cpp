@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture::Bytes file = fixture::picture_header(0xC186, 0, 0);
     file.insert(file.end(), data + 1, data + size);
     machine.files.add_file("FILM.CAP", file);
-    DisplayRun run(fixture::TEST_DISPLAY, machine.platform(), pc, " film.cap");
+    display::DisplayRun run(fixture::TEST_DISPLAY, machine.platform(), pc, " film.cap");
     run.state.source_handle = machine.files.open_file("FILM.CAP", platform::ACCESS_READ).value;
     machine.files.read_file(run.state.source_handle, run.state.record_header);
-    DisplayState& display = run.display;
+    display::DisplayState& display = run.display;
     display.plane_buffer.fill(0);
     display.wide_256 = true;
     if (!probe_adapter_interface(run)) {
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         set_picture_video_mode(run);
         decode_strip_picture(run);
-    } catch (const FatalFileError&) {
+    } catch (const core::FatalFileError&) {
         // A read error ends the run; the simulated disk injects none here.
     }
     restore_text_mode(run);

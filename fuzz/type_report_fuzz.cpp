@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FileMachine machine;
     machine.files.add_file("PICTURE", {data, data + size});
-    machine.run(UtilityMode::TYPE_REPORT, " picture");
+    machine.run(core::UtilityMode::TYPE_REPORT, " picture");
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "core/messages.hpp"
 #include "split/split_run.hpp"
 
+namespace split {
+
 namespace {
 
 constexpr char BLANK = ' ';
@@ -194,17 +196,17 @@ ComponentKind scan_name_component(SplitRun& run, std::size_t& at, std::size_t wi
     }
 }
 
-std::optional<MessageText> validate_output_name(SplitRun& run) {
-    ProgramState& state = run.state;
+std::optional<core::MessageText> validate_output_name(SplitRun& run) {
+    core::ProgramState& state = run.state;
     NameParserState& parser = run.split.parser;
     // A target the window cannot hold whole would be cut short without a word.
     if (::strnlen(state.target_name.data(), state.target_name.size()) > NAME_WINDOW) {
-        return MSG_NOT_DOS_FORMAT;
+        return core::MSG_NOT_DOS_FORMAT;
     }
     parser.typed_copy.fill(0);
     std::copy_n(state.target_name.begin(), TYPED_COPY_BYTES, parser.typed_copy.begin());
     if (!NameParser(run).parse()) {
-        return MSG_NOT_DOS_FORMAT;
+        return core::MSG_NOT_DOS_FORMAT;
     }
     const platform::DosResult probe =
         run.platform.files.open_file(state.target_name.data(), platform::ACCESS_READ);
@@ -215,14 +217,16 @@ std::optional<MessageText> validate_output_name(SplitRun& run) {
     if (probe.error == platform::DOS_FILE_NOT_FOUND) {
         return std::nullopt;
     }
-    return MSG_CANNOT_ACCESS_TARGET;
+    return core::MSG_CANNOT_ACCESS_TARGET;
 }
 
 void print_output_name(SplitRun& run) {
     // Its end is looked for within the first 80 bytes.
-    FileName& name = run.state.target_name;
+    core::FileName& name = run.state.target_name;
     const std::size_t length = ::strnlen(name.data(), MAX_OUTPUT_NAME_LENGTH + 1);
-    name[length] = static_cast<char>(MESSAGE_END);
-    print_message(run, MessageText::in_place(name.data()));
+    name[length] = static_cast<char>(core::MESSAGE_END);
+    print_message(run, core::MessageText::in_place(name.data()));
     name[length] = 0;
 }
+
+}  // namespace split

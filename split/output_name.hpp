@@ -9,6 +9,8 @@
 
 #include "core/message_text.hpp"
 
+namespace split {
+
 class SplitRun;
 
 inline constexpr std::size_t MAX_STEM_LENGTH = 6;
@@ -70,8 +72,10 @@ ComponentKind scan_name_component(SplitRun& run, std::size_t& at, std::size_t wi
 // Rebuilds `target_name` into the first output name and sets `name_digits`,
 // then probes whether the drive and path can be reached. Gives nothing on
 // success, else the message that ends the run.
-std::optional<MessageText> validate_output_name(SplitRun& run);
+std::optional<core::MessageText> validate_output_name(SplitRun& run);
 
 // Prints the output name from `target_name`: a terminator goes behind its
 // last character for the time of printing.
 void print_output_name(SplitRun& run);
+
+}  // namespace split

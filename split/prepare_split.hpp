@@ -7,6 +7,8 @@
 
 #include "core/message_text.hpp"
 
+namespace split {
+
 class SplitRun;
 
 enum class SplitPreparation : std::uint8_t {
@@ -17,9 +19,11 @@ enum class SplitPreparation : std::uint8_t {
 
 struct PreparationResult {
     SplitPreparation outcome;
-    std::optional<MessageText> message;
+    std::optional<core::MessageText> message;
 };
 
 // Test open of the source, the target into the first output name, and the
 // continue prompt. Leaves nothing open and creates nothing.
 PreparationResult prepare_split(SplitRun& run);
+
+}  // namespace split

@@ -7,17 +7,21 @@
 #include "core/utility_run.hpp"
 #include "split/split_state.hpp"
 
-class SplitRun final : public UtilityRun {
+namespace split {
+
+class SplitRun final : public core::UtilityRun {
   public:
-    SplitRun(const DeliverableOf<SplitRun>& fixed, platform::Platform machine,
+    SplitRun(const core::DeliverableOf<SplitRun>& fixed, platform::Platform machine,
              std::string_view tail)
-        : UtilityRun(UtilityMode::SPLIT, fixed, machine, tail) {}
+        : UtilityRun(core::UtilityMode::SPLIT, fixed, machine, tail) {}
 
     // The preparation before the source opens (prepare_split, its refusals
     // through the error exit).
-    RunCourse prepare() override;
+    core::RunCourse prepare() override;
     // Each record into a file of its own (extract_record).
-    RunCourse handle_record() override;
+    core::RunCourse handle_record() override;
 
     SplitState split;
 };
+
+}  // namespace split

@@ -6,14 +6,19 @@
 #include "split/prepare_split.hpp"
 #include "split/split_run.hpp"
 
-RunCourse SplitRun::prepare() {
+namespace split {
+
+core::RunCourse SplitRun::prepare() {
     const PreparationResult preparation = prepare_split(*this);
     if (preparation.outcome == SplitPreparation::ERROR_EXIT) {
         report_error(*this, *preparation.message);
     }
-    return preparation.outcome == SplitPreparation::GO_ON ? RunCourse::GO_ON : RunCourse::STOP;
+    return preparation.outcome == SplitPreparation::GO_ON ? core::RunCourse::GO_ON
+                                                          : core::RunCourse::STOP;
 }
 
-RunCourse SplitRun::handle_record() {
+core::RunCourse SplitRun::handle_record() {
     return extract_record(*this);
 }
+
+}  // namespace split

@@ -11,6 +11,8 @@
 #include "core/messages.hpp"
 #include "core/program_state.hpp"
 
+namespace split {
+
 inline constexpr std::size_t NAME_COMPONENT_BYTES = 20;
 
 struct NameParserState {
@@ -27,30 +29,32 @@ struct NameParserState {
     std::array<char, NAME_COMPONENT_BYTES> component{};
     // The target as typed (its first 80 bytes), read while the output name
     // is written into `target_name`.
-    FileName typed_copy{};
+    core::FileName typed_copy{};
 };
 
 class SplitState {
   public:
     SplitState() {
-        std::copy_n(SAVING_PICTURE_TEXT, saving_message_.size(), saving_message_.begin());
+        std::copy_n(core::SAVING_PICTURE_TEXT, saving_message_.size(), saving_message_.begin());
     }
 
     NameParserState parser;
 
     // The "Saving Picture" line as it stands, counter included.
-    [[nodiscard]] MessageText saving_message() const {
-        return MessageText::in_place(saving_message_.data());
+    [[nodiscard]] core::MessageText saving_message() const {
+        return core::MessageText::in_place(saving_message_.data());
     }
     // The two characters of the counter: a blank and "1" at first.
-    [[nodiscard]] char& counter_tens() { return saving_message_[SAVING_COUNTER_OFFSET]; }
-    [[nodiscard]] char& counter_units() { return saving_message_[SAVING_COUNTER_OFFSET + 1]; }
+    [[nodiscard]] char& counter_tens() { return saving_message_[core::SAVING_COUNTER_OFFSET]; }
+    [[nodiscard]] char& counter_units() { return saving_message_[core::SAVING_COUNTER_OFFSET + 1]; }
 
   private:
-    static_assert(SAVING_PICTURE_TEXT[SAVING_COUNTER_OFFSET - 1] == ' ' &&
-                      SAVING_PICTURE_TEXT[SAVING_COUNTER_OFFSET] == ' ' &&
-                      SAVING_PICTURE_TEXT[SAVING_COUNTER_OFFSET + 1] == '1',
+    static_assert(core::SAVING_PICTURE_TEXT[core::SAVING_COUNTER_OFFSET - 1] == ' ' &&
+                      core::SAVING_PICTURE_TEXT[core::SAVING_COUNTER_OFFSET] == ' ' &&
+                      core::SAVING_PICTURE_TEXT[core::SAVING_COUNTER_OFFSET + 1] == '1',
                   "the counter is the blank and the '1' after \"Saving Picture \"");
 
-    std::array<char, sizeof(SAVING_PICTURE_TEXT)> saving_message_{};
+    std::array<char, sizeof(core::SAVING_PICTURE_TEXT)> saving_message_{};
 };
+
+}  // namespace split

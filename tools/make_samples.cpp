@@ -35,7 +35,7 @@ fixture::Bytes planar_sample(std::uint16_t mode, std::uint32_t seed) {
 // 320x200 with 256 colours: a palette of red, green and blue ramps.
 fixture::Bytes sample_320x200x256() {
     const fixture::Image image = fixture::sample_image(320, 200, 256, 4);
-    fixture::Bytes palette(PALETTE_BLOCK_BYTES);
+    fixture::Bytes palette(core::PALETTE_BLOCK_BYTES);
     for (std::size_t i = 0; i < 256; ++i) {
         palette[i] = static_cast<std::uint8_t>(i & 0x3F);
         palette[256 + i] = static_cast<std::uint8_t>((i >> 2) & 0x3F);

@@ -62,9 +62,9 @@ Bytes pcx_file(const fixture::Image& image, const Bytes& palette_block) {
 // One record of each kind, in the order of the --kinds captures' names.
 std::vector<std::pair<std::string, Bytes>> one_record_of_each_kind() {
     std::vector<std::pair<std::string, Bytes>> kinds;
-    for (const auto& [name, mode] :
-         {std::pair{"K640X200", KIND_640X200X16}, std::pair{"K640X350", KIND_640X350X16},
-          std::pair{"K640X480", KIND_640X480}}) {
+    for (const auto& [name, mode] : {std::pair{"K640X200", core::KIND_640X200X16},
+                                     std::pair{"K640X350", core::KIND_640X350X16},
+                                     std::pair{"K640X480", core::KIND_640X480}}) {
         const fixture::Image image =
             fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode);
         fixture::PlanarRecordFields fields;
@@ -99,13 +99,15 @@ bool write_kind_captures(const std::filesystem::path& folder, int pictures) {
 bool write_long_captures(const std::filesystem::path& folder) {
     Bytes small;
     for (int k = 0; k < SMALL_RECORDS; ++k) {
-        const Bytes record = fixture::picture_record(SIGNATURE_MODE_WORD, KIND_640X480, 128);
+        const Bytes record =
+            fixture::picture_record(core::SIGNATURE_MODE_WORD, core::KIND_640X480, 128);
         small.insert(small.end(), record.begin(), record.end());
     }
     // One picture of each kind, repeated: the pictures differ little, the
     // run is long.
     std::vector<Bytes> kinds;
-    for (const std::uint16_t mode : {KIND_640X200X16, KIND_640X350X16, KIND_640X480}) {
+    for (const std::uint16_t mode :
+         {core::KIND_640X200X16, core::KIND_640X350X16, core::KIND_640X480}) {
         const fixture::Image image =
             fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode);
         fixture::PlanarRecordFields fields;

@@ -4,10 +4,12 @@
 
 #include "typeinfo/report_texts.hpp"
 
+namespace typeinfo {
+
 namespace {
 
 struct FormatTexts {
-    MessageText report;
+    core::MessageText report;
     std::string_view name;
 };
 
@@ -23,7 +25,7 @@ constexpr std::array<FormatTexts, 6> FORMAT_TEXTS{{
 static_assert(FORMAT_TEXTS.size() == static_cast<std::size_t>(PictureFormat::PC_VISTALOOM) + 1);
 
 // A text as part of a line: its bytes without the line ends.
-void append_line_part(std::string& line, MessageText text) {
+void append_line_part(std::string& line, core::MessageText text) {
     for (const char byte : text.text()) {
         if (byte != '\r' && byte != '\n') {
             line += byte;
@@ -45,16 +47,18 @@ std::string report_line(const FoundPicture& found) {
     return line;
 }
 
-std::string report_line(MessageText text) {
+std::string report_line(core::MessageText text) {
     std::string line;
     append_line_part(line, text);
     return line;
 }
 
-MessageText format_text(PictureFormat format) {
+core::MessageText format_text(PictureFormat format) {
     return FORMAT_TEXTS[static_cast<std::size_t>(format)].report;
 }
 
 std::string_view format_name(PictureFormat format) {
     return FORMAT_TEXTS[static_cast<std::size_t>(format)].name;
 }
+
+}  // namespace typeinfo

@@ -11,6 +11,8 @@
 
 #include "core/message_text.hpp"
 
+namespace typeinfo {
+
 enum class PictureFormat : std::uint8_t { CAPTURE, HALVEX, PCX, BMP, TIFF, PC_VISTALOOM };
 
 // A capture record: where it lies and what its signature and mode word say
@@ -39,8 +41,8 @@ struct StatedHeader {
 // the resolution and, after a blank, the colours ("640x480", "16 colors
 // mode" and its line end).
 struct FoundMode {
-    MessageText text;
-    std::optional<MessageText> colours;
+    core::MessageText text;
+    std::optional<core::MessageText> colours;
 };
 
 struct FoundPicture {
@@ -53,13 +55,15 @@ struct FoundPicture {
 };
 
 // The report's text for the format: "in PCX format: ".
-MessageText format_text(PictureFormat format);
+core::MessageText format_text(PictureFormat format);
 // The DOS report's line for what was found, without its line end:
 // "Picture is in PCX format: 640x480 16 colors mode" (code page 850).
 std::string report_line(const FoundPicture& found);
 // A text of the report (the refusal) as a line: its bytes without the line
 // ends.
-std::string report_line(MessageText text);
+std::string report_line(core::MessageText text);
 // The name reports for scripts give the format: "capture", "halvex", "pcx",
 // "bmp", "tiff", "pc-vistaloom".
 std::string_view format_name(PictureFormat format);
+
+}  // namespace typeinfo

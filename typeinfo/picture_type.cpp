@@ -9,28 +9,30 @@
 #include "core/utility_run.hpp"
 #include "typeinfo/report_texts.hpp"
 
+namespace typeinfo {
+
 namespace {
 
-bool starts_with(const HeaderBytes& header, const char* magic) {
+bool starts_with(const core::HeaderBytes& header, const char* magic) {
     return std::memcmp(header.data(), magic, std::strlen(magic)) == 0;
 }
 
 // Reads `count` bytes at `offset` of the source into the scratch buffer. A
 // directory or descriptor that lies partly or wholly past the end of the file
 // reads as zeros there, so stale bytes can never pass for a match.
-std::span<const std::uint8_t> read_scratch(UtilityRun& run, std::uint32_t offset,
+std::span<const std::uint8_t> read_scratch(core::UtilityRun& run, std::uint32_t offset,
                                            std::uint16_t count) {
-    ProgramState& state = run.state;
-    seek_source(run, SeekFrom::START, offset);
-    const std::span<std::uint8_t> area = first_bytes(state.scratch_buffer, count);
-    const std::uint16_t got = read_source(run, area);
+    core::ProgramState& state = run.state;
+    seek_source(run, core::SeekFrom::START, offset);
+    const std::span<std::uint8_t> area = core::first_bytes(state.scratch_buffer, count);
+    const std::uint16_t got = core::read_source(run, area);
     std::fill(area.begin() + got, area.end(), 0);
     return area;
 }
 
-std::optional<MessageText> halvex_mode_text(UtilityRun& run, TypeReport& report) {
-    const HeaderBytes& header = run.state.record_header;
-    report.set_directory_count(load_word(header, 0x16));
+std::optional<core::MessageText> halvex_mode_text(core::UtilityRun& run, TypeReport& report) {
+    const core::HeaderBytes& header = run.state.record_header;
+    report.set_directory_count(core::load_word(header, 0x16));
     const std::span<const std::uint8_t> directory =
         read_scratch(run, HALVEX_DIRECTORY_OFFSET, HALVEX_DIRECTORY_BYTES);
     const std::optional<std::size_t> entry =
@@ -38,44 +40,44 @@ std::optional<MessageText> halvex_mode_text(UtilityRun& run, TypeReport& report)
     if (!entry) {
         return std::nullopt;
     }
-    const std::uint32_t descriptor_offset = load_dword(directory, *entry + 0x14);
+    const std::uint32_t descriptor_offset = core::load_dword(directory, *entry + 0x14);
     const std::span<const std::uint8_t> descriptor =
         read_scratch(run, descriptor_offset, HALVEX_DESCRIPTOR_BYTES);
-    switch (load_word(descriptor, 0x10)) {
+    switch (core::load_word(descriptor, 0x10)) {
         case 0x0013:
-            return MODE_320X200_256;
+            return core::MODE_320X200_256;
         case 0x0012:
-            return MODE_640X480_16;
+            return core::MODE_640X480_16;
         case 0x0411:
-            return MODE_640X480_256;
+            return core::MODE_640X480_256;
         default:
             return std::nullopt;
     }
 }
 
-FoundMode report_pcx(const HeaderBytes& header, TypeReport& report) {
-    if (!report.match_resolution(load_word(header, 0x46), load_word(header, 0x48)) &&
-        !report.match_resolution(static_cast<std::uint16_t>(load_word(header, 0x08) + 1),
-                                 static_cast<std::uint16_t>(load_word(header, 0x0A) + 1))) {
-        report.match_resolution(load_word(header, 0x0C), load_word(header, 0x0E));
+FoundMode report_pcx(const core::HeaderBytes& header, TypeReport& report) {
+    if (!report.match_resolution(core::load_word(header, 0x46), core::load_word(header, 0x48)) &&
+        !report.match_resolution(static_cast<std::uint16_t>(core::load_word(header, 0x08) + 1),
+                                 static_cast<std::uint16_t>(core::load_word(header, 0x0A) + 1))) {
+        report.match_resolution(core::load_word(header, 0x0C), core::load_word(header, 0x0E));
     }
     return report.mode_of(header[0x03], header[0x41]);
 }
 
-FoundMode report_bmp(const HeaderBytes& header, TypeReport& report) {
+FoundMode report_bmp(const core::HeaderBytes& header, TypeReport& report) {
     constexpr std::uint16_t CORE_HEADER_SIZE = 12;
-    const bool core_header = load_word(header, 0x0E) == CORE_HEADER_SIZE;
-    const std::uint16_t width = load_word(header, 0x12);
-    const std::uint16_t height = load_word(header, core_header ? 0x14 : 0x16);
-    const std::uint16_t bits = load_word(header, core_header ? 0x18 : 0x1C);
+    const bool core_header = core::load_word(header, 0x0E) == CORE_HEADER_SIZE;
+    const std::uint16_t width = core::load_word(header, 0x12);
+    const std::uint16_t height = core::load_word(header, core_header ? 0x14 : 0x16);
+    const std::uint16_t bits = core::load_word(header, core_header ? 0x18 : 0x1C);
     report.match_resolution(width, height);
     return report.mode_of(bits, 1);
 }
 
-std::optional<MessageText> pc_vistaloom_mode_text(const HeaderBytes& header) {
+std::optional<core::MessageText> pc_vistaloom_mode_text(const core::HeaderBytes& header) {
     switch (header[0x07]) {
         case 4:
-            return MODE_320X200_4;
+            return core::MODE_320X200_4;
         case 6:
             return MODE_640X200_2;
         default:
@@ -84,35 +86,35 @@ std::optional<MessageText> pc_vistaloom_mode_text(const HeaderBytes& header) {
 }
 
 std::int32_t load_signed_dword(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::int32_t>(load_dword(bytes, offset));
+    return static_cast<std::int32_t>(core::load_dword(bytes, offset));
 }
 
-StatedHeader stated_pcx_header(const HeaderBytes& header) {
+StatedHeader stated_pcx_header(const core::HeaderBytes& header) {
     // The picture's window: first and last column and line.
-    return {.width = load_word(header, 0x08) - load_word(header, 0x04) + 1,
-            .height = load_word(header, 0x0A) - load_word(header, 0x06) + 1,
+    return {.width = core::load_word(header, 0x08) - core::load_word(header, 0x04) + 1,
+            .height = core::load_word(header, 0x0A) - core::load_word(header, 0x06) + 1,
             .bits_per_pixel = header[0x03],
             .planes = header[0x41]};
 }
 
-StatedHeader stated_bmp_header(const HeaderBytes& header) {
-    if (load_dword(header, 0x0E) == 12) {
+StatedHeader stated_bmp_header(const core::HeaderBytes& header) {
+    if (core::load_dword(header, 0x0E) == 12) {
         // An OS/2 core header: 16-bit sizes.
-        return {.width = load_word(header, 0x12),
-                .height = load_word(header, 0x14),
-                .bits_per_pixel = load_word(header, 0x18),
-                .planes = load_word(header, 0x16)};
+        return {.width = core::load_word(header, 0x12),
+                .height = core::load_word(header, 0x14),
+                .bits_per_pixel = core::load_word(header, 0x18),
+                .planes = core::load_word(header, 0x16)};
     }
     return {.width = load_signed_dword(header, 0x12),
             .height = load_signed_dword(header, 0x16),
-            .bits_per_pixel = load_word(header, 0x1C),
-            .planes = load_word(header, 0x1A)};
+            .bits_per_pixel = core::load_word(header, 0x1C),
+            .planes = core::load_word(header, 0x1A)};
 }
 
-std::optional<FoundPicture> identify_capture_record(UtilityRun& run) {
-    ProgramState& state = run.state;
-    const PictureHeader picture(state.record_header);
-    const PictureKind* kind = find_picture_kind(picture);
+std::optional<FoundPicture> identify_capture_record(core::UtilityRun& run) {
+    core::ProgramState& state = run.state;
+    const core::PictureHeader picture(state.record_header);
+    const core::PictureKind* kind = find_picture_kind(picture);
     if (kind == nullptr) {
         return std::nullopt;
     }
@@ -127,13 +129,13 @@ std::optional<FoundPicture> identify_capture_record(UtilityRun& run) {
                                                 .colours = kind->colours}};
 }
 
-std::optional<FoundPicture> identify(UtilityRun& run, TypeReport& report) {
-    const HeaderBytes& header = run.state.record_header;
-    if (PictureHeader(header).is_capture_record()) {
+std::optional<FoundPicture> identify(core::UtilityRun& run, TypeReport& report) {
+    const core::HeaderBytes& header = run.state.record_header;
+    if (core::PictureHeader(header).is_capture_record()) {
         return identify_capture_record(run);
     }
-    if (starts_with(header, "+Q+Z") && load_word(header, 0x0A) == HALVEX_PICTURE_TAG) {
-        const std::optional<MessageText> mode = halvex_mode_text(run, report);
+    if (starts_with(header, "+Q+Z") && core::load_word(header, 0x0A) == HALVEX_PICTURE_TAG) {
+        const std::optional<core::MessageText> mode = halvex_mode_text(run, report);
         if (!mode) {
             return std::nullopt;
         }
@@ -154,7 +156,7 @@ std::optional<FoundPicture> identify(UtilityRun& run, TypeReport& report) {
         return FoundPicture{.format = PictureFormat::TIFF, .mode = report.mode_of(8, 1)};
     }
     if (starts_with(header, "EP_CAP")) {
-        const std::optional<MessageText> mode = pc_vistaloom_mode_text(header);
+        const std::optional<core::MessageText> mode = pc_vistaloom_mode_text(header);
         if (!mode) {
             return std::nullopt;
         }
@@ -169,7 +171,7 @@ bool TypeReport::match_resolution(std::uint16_t width, std::uint16_t height) {
     struct Pair {
         std::uint16_t width;
         std::uint16_t height;
-        MessageText text;
+        core::MessageText text;
     };
     static constexpr std::array<Pair, 4> PAIRS{{
         {320, 200, RESOLUTION_320X200},
@@ -190,9 +192,9 @@ FoundMode TypeReport::mode_of(std::uint16_t bits, std::uint16_t planes) const {
     const auto product = static_cast<std::uint16_t>(bits * planes);
     // A product of 0 has no text of its own. BMP files that carry a JPEG or
     // PNG picture store a bit count of 0, and their colours are full RGB.
-    const MessageText colours = product >= 1 && product <= COLOUR_TEXTS.size()
-                                    ? COLOUR_TEXTS[product - 1]
-                                    : COLOUR_TEXT_RGB;
+    const core::MessageText colours = product >= 1 && product <= COLOUR_TEXTS.size()
+                                          ? COLOUR_TEXTS[product - 1]
+                                          : COLOUR_TEXT_RGB;
     return {resolution_text_, colours};
 }
 
@@ -202,14 +204,14 @@ std::optional<std::size_t> TypeReport::find_directory_entry(std::span<const std:
         std::min<std::size_t>(directory_count_, directory.size() / HALVEX_ENTRY_BYTES);
     for (std::size_t index = 0; index < entries; ++index) {
         const std::size_t entry = index * HALVEX_ENTRY_BYTES;
-        if (load_word(directory, entry) == tag) {
+        if (core::load_word(directory, entry) == tag) {
             return entry;
         }
     }
     return std::nullopt;
 }
 
-std::optional<FoundPicture> report_picture_type(UtilityRun& run) {
+std::optional<FoundPicture> report_picture_type(core::UtilityRun& run) {
     TypeReport report;
     std::optional<FoundPicture> found = identify(run, report);
     if (!found) {
@@ -222,8 +224,10 @@ std::optional<FoundPicture> report_picture_type(UtilityRun& run) {
     print_message(run, format_text(found->format));
     print_message(run, found->mode.text);
     if (found->mode.colours) {
-        put_char(run, ' ');
+        core::put_char(run, ' ');
         print_message(run, *found->mode.colours);
     }
     return found;
 }
+
+}  // namespace typeinfo

@@ -9,7 +9,11 @@
 #include "core/message_text.hpp"
 #include "typeinfo/found_picture.hpp"
 
+namespace core {
 class UtilityRun;
+}  // namespace core
+
+namespace typeinfo {
 
 inline constexpr std::uint16_t HALVEX_PICTURE_TAG = 0x0200;
 inline constexpr std::size_t HALVEX_DIRECTORY_OFFSET = 0xA0;
@@ -21,7 +25,7 @@ inline constexpr std::size_t HALVEX_DESCRIPTOR_BYTES = 18;
 // printed it (nothing for a record of no format it knows, with the refusal
 // printed for the first one). Sets `more_records` only for a capture record
 // it recognised.
-std::optional<FoundPicture> report_picture_type(UtilityRun& run);
+std::optional<FoundPicture> report_picture_type(core::UtilityRun& run);
 
 // Report state, set afresh for every record.
 class TypeReport {
@@ -37,10 +41,12 @@ class TypeReport {
     [[nodiscard]] std::optional<std::size_t> find_directory_entry(
         std::span<const std::uint8_t> directory, std::uint16_t tag) const;
 
-    [[nodiscard]] MessageText resolution_text() const { return resolution_text_; }
+    [[nodiscard]] core::MessageText resolution_text() const { return resolution_text_; }
     void set_directory_count(std::uint16_t count) { directory_count_ = count; }
 
   private:
-    MessageText resolution_text_{"640x480\xF4"};
+    core::MessageText resolution_text_{"640x480\xF4"};
     std::uint16_t directory_count_ = 0;
 };
+
+}  // namespace typeinfo

@@ -2,7 +2,11 @@
 
 #include "typeinfo/picture_type.hpp"
 
-RunCourse TypeReportRun::handle_record() {
+namespace typeinfo {
+
+core::RunCourse TypeReportRun::handle_record() {
     report_picture_type(*this);
-    return RunCourse::GO_ON;
+    return core::RunCourse::GO_ON;
 }
+
+}  // namespace typeinfo

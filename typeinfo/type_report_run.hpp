@@ -7,12 +7,16 @@
 #include "core/deliverable.hpp"
 #include "core/utility_run.hpp"
 
-class TypeReportRun final : public UtilityRun {
+namespace typeinfo {
+
+class TypeReportRun final : public core::UtilityRun {
   public:
-    TypeReportRun(const DeliverableOf<TypeReportRun>& fixed, platform::Platform machine,
+    TypeReportRun(const core::DeliverableOf<TypeReportRun>& fixed, platform::Platform machine,
                   std::string_view tail)
-        : UtilityRun(UtilityMode::TYPE_REPORT, fixed, machine, tail) {}
+        : UtilityRun(core::UtilityMode::TYPE_REPORT, fixed, machine, tail) {}
 
     // report_picture_type; the type report never stops the run.
-    RunCourse handle_record() override;
+    core::RunCourse handle_record() override;
 };
+
+}  // namespace typeinfo

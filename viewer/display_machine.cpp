@@ -65,7 +65,7 @@ DisplayMachine::DisplayMachine(const DisplaySetup& setup)
 }
 
 std::optional<platform::EndOfRun> DisplayMachine::run(platform::Platform machine) {
-    DisplayRun run(setup_.deliverable, machine, pc_, setup_.command_tail);
+    display::DisplayRun run(setup_.deliverable, machine, pc_, setup_.command_tail);
     run_ = &run;
     walk_open_ = false;
     std::optional<platform::EndOfRun> ended = run_utility(run);
@@ -80,7 +80,7 @@ ShownPicture DisplayMachine::shown() {
     if (run_ == nullptr) {
         return picture;
     }
-    const ProgramState& state = run_->state;
+    const core::ProgramState& state = run_->state;
     const char* name = state.source_name.data();
     if (!walk_open_) {
         pictures_.open(name);

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/deliverable.hpp"
+#include "display/capture_pictures.hpp"
 #include "display/display_run.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/host/host_files.hpp"
 #include "platform/platform.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
-#include "display/capture_pictures.hpp"
 #include "viewer/png_file.hpp"
 
 namespace viewer {
@@ -38,7 +38,7 @@ std::string picture_mode_text(const platform::sim::ScreenImage& screen);
 
 // Everything a run of the display path is made from.
 struct DisplaySetup {
-    const DeliverableOf<DisplayRun>& deliverable;
+    const core::DeliverableOf<display::DisplayRun>& deliverable;
     platform::sim::PcProfile profile;
     std::string command_tail;             // as DOS holds it: a blank, then the arguments
     platform::host::HostCharset charset;  // how names are written on the host
@@ -59,7 +59,7 @@ class DisplayMachine {
     std::optional<platform::EndOfRun> run(platform::Platform machine);
     [[nodiscard]] ShownPicture shown();
     // How the last run ended.
-    [[nodiscard]] RunOutcome outcome() const { return outcome_; }
+    [[nodiscard]] core::RunOutcome outcome() const { return outcome_; }
     // A line for each picture shown whose record the end of the capture
     // cut short: the capture, the picture, the bytes missing.
     [[nodiscard]] const std::vector<std::string>& cut_short() const { return cut_short_; }
@@ -68,9 +68,9 @@ class DisplayMachine {
     const DisplaySetup& setup_;
     platform::sim::SimPc pc_;
     platform::host::HostFiles walk_files_;
-    CapturePictures pictures_;
-    const DisplayRun* run_ = nullptr;
-    RunOutcome outcome_ = RunOutcome::DONE;
+    display::CapturePictures pictures_;
+    const display::DisplayRun* run_ = nullptr;
+    core::RunOutcome outcome_ = core::RunOutcome::DONE;
     std::vector<std::string> cut_short_;
     std::optional<std::uint32_t> last_cut_short_;  // the record of the last line
     bool walk_open_ = false;                       // `pictures_` walks the capture of this run

@@ -45,15 +45,15 @@ std::string message_text(std::string_view printed) {
 // screen of the record it shows, until the last record asked for.
 class RecordWatch final : public platform::Console, public platform::Keyboard {
   public:
-    RecordWatch(const platform::sim::SimPc& pc, CapturePictures& walk, std::size_t first,
+    RecordWatch(const platform::sim::SimPc& pc, display::CapturePictures& walk, std::size_t first,
                 std::size_t last)
         : pc_(pc),
           walk_(walk),
           first_(first),
           last_(last),
-          opening_(opening_text(REELVIEW).size()) {}
+          opening_(opening_text(apps::REELVIEW).size()) {}
 
-    void watch(const DisplayRun& run) { run_ = &run; }
+    void watch(const display::DisplayRun& run) { run_ = &run; }
 
     void put_char(std::uint8_t byte) override {
         if (printed_++ >= opening_) {
@@ -107,11 +107,11 @@ class RecordWatch final : public platform::Console, public platform::Keyboard {
 
   private:
     const platform::sim::SimPc& pc_;
-    CapturePictures& walk_;
+    display::CapturePictures& walk_;
     std::size_t first_;
     std::size_t last_;
     std::size_t opening_;
-    const DisplayRun* run_ = nullptr;
+    const display::DisplayRun* run_ = nullptr;
     std::size_t printed_ = 0;
     std::map<std::uint32_t, std::string> printed_at_;
     std::map<std::size_t, RecordOutcome> screens_;
@@ -120,14 +120,14 @@ class RecordWatch final : public platform::Console, public platform::Keyboard {
 // One run of the display path over `disk`, as `REELVIEW SOURCE.CAP` on
 // `profile`, watched by `watch`.
 void run_display(platform::sim::MemoryFiles& disk, platform::sim::PcProfile profile,
-                 CapturePictures& walk, std::size_t first, std::size_t last,
+                 display::CapturePictures& walk, std::size_t first, std::size_t last,
                  const std::function<void(RecordWatch&)>& done) {
     platform::sim::SimPc pc(platform::sim::describe(profile),
                             platform::sim::fitted_adapter(profile));
     pc.log().set_recording(false);
     RecordWatch watch(pc, walk, first, last);
     {
-        DisplayRun run(REELVIEW, {disk, watch, watch}, pc, COMMAND_TAIL);
+        display::DisplayRun run(apps::REELVIEW, {disk, watch, watch}, pc, COMMAND_TAIL);
         watch.watch(run);
         run_utility(run);
     }

@@ -48,7 +48,7 @@ class PictureFile {
     void run_from_start(std::size_t first, std::size_t last, platform::sim::PcProfile profile);
 
     platform::sim::MemoryFiles disk_;
-    CapturePictures walk_;
+    display::CapturePictures walk_;
     std::size_t count_ = 0;
     // The records the last run kept: `kept_first_` onwards, on `kept_profile_`.
     std::optional<platform::sim::PcProfile> kept_profile_;

@@ -64,7 +64,7 @@ class PictureTaker final : public platform::Keyboard {
           walk_(walk_disk_) {}
 
     // The run whose key waits these are, for where its record starts.
-    void watch(const DisplayRun& run) { run_ = &run; }
+    void watch(const display::DisplayRun& run) { run_ = &run; }
 
     std::uint16_t read_key() override {
         pass_text();
@@ -102,8 +102,8 @@ class PictureTaker final : public platform::Keyboard {
     std::size_t printed_;
     const DisplayEvents& events_;
     MemoryFiles walk_disk_;
-    CapturePictures walk_;
-    const DisplayRun* run_ = nullptr;
+    display::CapturePictures walk_;
+    const display::DisplayRun* run_ = nullptr;
     bool walk_open_ = false;
     // The rows of this picture and of the one before, their memory reused.
     Bytes rows_;
@@ -149,12 +149,12 @@ Report report(const Bytes& file) {
     ScriptedConsole console;
     const std::string tail = command_tail();
     {
-        TypeReportRun run(IMGKIND, {disk, console, console}, tail);
+        typeinfo::TypeReportRun run(apps::IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
-    const std::string_view printed = after_opening(IMGKIND, console.output());
-    std::string capture_line(MSG_PICTURE_IS.text());
-    capture_line += FORMAT_VISTALOOM_LIVE.text();
+    const std::string_view printed = after_opening(apps::IMGKIND, console.output());
+    std::string capture_line(typeinfo::MSG_PICTURE_IS.text());
+    capture_line += typeinfo::FORMAT_VISTALOOM_LIVE.text();
     return {page_text(printed), printed.substr(0, capture_line.size()) == capture_line};
 }
 
@@ -192,10 +192,11 @@ void show(Bytes file, platform::sim::PcProfile profile, const DisplayEvents& eve
     SimPc pc(platform::sim::describe(profile), platform::sim::fitted_adapter(profile));
     pc.log().set_recording(false);
     // Every run prints its opening first; the page shows what comes after it.
-    PictureTaker pictures(pc, console, opening_text(REELVIEW).size(), events, std::move(walk_disk));
+    PictureTaker pictures(pc, console, opening_text(apps::REELVIEW).size(), events,
+                          std::move(walk_disk));
     const std::string tail = command_tail();
     {
-        DisplayRun run(REELVIEW, {disk, console, pictures}, pc, tail);
+        display::DisplayRun run(apps::REELVIEW, {disk, console, pictures}, pc, tail);
         pictures.watch(run);
         run_utility(run);
     }
@@ -209,10 +210,10 @@ SplitResult split(const Bytes& file, std::string_view stem, std::string_view ans
     const std::string tail = command_tail(stem);
     SplitResult result;
     {
-        SplitRun run(REELSNIP, {disk, console, keys}, tail);
+        split::SplitRun run(apps::REELSNIP, {disk, console, keys}, tail);
         result.asks = run_utility(run).has_value();
     }
-    result.text = page_text(after_opening(REELSNIP, console.output()));
+    result.text = page_text(after_opening(apps::REELSNIP, console.output()));
     if (result.asks) {
         return result;
     }

@@ -9,9 +9,10 @@ namespace {
 
 TEST(CsvText, QuotesOnlyWhereRfc4180NeedsItOrWhereEveryFieldIsAsked) {
     const std::vector<std::string> fields{"plain", "a,b", "say \"hi\"", "two\nlines", "cr\r", ""};
-    EXPECT_EQ(csv_row(fields, CsvQuoting::WHERE_NEEDED),
+    EXPECT_EQ(csv_row(fields, imgkind::CsvQuoting::WHERE_NEEDED),
               "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\",\r\n");
-    EXPECT_EQ(csv_row({"1", "", "x\"y"}, CsvQuoting::EVERY_FIELD), "\"1\",\"\",\"x\"\"y\"\r\n");
+    EXPECT_EQ(csv_row({"1", "", "x\"y"}, imgkind::CsvQuoting::EVERY_FIELD),
+              "\"1\",\"\",\"x\"\"y\"\r\n");
 }
 
 TEST(CsvText, EverySequenceThatIsNotUtf8BecomesTheReplacementCharacter) {
@@ -36,7 +37,7 @@ TEST(CsvText, EverySequenceThatIsNotUtf8BecomesTheReplacementCharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(valid_utf8(c.in), c.out);
+        EXPECT_EQ(imgkind::valid_utf8(c.in), c.out);
     }
 }
 

@@ -15,7 +15,7 @@ struct TailCase {
     std::string tail;
     std::string source;
     std::string target;
-    UtilityMode mode;
+    core::UtilityMode mode;
     bool parsed;
 };
 
@@ -23,25 +23,26 @@ TEST(CommandTail, TakesTheNamesByTheBlankRules) {
     const std::string name_89(89, 'a');
     const std::string name_90(90, 'a');
     const TailCase cases[] = {
-        {"", "", "", UtilityMode::TYPE_REPORT, false},
-        {"film.cap", "", "", UtilityMode::TYPE_REPORT, false},
-        {"    ", "", "", UtilityMode::TYPE_REPORT, false},
-        {" film.cap", "film.cap", "", UtilityMode::TYPE_REPORT, true},
-        {"   film.cap   more", "film.cap", "", UtilityMode::TYPE_REPORT, true},
-        {" film.cap other", "film.cap", "", UtilityMode::DISPLAY, true},
-        {" a\tb", "a\tb", "", UtilityMode::TYPE_REPORT, true},
-        {" film.cap", "", "", UtilityMode::SPLIT, false},
-        {" film.cap   ", "", "", UtilityMode::SPLIT, false},
-        {" film.cap  pics\\holiday third", "film.cap", "pics\\holiday", UtilityMode::SPLIT, true},
-        {" " + name_89, name_89, "", UtilityMode::TYPE_REPORT, true},
+        {"", "", "", core::UtilityMode::TYPE_REPORT, false},
+        {"film.cap", "", "", core::UtilityMode::TYPE_REPORT, false},
+        {"    ", "", "", core::UtilityMode::TYPE_REPORT, false},
+        {" film.cap", "film.cap", "", core::UtilityMode::TYPE_REPORT, true},
+        {"   film.cap   more", "film.cap", "", core::UtilityMode::TYPE_REPORT, true},
+        {" film.cap other", "film.cap", "", core::UtilityMode::DISPLAY, true},
+        {" a\tb", "a\tb", "", core::UtilityMode::TYPE_REPORT, true},
+        {" film.cap", "", "", core::UtilityMode::SPLIT, false},
+        {" film.cap   ", "", "", core::UtilityMode::SPLIT, false},
+        {" film.cap  pics\\holiday third", "film.cap", "pics\\holiday", core::UtilityMode::SPLIT,
+         true},
+        {" " + name_89, name_89, "", core::UtilityMode::TYPE_REPORT, true},
         // Too long for its field: never shortened, so it can name no file.
-        {" " + name_90, "", "", UtilityMode::TYPE_REPORT, true},
-        {" film.cap " + name_90, "film.cap", "", UtilityMode::SPLIT, true},
+        {" " + name_90, "", "", core::UtilityMode::TYPE_REPORT, true},
+        {" film.cap " + name_90, "film.cap", "", core::UtilityMode::SPLIT, true},
     };
     for (const TailCase& c : cases) {
         SCOPED_TRACE("tail \"" + c.tail + "\"");
         SimMachine machine;
-        const std::unique_ptr<UtilityRun> run =
+        const std::unique_ptr<core::UtilityRun> run =
             fixture::make_run(c.mode, machine.platform(), machine.pc, c.tail);
         EXPECT_EQ(parse_command_tail(*run), c.parsed);
         if (c.parsed) {
@@ -52,11 +53,13 @@ TEST(CommandTail, TakesTheNamesByTheBlankRules) {
 }
 
 TEST(CommandTail, UsageIsPrintedWithABeepAndNothingIsOpened) {
-    for (const UtilityMode mode : {UtilityMode::TYPE_REPORT, UtilityMode::SPLIT}) {
+    for (const core::UtilityMode mode :
+         {core::UtilityMode::TYPE_REPORT, core::UtilityMode::SPLIT}) {
         SimMachine machine;
         machine.files.add_file("FILM.CAP", {});
-        machine.run(mode, mode == UtilityMode::SPLIT ? " FILM.CAP" : "");
-        const std::string usage = mode == UtilityMode::SPLIT ? "USAGE 3\r\n\n" : "USAGE 1\r\n\n";
+        machine.run(mode, mode == core::UtilityMode::SPLIT ? " FILM.CAP" : "");
+        const std::string usage =
+            mode == core::UtilityMode::SPLIT ? "USAGE 3\r\n\n" : "USAGE 1\r\n\n";
         EXPECT_EQ(machine.console.transcript(), fixture::run_opening(mode) + usage + "<beep>");
         EXPECT_TRUE(machine.files.calls().empty());
     }

@@ -20,7 +20,7 @@ using platform::sim::DosCall;
 // A run with the source and an output file open on the simulated disk.
 struct OpenFiles {
     SimMachine machine;
-    SplitRun run{fixture::TEST_SPLIT, machine.platform(), ""};
+    split::SplitRun run{fixture::TEST_SPLIT, machine.platform(), ""};
 
     OpenFiles() {
         machine.files.add_file("FILM.CAP", fixture::Bytes{1, 2, 3, 4, 5, 6, 7, 8});
@@ -33,9 +33,9 @@ struct OpenFiles {
 std::string fatal_message(const std::function<void()>& action) {
     try {
         action();
-    } catch (const FatalFileError& error) {
+    } catch (const core::FatalFileError& error) {
         SimMachine machine;
-        SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
+        split::SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
         print_message(run, error.message);
         return machine.console.output();
     }
@@ -45,7 +45,7 @@ std::string fatal_message(const std::function<void()>& action) {
 TEST(FileAccess, ReadsGiveWhatTheFileHoldsAndOnlyDosErrorsAreFatal) {
     OpenFiles open;
     std::array<std::uint8_t, 16> buffer{};
-    EXPECT_EQ(read_source(open.run, first_bytes(buffer, 5)), 5);
+    EXPECT_EQ(read_source(open.run, core::first_bytes(buffer, 5)), 5);
     EXPECT_EQ(read_source(open.run, buffer), 3);
     EXPECT_EQ(buffer[0], 6);
     EXPECT_EQ(read_source(open.run, buffer), 0);
@@ -60,9 +60,9 @@ TEST(FileAccessDeathTest, CountBeyondTheBufferStopsBeforeAnyTransfer) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     OpenFiles open;
     std::array<std::uint8_t, 4> buffer{};
-    EXPECT_EQ(read_source(open.run, first_bytes(buffer, 4)), 4);
-    EXPECT_DEATH(read_source(open.run, first_bytes(buffer, 5)), "");
-    EXPECT_DEATH(write_target(open.run, first_bytes(buffer, 5)), "");
+    EXPECT_EQ(read_source(open.run, core::first_bytes(buffer, 4)), 4);
+    EXPECT_DEATH(read_source(open.run, core::first_bytes(buffer, 5)), "");
+    EXPECT_DEATH(write_target(open.run, core::first_bytes(buffer, 5)), "");
     // Nor can one transfer be given more than DOS moves at once.
     std::vector<std::uint8_t> too_many(std::size_t{UINT16_MAX} + 1);
     EXPECT_DEATH(read_source(open.run, too_many), "");
@@ -94,11 +94,11 @@ TEST(FileAccess, WriteFailuresTellAFullDiskFromAnError) {
 
 TEST(FileAccess, EachSeekCountsFromWhereItsCallSays) {
     OpenFiles open;
-    EXPECT_EQ(seek_source(open.run, SeekFrom::START, 3), 3U);
-    EXPECT_EQ(seek_source(open.run, SeekFrom::CURRENT, 2), 5U);
-    EXPECT_EQ(seek_source(open.run, SeekFrom::START, 2), 2U);
+    EXPECT_EQ(seek_source(open.run, core::SeekFrom::START, 3), 3U);
+    EXPECT_EQ(seek_source(open.run, core::SeekFrom::CURRENT, 2), 5U);
+    EXPECT_EQ(seek_source(open.run, core::SeekFrom::START, 2), 2U);
     // Beyond the end is no error; the next read finds nothing.
-    EXPECT_EQ(seek_source(open.run, SeekFrom::START, 100), 100U);
+    EXPECT_EQ(seek_source(open.run, core::SeekFrom::START, 100), 100U);
     std::array<std::uint8_t, 4> buffer{};
     EXPECT_EQ(read_source(open.run, buffer), 0);
 }

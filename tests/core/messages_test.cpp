@@ -10,8 +10,8 @@ using fixture::SimMachine;
 
 TEST(Messages, ErrorReportIsBannerThenMessageThenBeep) {
     SimMachine machine;
-    TypeReportRun run(fixture::TEST_TYPE_REPORT, machine.platform(), "");
-    report_error(run, MSG_TARGET_DRIVE_FULL);
+    typeinfo::TypeReportRun run(fixture::TEST_TYPE_REPORT, machine.platform(), "");
+    report_error(run, core::MSG_TARGET_DRIVE_FULL);
     EXPECT_EQ(machine.console.transcript(),
               "********************* ERROR *********************\r\n"
               "Target drive is full.\r\n\n<beep>");
@@ -19,17 +19,17 @@ TEST(Messages, ErrorReportIsBannerThenMessageThenBeep) {
 
 TEST(Messages, PrintStopsAtTheTerminatorAndKeepsLineBreaks) {
     SimMachine machine;
-    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
-    print_message(run, MSG_CONTINUE_PROMPT);
-    const char name[] = {'A', ':', 'X', static_cast<char>(MESSAGE_END), 'Z'};
-    print_message(run, MessageText::in_place(name));
+    split::SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
+    print_message(run, core::MSG_CONTINUE_PROMPT);
+    const char name[] = {'A', ':', 'X', static_cast<char>(core::MESSAGE_END), 'Z'};
+    print_message(run, core::MessageText::in_place(name));
     EXPECT_EQ(machine.console.output(),
               "\r\nwhere 01 represents picture position in the CAP file.\r\nContinue? (y/n) A:X");
 }
 
 TEST(Messages, BeepLoadsTheTimerForThreeHundredHertz) {
     SimMachine machine;
-    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
+    split::SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     beep(run);
     EXPECT_EQ(machine.console.beeps(), 1);
     EXPECT_EQ(machine.console.beep_divisor(), 4000);
@@ -39,24 +39,26 @@ TEST(Messages, BeepLoadsTheTimerForThreeHundredHertz) {
 TEST(Messages, KeyReadGivesTheCharacterCode) {
     SimMachine machine;
     machine.console.add_keys(std::string("y\0", 2));
-    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
+    split::SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     EXPECT_EQ(read_key(run), 'y');
     EXPECT_EQ(read_key(run), 0);
-    EXPECT_EQ(read_key(run), KEY_ESCAPE);     // the script has run out
-    EXPECT_EQ(machine.console.output(), "");  // no echo
+    EXPECT_EQ(read_key(run), core::KEY_ESCAPE);  // the script has run out
+    EXPECT_EQ(machine.console.output(), "");     // no echo
 }
 
 TEST(Messages, YesNoKeysCountOnlyTheCharacterCode) {
     const struct {
         std::uint8_t key;
-        KeyAnswer answer;
+        core::KeyAnswer answer;
     } cases[] = {
-        {'y', KeyAnswer::YES},    {'Y', KeyAnswer::YES},    {'n', KeyAnswer::NO},
-        {'N', KeyAnswer::NO},     {0x1B, KeyAnswer::NO},    {'x', KeyAnswer::OTHER},
-        {0x00, KeyAnswer::OTHER}, {'\r', KeyAnswer::OTHER}, {'j', KeyAnswer::OTHER},
+        {'y', core::KeyAnswer::YES},    {'Y', core::KeyAnswer::YES},
+        {'n', core::KeyAnswer::NO},     {'N', core::KeyAnswer::NO},
+        {0x1B, core::KeyAnswer::NO},    {'x', core::KeyAnswer::OTHER},
+        {0x00, core::KeyAnswer::OTHER}, {'\r', core::KeyAnswer::OTHER},
+        {'j', core::KeyAnswer::OTHER},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(classify_yes_no_key(c.key), c.answer) << int{c.key};
+        EXPECT_EQ(core::classify_yes_no_key(c.key), c.answer) << int{c.key};
     }
 }
 

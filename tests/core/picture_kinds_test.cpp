@@ -19,7 +19,7 @@ TEST(PictureKinds, PlanarKindsAreTheKindsDecodedIntoPlanes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        const PictureKind& kind = planar_kind(c.number);
+        const core::PictureKind& kind = core::planar_kind(c.number);
         EXPECT_EQ(kind.number, c.number);
         EXPECT_EQ(kind.signature, c.signature);
         EXPECT_EQ(kind.height, c.height);
@@ -31,8 +31,8 @@ TEST(PictureKinds, PlanarKindsAreTheKindsDecodedIntoPlanes) {
 // fault of the program, which stops instead of decoding as some other kind.
 TEST(PictureKindsDeathTest, ANumberOfNoPlanarKindStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(planar_kind(8), "");
-    EXPECT_DEATH(planar_kind(0xFFFF), "");
+    EXPECT_DEATH(core::planar_kind(8), "");
+    EXPECT_DEATH(core::planar_kind(0xFFFF), "");
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(RecordLoop, WalksTheRecordsAndEndsWhereTheFileSays) {
         SCOPED_TRACE(c.what);
         SimMachine machine;
         machine.files.add_file("FILM.CAP", c.file);
-        machine.run(UtilityMode::TYPE_REPORT, " film.cap");
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), c.output);
+        machine.run(core::UtilityMode::TYPE_REPORT, " film.cap");
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::TYPE_REPORT), c.output);
         EXPECT_EQ(machine.files.open_handles(), 0U);
         EXPECT_EQ(*machine.files.file("FILM.CAP"), c.file);
     }
@@ -99,8 +99,8 @@ TEST(RecordLoop, RecordSizeBelowTheHeaderEndsTheWalkBeforeTheDataAfterIt) {
         }
         SimMachine machine;
         machine.files.add_file("FILM.CAP", fixture::concat({first, after}));
-        machine.run(UtilityMode::TYPE_REPORT, " film.cap");
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), LINE_640X350);
+        machine.run(core::UtilityMode::TYPE_REPORT, " film.cap");
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::TYPE_REPORT), LINE_640X350);
         int header_reads = 0;
         for (const auto& call : machine.files.calls()) {
             header_reads += call.call == DosCall::READ ? 1 : 0;
@@ -117,8 +117,9 @@ TEST(RecordLoop, RecordsAboveSixtyFourKilobytesCarryIntoTheHighWord) {
                                            fixture::picture_record(0xC186, 0, 0x1FFF0),
                                            fixture::picture_record(0xC185, 0, 200),
                                        }));
-    machine.run(UtilityMode::TYPE_REPORT, " film.cap");
-    EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), LINE_640X480 + LINE_320X200);
+    machine.run(core::UtilityMode::TYPE_REPORT, " film.cap");
+    EXPECT_EQ(machine.output_after_opening(core::UtilityMode::TYPE_REPORT),
+              LINE_640X480 + LINE_320X200);
     std::vector<std::uint32_t> seeks_from_start;
     for (const auto& call : machine.files.calls()) {
         if (call.call == DosCall::SEEK && call.amount != 0) {
@@ -149,8 +150,8 @@ TEST(RecordLoop, SourceOpensForReadingReadOnlyOrNot) {
             machine.files.add_file("FILM.CAP", fixture::picture_record(0xC185, 0, 200),
                                    c.read_only);
         }
-        machine.run(UtilityMode::TYPE_REPORT, " film.cap");
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), c.output);
+        machine.run(core::UtilityMode::TYPE_REPORT, " film.cap");
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::TYPE_REPORT), c.output);
         ASSERT_FALSE(machine.files.calls().empty());
         EXPECT_EQ(machine.files.calls()[0].call, DosCall::OPEN);
         EXPECT_EQ(machine.files.calls()[0].amount, platform::ACCESS_READ);
@@ -166,8 +167,8 @@ TEST(RecordLoop, FailedHeaderReadIsAnErrorOnlyForTheFirstRecord) {
         SimMachine machine;
         machine.files.add_file("FILM.CAP", two);
         machine.files.fail_call(DosCall::READ, failing_read, 5);
-        machine.run(UtilityMode::TYPE_REPORT, " film.cap");
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT),
+        machine.run(core::UtilityMode::TYPE_REPORT, " film.cap");
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::TYPE_REPORT),
                   failing_read == 1 ? ERROR_BANNER + "Cannot read from source file.\r\n\n"
                                     : LINE_640X350);
         EXPECT_EQ(machine.files.open_handles(), 0U);
@@ -193,7 +194,7 @@ bool source_closed(const SimMachine& machine) {
 TEST(RecordLoop, SourceClosesOnTheErrorExit) {
     struct FatalCase {
         const char* what;
-        UtilityMode mode;
+        core::UtilityMode mode;
         Bytes file;
         int failing_read;  // 0 for none
         std::string tail;
@@ -201,11 +202,11 @@ TEST(RecordLoop, SourceClosesOnTheErrorExit) {
     };
     const std::string cannot_read = ERROR_BANNER + "Cannot read from source file.\r\n\n";
     const FatalCase cases[] = {
-        {"type report, directory read fails", UtilityMode::TYPE_REPORT,
+        {"type report, directory read fails", core::UtilityMode::TYPE_REPORT,
          fixture::halvex_file({{0x0200, 0x0013}}, 1), 2, " film.cap", cannot_read},
-        {"display, picture read fails", UtilityMode::DISPLAY,
+        {"display, picture read fails", core::UtilityMode::DISPLAY,
          fixture::picture_record(0xC185, 0, 64128), 2, " film.cap", cannot_read},
-        {"split, record cut short", UtilityMode::SPLIT,
+        {"split, record cut short", core::UtilityMode::SPLIT,
          slice_of(fixture::picture_record(0xC184, 3, 300), 200), 0, " film.cap holiday",
          ERROR_BANNER + "Incomplete picture detected in source file.\r\n\n"},
     };

@@ -165,7 +165,7 @@ TEST(AdapterInterface, FailedOpenOfAPictureBeepsAndSendsTheRest) {
     ASSERT_TRUE(probe_adapter_interface(at_hand.run));
     auto& driver = dynamic_cast<HiresInterface&>(*at_hand.machine.pc.resident_interface());
     driver.set_open_status(1);
-    at_hand.run.display.wide_256_support = Wide256Support::SHOWABLE;
+    at_hand.run.display.wide_256_support = display::Wide256Support::SHOWABLE;
     at_hand.machine.console.add_keys(" ");
     display_record(at_hand.run);
     EXPECT_EQ(at_hand.machine.console.beeps(), 1);
@@ -221,19 +221,19 @@ TEST(AdapterInterface, CallsOutsideTheInterfacePathAreDropped) {
     struct Case {
         const char* what;
         bool wide_256;
-        BankedAdapter banked;
+        display::BankedAdapter banked;
         std::size_t far_calls;
     };
     const Case cases[] = {
-        {"interface path", true, BankedAdapter::NONE, 1 + 1 + 2 + 3},
-        {"no 640x480 256-colour picture", false, BankedAdapter::NONE, 0},
-        {"ati", true, BankedAdapter::ATI, 0},
-        {"genoa", true, BankedAdapter::GENOA, 0},
+        {"interface path", true, display::BankedAdapter::NONE, 1 + 1 + 2 + 3},
+        {"no 640x480 256-colour picture", false, display::BankedAdapter::NONE, 0},
+        {"ati", true, display::BankedAdapter::ATI, 0},
+        {"genoa", true, display::BankedAdapter::GENOA, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fixture::RecordAtHand at_hand(fixture::capture_file({wide_record()}), PcProfile::HIRES);
-        DisplayState& display = at_hand.run.display;
+        display::DisplayState& display = at_hand.run.display;
         display.adapter_interface.entry_table =
             *at_hand.machine.pc.resident_interface()->entry_table();
         display.wide_256 = c.wide_256;

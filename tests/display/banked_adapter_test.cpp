@@ -29,31 +29,33 @@ TEST(DetectBankedAdapter, TellsTheAdaptersByTheirRom) {
     struct Case {
         const char* what;
         PcHardware hardware;
-        BankedAdapter expected;
+        display::BankedAdapter expected;
         std::uint8_t mode_number;
         std::uint16_t ext_port;
     };
     const Case cases[] = {
-        {"ati", platform::sim::describe(PcProfile::ATI), BankedAdapter::ATI, 0x62, 0x01CE},
-        {"genoa", platform::sim::describe(PcProfile::GENOA), BankedAdapter::GENOA, 0x5C, 0x0000},
-        {"vga", platform::sim::describe(PcProfile::VGA), BankedAdapter::NONE, 0x62, 0x0000},
+        {"ati", platform::sim::describe(PcProfile::ATI), display::BankedAdapter::ATI, 0x62, 0x01CE},
+        {"genoa", platform::sim::describe(PcProfile::GENOA), display::BankedAdapter::GENOA, 0x5C,
+         0x0000},
+        {"vga", platform::sim::describe(PcProfile::VGA), display::BankedAdapter::NONE, 0x62,
+         0x0000},
         {"ati signature without 31", with_rom_bytes(PcProfile::ATI, {{0x41, '2'}}),
-         BankedAdapter::NONE, 0x62, 0x01CE},
+         display::BankedAdapter::NONE, 0x62, 0x01CE},
         {"one signature byte off", with_rom_bytes(PcProfile::ATI, {{0x38, '3'}}),
-         BankedAdapter::NONE, 0x62, 0x01CE},
-        {"ati rom, bios without mode 62", no_mode_62, BankedAdapter::NONE, 0x62, 0x01CE},
+         display::BankedAdapter::NONE, 0x62, 0x01CE},
+        {"ati rom, bios without mode 62", no_mode_62, display::BankedAdapter::NONE, 0x62, 0x01CE},
         // With 0x20 at C000:0037 the Genoa test looks at C000:0021.
         {"genoa pointer 0x20", with_rom_bytes(PcProfile::VGA, {{0x37, 0x20}, {0x21, 0x77}}),
-         BankedAdapter::GENOA, 0x5C, 0x0000},
+         display::BankedAdapter::GENOA, 0x5C, 0x0000},
         {"genoa pointer 0x20, mark at 0x20 only",
-         with_rom_bytes(PcProfile::VGA, {{0x37, 0x20}, {0x20, 0x77}}), BankedAdapter::NONE, 0x62,
-         0x0000},
+         with_rom_bytes(PcProfile::VGA, {{0x37, 0x20}, {0x20, 0x77}}), display::BankedAdapter::NONE,
+         0x62, 0x0000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SimPc pc(c.hardware);
-        BankedAdapterInfo info;
-        EXPECT_EQ(detect_banked_adapter(pc, info), c.expected != BankedAdapter::NONE);
+        display::BankedAdapterInfo info;
+        EXPECT_EQ(detect_banked_adapter(pc, info), c.expected != display::BankedAdapter::NONE);
         EXPECT_EQ(info.banked_adapter, c.expected);
         EXPECT_EQ(info.mode_number, c.mode_number);
         EXPECT_EQ(info.ext_port, c.ext_port);
@@ -95,7 +97,7 @@ TEST(DetectBankedAdapter, TestsInTheirOrderAndStopAtTheFirstFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SimPc pc(c.hardware);
-        BankedAdapterInfo info;
+        display::BankedAdapterInfo info;
         detect_banked_adapter(pc, info);
         EXPECT_EQ(pc.log().entries(), c.calls);
     }
@@ -104,42 +106,42 @@ TEST(DetectBankedAdapter, TestsInTheirOrderAndStopAtTheFirstFailure) {
 TEST(SelectBank, ProgramsEachAdaptersRegister) {
     struct Case {
         const char* what;
-        BankedAdapter adapter;
+        display::BankedAdapter adapter;
         std::uint8_t register_before;
         std::uint8_t bank;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
         {"ati reading back ff",
-         BankedAdapter::ATI,
+         display::BankedAdapter::ATI,
          0xFF,
          3,
          {"disable_interrupts", "port_out 1ce b2", "port_in 1cf", "port_out_word 1ce e7b2",
           "enable_interrupts"}},
         {"ati keeps bits 0, 5, 6, 7",
-         BankedAdapter::ATI,
+         display::BankedAdapter::ATI,
          0x1E,
          1,
          {"disable_interrupts", "port_out 1ce b2", "port_in 1cf", "port_out_word 1ce 02b2",
           "enable_interrupts"}},
-        {"genoa", BankedAdapter::GENOA, 0x00, 3, {"port_out_word 3c4 5b06"}},
-        {"genoa bank 4", BankedAdapter::GENOA, 0x00, 4, {"port_out_word 3c4 6406"}},
-        {"none", BankedAdapter::NONE, 0x00, 2, {}},
+        {"genoa", display::BankedAdapter::GENOA, 0x00, 3, {"port_out_word 3c4 5b06"}},
+        {"genoa bank 4", display::BankedAdapter::GENOA, 0x00, 4, {"port_out_word 3c4 6406"}},
+        {"none", display::BankedAdapter::NONE, 0x00, 2, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool ati = c.adapter == BankedAdapter::ATI;
+        const bool ati = c.adapter == display::BankedAdapter::ATI;
         SimPc pc(platform::sim::describe(ati ? PcProfile::ATI : PcProfile::GENOA),
                  ati ? platform::sim::make_ati_vga_wonder(c.register_before)
                      : platform::sim::make_genoa_super_vga());
-        BankedAdapterInfo info;
+        display::BankedAdapterInfo info;
         info.banked_adapter = c.adapter;
         info.ext_port = 0x01CE;
         select_bank(pc, info, c.bank);
         EXPECT_EQ(info.current_bank, c.bank);
         EXPECT_EQ(pc.log().entries(), c.calls);
         EXPECT_TRUE(pc.interrupts_enabled());
-        if (c.adapter != BankedAdapter::NONE) {
+        if (c.adapter != display::BankedAdapter::NONE) {
             const auto& adapter = dynamic_cast<const platform::sim::BankedVga&>(*pc.adapter());
             EXPECT_EQ(adapter.write_bank(), c.bank);
             EXPECT_EQ(adapter.read_bank(), c.bank);

@@ -4,22 +4,22 @@
 #include <vector>
 
 #include "core/picture_kinds.hpp"
+#include "display/capture_pictures.hpp"
 #include "fixtures/fixtures.hpp"
 #include "platform/sim/memory_files.hpp"
-#include "display/capture_pictures.hpp"
 
 namespace {
 
 using fixture::Bytes;
 
-Bytes record(std::uint16_t signature, std::uint16_t mode = KIND_640X350X16) {
+Bytes record(std::uint16_t signature, std::uint16_t mode = core::KIND_640X350X16) {
     return fixture::picture_record(signature, mode, 300);
 }
 
 TEST(CapturePictures, CountsWhatTheDisplayWalkComesTo) {
-    const Bytes shown = record(SIGNATURE_MODE_WORD);
-    const Bytes wide = record(SIGNATURE_640X480X256);
-    Bytes stuck = fixture::picture_header(SIGNATURE_320X200X256, 0, 0);
+    const Bytes shown = record(core::SIGNATURE_MODE_WORD);
+    const Bytes wide = record(core::SIGNATURE_640X480X256);
+    Bytes stuck = fixture::picture_header(core::SIGNATURE_320X200X256, 0, 0);
     struct WalkCase {
         std::string name;
         Bytes capture;
@@ -32,7 +32,9 @@ TEST(CapturePictures, CountsWhatTheDisplayWalkComesTo) {
         {"an unknown record ends the walk", fixture::capture_file({shown, record(0x1234), shown}),
          1},
         {"so does a 320x200 4-colour record",
-         fixture::capture_file({wide, record(SIGNATURE_MODE_WORD, KIND_320X200X4), shown}), 1},
+         fixture::capture_file(
+             {wide, record(core::SIGNATURE_MODE_WORD, core::KIND_320X200X4), shown}),
+         1},
         {"a record size of 0 is the last record", fixture::capture_file({shown, stuck, shown}), 2},
         {"no picture at all", fixture::capture_file({record(0x1234)}), 0},
         {"an empty file", {}, 0},
@@ -41,7 +43,7 @@ TEST(CapturePictures, CountsWhatTheDisplayWalkComesTo) {
         SCOPED_TRACE(c.name);
         platform::sim::MemoryFiles files;
         files.add_file("FILM.CAP", c.capture);
-        CapturePictures pictures(files);
+        display::CapturePictures pictures(files);
         pictures.open("FILM.CAP");
         EXPECT_EQ(pictures.count(), c.count);
     }
@@ -49,10 +51,10 @@ TEST(CapturePictures, CountsWhatTheDisplayWalkComesTo) {
 
 TEST(CapturePictures, NumbersRecordsByWhereTheyStart) {
     platform::sim::MemoryFiles files;
-    files.add_file("FILM.CAP", fixture::capture_file({record(SIGNATURE_MODE_WORD),
-                                                      record(SIGNATURE_320X200X256),
-                                                      record(SIGNATURE_640X480X256)}));
-    CapturePictures pictures(files);
+    files.add_file("FILM.CAP", fixture::capture_file({record(core::SIGNATURE_MODE_WORD),
+                                                      record(core::SIGNATURE_320X200X256),
+                                                      record(core::SIGNATURE_640X480X256)}));
+    display::CapturePictures pictures(files);
     pictures.open("FILM.CAP");
     // In the order of a run, then back, as the window goes.
     const std::pair<std::uint32_t, int> starts[] = {{0, 1},   {300, 2}, {600, 3},

@@ -29,14 +29,14 @@ struct Detection {
     }
 
     [[nodiscard]] std::uint16_t scratch_word(std::size_t offset) const {
-        const ScratchBuffer& scratch = run.state.scratch_buffer;
+        const core::ScratchBuffer& scratch = run.state.scratch_buffer;
         return static_cast<std::uint16_t>(scratch[offset] | (scratch[offset + 1] << 8));
     }
     [[nodiscard]] bool probed() const { return machine.pc.log().count("query_video_mode") != 0; }
 
     SimMachine machine;
-    DisplayRun run;
-    DisplayCaps caps;
+    display::DisplayRun run;
+    display::DisplayCaps caps;
 };
 
 TEST(DisplayCaps, EveryProfileShowsItsModes) {
@@ -67,12 +67,12 @@ TEST(DisplayCaps, FunctionalityTableAloneUnlessTheModelIsFA) {
         std::uint8_t caps;
     } cases[] = {
         {"modes 4, 5, 0D, 0E, 10, 12, 13", {0x30, 0x60, 0x0D}, 0xFC, true, 0x1F},
-        {"mode 13 without 12", {0x00, 0x00, 0x08}, 0xFC, true, CAPS_MODE_13},
-        {"mode 4 alone", {0x10, 0x00, 0x00}, 0xFC, true, CAPS_MODE_04_05},
-        {"mode 5 alone", {0x20, 0x00, 0x00}, 0xFC, true, CAPS_MODE_04_05},
-        {"mode 0D alone", {0x00, 0x20, 0x00}, 0xFC, true, CAPS_MODE_0D},
-        {"mode 10 alone", {0x00, 0x00, 0x01}, 0xFC, true, CAPS_MODE_10},
-        {"mode 12 alone", {0x00, 0x00, 0x04}, 0xFC, true, CAPS_MODE_12},
+        {"mode 13 without 12", {0x00, 0x00, 0x08}, 0xFC, true, core::CAPS_MODE_13},
+        {"mode 4 alone", {0x10, 0x00, 0x00}, 0xFC, true, core::CAPS_MODE_04_05},
+        {"mode 5 alone", {0x20, 0x00, 0x00}, 0xFC, true, core::CAPS_MODE_04_05},
+        {"mode 0D alone", {0x00, 0x20, 0x00}, 0xFC, true, core::CAPS_MODE_0D},
+        {"mode 10 alone", {0x00, 0x00, 0x01}, 0xFC, true, core::CAPS_MODE_10},
+        {"mode 12 alone", {0x00, 0x00, 0x04}, 0xFC, true, core::CAPS_MODE_12},
         {"every other mode", {0xCF, 0xDF, 0xF2}, 0xFC, true, 0x00},
         {"model FA adds the probe's bits", {0x00, 0x00, 0x08}, 0xFA, true, 0x17},
         {"model FA without adapter BIOS (MCGA)", {0x7F, 0x00, 0x0A}, 0xFA, false, 0x11},
@@ -91,7 +91,7 @@ TEST(DisplayCaps, FunctionalityTableAloneUnlessTheModelIsFA) {
 
 TEST(DisplayCaps, WithoutTheProbeTheScratchBufferKeepsTheAnswer) {
     const Detection detection(describe(PcProfile::VGA));
-    const ScratchBuffer& scratch = detection.run.state.scratch_buffer;
+    const core::ScratchBuffer& scratch = detection.run.state.scratch_buffer;
     const platform::FarAddress table{detection.scratch_word(2), detection.scratch_word(0)};
     EXPECT_EQ(table, platform::sim::STATIC_FUNCTIONALITY_TABLE);
     EXPECT_EQ(scratch[4], 0x03);  // the current mode

@@ -40,12 +40,12 @@ struct DisplayMachine {
     // Shows the capture file `file` in display mode.
     void run(const Bytes& file) {
         machine.files.add_file("FILM.CAP", file);
-        DisplayRun utility(TEST_DISPLAY, {machine.files, machine.console, keeper}, machine.pc,
-                           " film.cap");
+        display::DisplayRun utility(TEST_DISPLAY, {machine.files, machine.console, keeper},
+                                    machine.pc, " film.cap");
         run_utility(utility);
     }
     [[nodiscard]] std::string output() const {
-        return machine.output_after_opening(UtilityMode::DISPLAY);
+        return machine.output_after_opening(core::UtilityMode::DISPLAY);
     }
     [[nodiscard]] platform::sim::Vga& vga() const {
         return dynamic_cast<platform::sim::Vga&>(*machine.pc.adapter());
@@ -71,7 +71,7 @@ struct RecordAtHand {
     }
 
     SimMachine machine;
-    DisplayRun run;
+    display::DisplayRun run;
 };
 
 }  // namespace fixture

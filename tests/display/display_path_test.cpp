@@ -291,14 +291,14 @@ TEST(DisplayPath, EndOfRunAtAKeyWaitClosesTheSourceOnATextScreen) {
         "FILM.CAP", fixture::capture_file({record_of({"", 3, 0}, a), record_of({"", 3, 0}, a)}));
     std::optional<platform::EndOfRun> ended;
     {
-        DisplayRun run(fixture::TEST_DISPLAY, {machine.files, machine.console, ending}, machine.pc,
-                       " film.cap");
+        display::DisplayRun run(fixture::TEST_DISPLAY, {machine.files, machine.console, ending},
+                                machine.pc, " film.cap");
         ended = run_utility(run);
     }
     ASSERT_TRUE(ended.has_value());
     EXPECT_EQ(ended->reason, "window closed");
     EXPECT_EQ(machine.files.open_handles(), 0U);
-    EXPECT_EQ(machine.output_after_opening(UtilityMode::DISPLAY), "");
+    EXPECT_EQ(machine.output_after_opening(core::UtilityMode::DISPLAY), "");
     EXPECT_EQ(machine.pc.log().only({"set_video_mode"}),
               (std::vector<std::string>{"set_video_mode 10", "set_video_mode 03"}));
     EXPECT_EQ(dynamic_cast<platform::sim::Vga&>(*machine.pc.adapter()).mode(), 0x03);

@@ -36,7 +36,7 @@ TEST(ModeSwitch, SetsEachModeOnceAndResetsPlanarRegistersAfterIt) {
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), c.mode);
         EXPECT_EQ(calls.size(), c.header_palette ? 9U : 1U);
-        EXPECT_EQ(at_hand.run.display.video_state, video_state_of_kind(c.kind));
+        EXPECT_EQ(at_hand.run.display.video_state, display::video_state_of_kind(c.kind));
         // The same state again: no BIOS call, no register reset.
         at_hand.machine.pc.log().clear();
         set_picture_video_mode(at_hand.run);
@@ -52,9 +52,9 @@ TEST(ModeSwitch, TextModeRestoreActsOnlyOutOfTextMode) {
     set_picture_video_mode(at_hand.run);
     at_hand.machine.pc.log().clear();
     // A message of many bytes switches back once, before its first byte.
-    print_message(at_hand.run, MSG_CANNOT_READ_SOURCE);
+    print_message(at_hand.run, core::MSG_CANNOT_READ_SOURCE);
     EXPECT_EQ(at_hand.machine.pc.log().entries(), std::vector<std::string>{"set_video_mode 03"});
-    EXPECT_EQ(at_hand.run.display.video_state, VideoState::TEXT);
+    EXPECT_EQ(at_hand.run.display.video_state, display::VideoState::TEXT);
     EXPECT_EQ(at_hand.machine.console.output(), "Cannot read from source file.\r\n\n");
 }
 
@@ -62,22 +62,26 @@ TEST(ModeSwitch, TextModeRestoreActsOnlyOutOfTextMode) {
 // modes cannot reach the mode switch, nor the way back to text mode, and
 // their messages print with no routine before the bytes.
 TEST(ModeSwitch, OtherModesNeverTouchTheVideoMode) {
-    static_assert(std::is_invocable_v<decltype(set_picture_video_mode), DisplayRun&>);
-    static_assert(!std::is_invocable_v<decltype(set_picture_video_mode), UtilityRun&>);
-    static_assert(!std::is_invocable_v<decltype(set_picture_video_mode), SplitRun&>);
-    static_assert(!std::is_invocable_v<decltype(restore_text_mode), UtilityRun&>);
-    static_assert(!std::is_invocable_v<decltype(restore_text_mode), SplitRun&>);
+    static_assert(
+        std::is_invocable_v<decltype(display::set_picture_video_mode), display::DisplayRun&>);
+    static_assert(
+        !std::is_invocable_v<decltype(display::set_picture_video_mode), core::UtilityRun&>);
+    static_assert(
+        !std::is_invocable_v<decltype(display::set_picture_video_mode), split::SplitRun&>);
+    static_assert(!std::is_invocable_v<decltype(display::restore_text_mode), core::UtilityRun&>);
+    static_assert(!std::is_invocable_v<decltype(display::restore_text_mode), split::SplitRun&>);
     // Their before-message hook is the frame's own, which does nothing.
-    using FramesOwnHook = void (UtilityRun::*)();
-    static_assert(std::is_same_v<decltype(&TypeReportRun::before_message), FramesOwnHook>);
-    static_assert(std::is_same_v<decltype(&SplitRun::before_message), FramesOwnHook>);
-    static_assert(!std::is_same_v<decltype(&DisplayRun::before_message), FramesOwnHook>);
+    using FramesOwnHook = void (core::UtilityRun::*)();
+    static_assert(
+        std::is_same_v<decltype(&typeinfo::TypeReportRun::before_message), FramesOwnHook>);
+    static_assert(std::is_same_v<decltype(&split::SplitRun::before_message), FramesOwnHook>);
+    static_assert(!std::is_same_v<decltype(&display::DisplayRun::before_message), FramesOwnHook>);
     fixture::SimMachine machine;
     machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 7, 128));
     machine.console.add_keys("y");
-    machine.run(UtilityMode::TYPE_REPORT, " film.cap");
-    machine.run(UtilityMode::SPLIT, " film.cap out");
-    machine.run(UtilityMode::SPLIT, " missing.cap out");
+    machine.run(core::UtilityMode::TYPE_REPORT, " film.cap");
+    machine.run(core::UtilityMode::SPLIT, " film.cap out");
+    machine.run(core::UtilityMode::SPLIT, " missing.cap out");
     EXPECT_TRUE(machine.pc.log().entries().empty());
 }
 

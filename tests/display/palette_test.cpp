@@ -33,9 +33,9 @@ TEST(Palette, RegisterValuesByKind) {
         SCOPED_TRACE(static_cast<int>(c.value));
         std::array<std::uint8_t, 16> registers{};
         registers[5] = c.value;
-        EXPECT_EQ(palette_register_set(1, registers)[REGISTER_OF_COLOUR[5]], c.kind_1);
-        EXPECT_EQ(palette_register_set(3, registers)[REGISTER_OF_COLOUR[5]], c.kind_3);
-        EXPECT_EQ(palette_register_set(7, registers)[REGISTER_OF_COLOUR[5]], c.kind_7);
+        EXPECT_EQ(display::palette_register_set(1, registers)[REGISTER_OF_COLOUR[5]], c.kind_1);
+        EXPECT_EQ(display::palette_register_set(3, registers)[REGISTER_OF_COLOUR[5]], c.kind_3);
+        EXPECT_EQ(display::palette_register_set(7, registers)[REGISTER_OF_COLOUR[5]], c.kind_7);
     }
 }
 
@@ -46,7 +46,7 @@ TEST(Palette, ColoursGoToTheRegistersOfTheOrderTable) {
     }
     for (const std::uint16_t kind : {std::uint16_t{1}, std::uint16_t{3}, std::uint16_t{7}}) {
         SCOPED_TRACE(kind);
-        const PaletteRegisterSet set = palette_register_set(kind, registers);
+        const display::PaletteRegisterSet set = display::palette_register_set(kind, registers);
         // Colour 0 to register 15, colour 1 to register 0, and so on.
         const std::uint8_t first = kind == 3 ? 0x20 : 0x00;
         const std::uint8_t second = kind == 3 ? 0x21 : 0x01;
@@ -116,7 +116,7 @@ TEST(Palette, LoadsTheColourRegistersTwoAtATime) {
     block[256 + 254] = 0x47;  // above 6 bits: the DAC keeps the low ones
     RecordAtHand at_hand(fixture::record_320x200x256(block, {}));
     at_hand.run.display.palette_buffer = [&] {
-        PaletteBuffer buffer{};
+        display::PaletteBuffer buffer{};
         std::copy(block.begin(), block.end(), buffer.begin());
         return buffer;
     }();

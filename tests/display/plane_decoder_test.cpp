@@ -21,8 +21,8 @@ struct Decode {
         : at_hand(fixture::concat({mode == 0 ? fixture::record_320x200x256(Bytes(768, 1), data)
                                              : fixture::planar_record({.mode = mode}, data),
                                    after})) {
-        DisplayState& display = at_hand.run.display;
-        display.display_kind = mode == 0 ? KIND_320X200X256 : mode;
+        display::DisplayState& display = at_hand.run.display;
+        display.display_kind = mode == 0 ? core::KIND_320X200X256 : mode;
         display.header_palette = mode != 0;
     }
     // Fills the PlaneBuffer with `value`, then decodes.
@@ -30,7 +30,7 @@ struct Decode {
         buffer().fill(value);
         decode_planar_picture(at_hand.run);
     }
-    PlaneBuffer& buffer() { return at_hand.run.display.plane_buffer; }
+    display::PlaneBuffer& buffer() { return at_hand.run.display.plane_buffer; }
     // The next byte of the source after the decode.
     std::uint8_t next_byte() {
         std::uint8_t byte = 0;
@@ -68,7 +68,7 @@ TEST(PlaneDecoder, PacketsRunOnIntoTheNextPlane) {
         data.insert(data.end(), c.packet.begin(), c.packet.end());
         Decode decode(1, data);
         decode.run();
-        const PlaneBuffer& buffer = decode.buffer();
+        const display::PlaneBuffer& buffer = decode.buffer();
         EXPECT_EQ(buffer[15997], 0x01);
         EXPECT_EQ(buffer[15998], 0x77);
         EXPECT_EQ(buffer[15999], 0x77);
@@ -114,7 +114,7 @@ TEST(PlaneDecoder, StopsAtTheLastByteOfTheLastPlane) {
             Decode decode(c.mode, data);
             decode.run();
             EXPECT_EQ(decode.buffer()[c.total - 1], 0x06);
-            if (c.total < PLANE_BUFFER_BYTES) {
+            if (c.total < display::PLANE_BUFFER_BYTES) {
                 EXPECT_EQ(decode.buffer()[c.total], 0xEE);
             }
             // The cut literal's last two bytes are the next in the stream.
@@ -144,7 +144,7 @@ TEST(PlaneDecoder, ACountOfZeroStandsFor65536) {
         SCOPED_TRACE(c.what);
         Decode decode(c.mode, c.data);
         decode.run();
-        const PlaneBuffer& buffer = decode.buffer();
+        const display::PlaneBuffer& buffer = decode.buffer();
         for (std::size_t i = 0; i < c.filled; ++i) {
             const std::uint8_t wanted = c.data[0] == 0x80 ? 0x42 : c.data[1 + i];
             if (buffer[i] != wanted) {
@@ -174,7 +174,7 @@ TEST(PlaneDecoder, GeometryByKind) {
         SCOPED_TRACE(c.mode);
         Decode decode(c.mode, {});
         decode.run();
-        const PlaneGeometry& geometry = decode.at_hand.run.display.geometry;
+        const display::PlaneGeometry& geometry = decode.at_hand.run.display.geometry;
         EXPECT_EQ(geometry.lines, c.lines);
         EXPECT_EQ(geometry.plane_bytes, c.plane_bytes);
         EXPECT_EQ(geometry.plane_slots, c.slots);
@@ -215,7 +215,7 @@ TEST(PlaneDecoder, TruncatedDataLeaveTheRestAsItWas) {
     const Bytes half(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2));
     Decode decode(0, half);
     decode.run(0x3C);
-    const PlaneBuffer& buffer = decode.buffer();
+    const display::PlaneBuffer& buffer = decode.buffer();
     // The decoded part matches the picture, the rest keeps the fill.
     std::size_t decoded = 0;
     while (decoded < 64000 && buffer[decoded] == image.pixels[decoded]) {

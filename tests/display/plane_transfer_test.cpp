@@ -12,7 +12,7 @@ using fixture::RecordAtHand;
 
 struct Transfer {
     explicit Transfer(std::uint16_t kind) : at_hand(fixture::picture_header(0xC184, kind, 128)) {
-        DisplayState& display = at_hand.run.display;
+        display::DisplayState& display = at_hand.run.display;
         display.display_kind = kind;
         display.header_palette = true;
         const std::uint16_t lines = kind == 1 ? 200 : kind == 3 ? 350 : 480;
@@ -23,14 +23,14 @@ struct Transfer {
                 static_cast<std::uint32_t>(slot * display.geometry.plane_bytes);
         }
     }
-    PlaneBuffer& buffer() { return at_hand.run.display.plane_buffer; }
+    display::PlaneBuffer& buffer() { return at_hand.run.display.plane_buffer; }
 
     RecordAtHand at_hand;
 };
 
 TEST(PlaneTransfer, TurnsColumnsIntoLinesAndInvertsTheBits) {
     Transfer transfer(1);
-    PlaneBuffer& buffer = transfer.buffer();
+    display::PlaneBuffer& buffer = transfer.buffer();
     buffer.fill(0x00);
     buffer[1] = 0x0F;    // column 0, line 1
     buffer[200] = 0x81;  // column 1, line 0

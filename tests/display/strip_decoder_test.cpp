@@ -157,7 +157,7 @@ struct StripAtHand {
             work()[i] = static_cast<std::uint8_t>(i);
         }
     }
-    PlaneBuffer& work() { return at_hand.run.display.plane_buffer; }
+    display::PlaneBuffer& work() { return at_hand.run.display.plane_buffer; }
 
     fixture::RecordAtHand at_hand;
 };
@@ -195,7 +195,7 @@ TEST(StripDecoder, CodesWriteWhatTheySay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StripAtHand strip(c.data);
-        StripState state;
+        display::StripState state;
         state.strip_remaining = c.counts;
         ASSERT_TRUE(decode_strip(strip.at_hand.run, state));
         EXPECT_EQ(state.strip_remaining, 0);
@@ -216,11 +216,11 @@ TEST(StripDecoder, CountsThatDoNotAddUpStayInTheWorkArea) {
     data.resize(1 + 65536, 0x11);
     data.insert(data.end(), {0xFF, 0xFF, 0xFF, 0x22, 0x81, 0x33, 0xFF, 0x00, 0x19, 0x44});
     StripAtHand strip(data);
-    StripState state;
+    display::StripState state;
     state.strip_remaining = 6400;
     ASSERT_TRUE(decode_strip(strip.at_hand.run, state));
     EXPECT_EQ(state.strip_remaining, 0);
-    const PlaneBuffer& work = strip.work();
+    const display::PlaneBuffer& work = strip.work();
     EXPECT_TRUE(
         std::all_of(work.begin() + 65536, work.end(), [](std::uint8_t b) { return b == 0xEE; }));
     // Position 640 + 65,536 + 65,535 + 1 wraps to 640, where the last fill

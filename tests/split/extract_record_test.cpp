@@ -46,7 +46,7 @@ Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count) {
 void split(SimMachine& machine, const Bytes& capture, const std::string& keys = "") {
     machine.files.add_file("FILM.CAP", capture);
     machine.console.add_keys("y" + keys);
-    machine.run(UtilityMode::SPLIT, " film.cap holiday");
+    machine.run(core::UtilityMode::SPLIT, " film.cap holiday");
 }
 
 std::vector<std::uint32_t> write_sizes(const SimMachine& machine) {
@@ -65,7 +65,7 @@ TEST(ExtractRecord, WritesEveryRecordToANumberedFile) {
     const Bytes third = fixture::picture_record(0xC186, 0, 70000, 3);
     SimMachine machine;
     split(machine, fixture::capture_file({first, second, third}));
-    EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT),
+    EXPECT_EQ(machine.output_after_opening(core::UtilityMode::SPLIT),
               PROMPT_ANSWERED + saving(1) + saving(2) + saving(3));
     EXPECT_EQ(machine.console.beeps(), 0);
     ASSERT_NE(machine.files.file("HOLIDA01.PIC"), nullptr);
@@ -121,7 +121,7 @@ TEST(ExtractRecord, RecordSizeZeroLeavesAnEmptyFileAndEndsTheWalk) {
     ASSERT_NE(machine.files.file("HOLIDA01.PIC"), nullptr);
     EXPECT_TRUE(machine.files.file("HOLIDA01.PIC")->empty());
     EXPECT_EQ(machine.files.file("HOLIDA02.PIC"), nullptr);
-    EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), PROMPT_ANSWERED + saving(1));
+    EXPECT_EQ(machine.output_after_opening(core::UtilityMode::SPLIT), PROMPT_ANSWERED + saving(1));
 }
 
 // Names have two digits: the split ends after the 99th file. When a
@@ -160,7 +160,7 @@ TEST(ExtractRecord, NumbersUpTo99AndSaysWhenPicturesAreLeftOver) {
             ASSERT_NE(machine.files.file(file_name(number)), nullptr) << number;
             EXPECT_EQ(*machine.files.file(file_name(number)), records[number - 1]) << number;
         }
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), expected + c.end);
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::SPLIT), expected + c.end);
         EXPECT_EQ(machine.files.file_names().size(), 100U);
         EXPECT_EQ(machine.console.beeps(), c.beeps);
         EXPECT_EQ(machine.files.open_handles(), 0U);
@@ -169,7 +169,7 @@ TEST(ExtractRecord, NumbersUpTo99AndSaysWhenPicturesAreLeftOver) {
 
 TEST(ExtractRecord, CountersStepTogetherFrom01To99) {
     SimMachine machine;
-    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
+    split::SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     const std::string start = "C:\\PICS\\HOLIDA01.PIC";
     std::copy(start.begin(), start.end(), run.state.target_name.begin());
     run.state.name_digits = 14;
@@ -215,7 +215,8 @@ TEST(ExtractRecord, StopsAtARecordThatIsNotACaptureRecord) {
         SCOPED_TRACE(c.what);
         SimMachine machine;
         split(machine, c.file);
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), PROMPT_ANSWERED + c.output);
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::SPLIT),
+                  PROMPT_ANSWERED + c.output);
         EXPECT_EQ(machine.console.beeps(), c.beeps);
         EXPECT_EQ(machine.files.file_names().size(), c.files);
         EXPECT_EQ(machine.files.open_handles(), 0U);
@@ -247,7 +248,7 @@ TEST(ExtractRecord, AsksBeforeOverwritingAnExistingFile) {
         SimMachine machine;
         machine.files.add_file("holida01.pic", old_file);
         split(machine, fixture::capture_file({first, second}), c.keys);
-        const std::string before_prompt = fixture::run_opening(UtilityMode::SPLIT) +
+        const std::string before_prompt = fixture::run_opening(core::UtilityMode::SPLIT) +
                                           PROMPT_ANSWERED.substr(0, PROMPT_ANSWERED.size() - 4) +
                                           "<key:y>y\r\n\n" + saving(1);
         EXPECT_EQ(machine.console.transcript(),
@@ -289,7 +290,7 @@ TEST(ExtractRecord, OutputFileThatCannotBeOpenedOrCreatedEndsTheRun) {
             machine.files.fail_call(c.failing, c.nth, c.code);
         }
         split(machine, fixture::capture_file({record, record}));
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), no_access);
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::SPLIT), no_access);
         EXPECT_EQ(machine.console.beeps(), 1);
         EXPECT_EQ(machine.files.file("HOLIDA02.PIC"), nullptr);
         EXPECT_TRUE(write_sizes(machine).empty());
@@ -340,7 +341,7 @@ TEST(ExtractRecord, FileErrorsKeepWhatWasWritten) {
         expected += ERROR_BANNER;
         expected += c.message;
         expected += "\r\n\n";
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT), expected);
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::SPLIT), expected);
         EXPECT_EQ(machine.console.beeps(), 1);
         ASSERT_NE(machine.files.file("HOLIDA01.PIC"), nullptr);
         EXPECT_EQ(*machine.files.file("HOLIDA01.PIC"), first);

@@ -41,7 +41,7 @@ void split(SimMachine& machine) {
     machine.files.add_directory("PICS");
     machine.files.add_file("FILM.CAP", capture());
     machine.console.add_keys("y");
-    machine.run(UtilityMode::SPLIT, " film.cap pics\\shot");
+    machine.run(core::UtilityMode::SPLIT, " film.cap pics\\shot");
 }
 
 bool ends_with(const std::string& text, const std::string& end) {

@@ -15,7 +15,7 @@ namespace {
 
 using fixture::SimMachine;
 
-std::string text_of(MessageText text) {
+std::string text_of(core::MessageText text) {
     return std::string(text.text());
 }
 
@@ -27,16 +27,16 @@ struct Validated {
 
 // Validates `typed` as the second argument of a split run on `machine`.
 Validated validate(SimMachine& machine, const std::string& typed) {
-    SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
+    split::SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
     std::memcpy(run.state.target_name.data(), typed.data(),
                 std::min(typed.size(), run.state.target_name.size()));
-    const std::optional<MessageText> refusal = validate_output_name(run);
+    const std::optional<core::MessageText> refusal = validate_output_name(run);
     return {std::string(run.state.target_name.data()), run.state.name_digits,
             refusal ? text_of(*refusal) : ""};
 }
 
-const std::string NOT_DOS = text_of(MSG_NOT_DOS_FORMAT);
-const std::string NO_ACCESS = text_of(MSG_CANNOT_ACCESS_TARGET);
+const std::string NOT_DOS = text_of(core::MSG_NOT_DOS_FORMAT);
+const std::string NO_ACCESS = text_of(core::MSG_CANNOT_ACCESS_TARGET);
 
 TEST(OutputName, BuildsTheFirstOutputNameFromTheTypedTarget) {
     SimMachine machine;
@@ -202,11 +202,11 @@ TEST(OutputName, ChecksCharactersByTheDosVersion) {
     for (const int version : {5, 3, 2}) {
         SimMachine machine;
         machine.files.set_dos_major_version(static_cast<std::uint8_t>(version));
-        SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
+        split::SplitRun run(fixture::TEST_SPLIT, machine.platform(), "");
         for (const CharCase& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "DOS " << version << ", character 0x" << std::hex << int{c.character});
-            const NameChar checked = check_name_char(run, c.character);
+            const split::NameChar checked = check_name_char(run, c.character);
             EXPECT_EQ(checked.upper, c.upper);
             EXPECT_EQ(checked.valid, version >= 3 ? c.valid_dos5 : c.valid_dos2);
         }

@@ -55,8 +55,8 @@ TEST(PrepareSplit, ContinuePromptWaitsForYesOrNo) {
         SimMachine machine;
         machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 3, 300));
         machine.console.add_keys(c.keys);
-        machine.run(UtilityMode::SPLIT, " film.cap holiday");
-        const std::string opening = fixture::run_opening(UtilityMode::SPLIT);
+        machine.run(core::UtilityMode::SPLIT, " film.cap holiday");
+        const std::string opening = fixture::run_opening(core::UtilityMode::SPLIT);
         EXPECT_EQ(machine.console.transcript(), opening + c.transcript);
         EXPECT_EQ(machine.console.beeps(), 0);
         EXPECT_EQ(machine.files.open_handles(), 0U);
@@ -96,8 +96,8 @@ TEST(PrepareSplit, RefusalsEndTheRunBeforeThePrompt) {
         machine.files.add_directory("PICS");
         machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 3, 300));
         machine.console.add_keys("yy");
-        machine.run(UtilityMode::SPLIT, c.tail);
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::SPLIT),
+        machine.run(core::UtilityMode::SPLIT, c.tail);
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::SPLIT),
                   (c.banner ? ERROR_BANNER : "") + c.output);
         EXPECT_EQ(machine.console.beeps(), 1);
         EXPECT_EQ(machine.console.keys_read(), 0);
@@ -111,7 +111,7 @@ TEST(PrepareSplit, RefusalsEndTheRunBeforeThePrompt) {
 TEST(PrepareSplit, TestOpensTheSourceThenProbesTheTarget) {
     SimMachine machine;
     machine.files.add_file("FILM.CAP", fixture::picture_record(0xC184, 3, 300));
-    machine.run(UtilityMode::SPLIT, " film.cap holiday");
+    machine.run(core::UtilityMode::SPLIT, " film.cap holiday");
     const auto& calls = machine.files.calls();
     ASSERT_GE(calls.size(), 3U);
     EXPECT_EQ(calls[0].call, DosCall::OPEN);

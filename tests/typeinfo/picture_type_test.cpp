@@ -129,8 +129,8 @@ TEST(PictureType, ReportsEachFormatWithItsResolutionAndColours) {
         SCOPED_TRACE(c.what);
         SimMachine machine;
         machine.files.add_file("PICTURE", c.file);
-        machine.run(UtilityMode::TYPE_REPORT, " picture");
-        EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), c.report);
+        machine.run(core::UtilityMode::TYPE_REPORT, " picture");
+        EXPECT_EQ(machine.output_after_opening(core::UtilityMode::TYPE_REPORT), c.report);
         EXPECT_EQ(machine.console.beeps(), 0);
     }
 }
@@ -139,8 +139,8 @@ TEST(PictureType, HalvexDirectoryReadErrorIsFatal) {
     SimMachine machine;
     machine.files.add_file("PICTURE", fixture::halvex_file({{0x0200, 0x0013}}, 1));
     machine.files.fail_call(DosCall::READ, 2, 5);
-    machine.run(UtilityMode::TYPE_REPORT, " picture");
-    EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT),
+    machine.run(core::UtilityMode::TYPE_REPORT, " picture");
+    EXPECT_EQ(machine.output_after_opening(core::UtilityMode::TYPE_REPORT),
               "********************* ERROR *********************\r\n"
               "Cannot read from source file.\r\n\n");
     EXPECT_EQ(machine.console.beeps(), 1);
@@ -153,8 +153,8 @@ TEST(PictureType, HalvexSearchStopsAtTheTwentyEntriesRead) {
     entries[20] = {0x0200, 0x0013};
     SimMachine machine;
     machine.files.add_file("PICTURE", fixture::halvex_file(entries, 0xFFFF));
-    machine.run(UtilityMode::TYPE_REPORT, " picture");
-    EXPECT_EQ(machine.output_after_opening(UtilityMode::TYPE_REPORT), UNSUPPORTED);
+    machine.run(core::UtilityMode::TYPE_REPORT, " picture");
+    EXPECT_EQ(machine.output_after_opening(core::UtilityMode::TYPE_REPORT), UNSUPPORTED);
 }
 
 }  // namespace
