@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,6 @@
 
 namespace {
 
-using platform::sim::Rgb6;
 using platform::sim::ScreenImage;
 
 ScreenImage test_screen(int width, int height, std::size_t colours) {
@@ -39,6 +39,14 @@ TEST(PngFile, SixBitValuesScaleByRounding) {
             << six_bit;
     }
 }
+
+// The 8-bit PNG level of each 6-bit DAC level, round(v * 255 / 63).
+constexpr std::array<std::uint8_t, 64> EIGHT_BIT_LEVEL = {
+    0,   4,   8,   12,  16,  20,  24,  28,  32,  36,  40,  45,  49,  53,  57,  61,
+    65,  69,  73,  77,  81,  85,  89,  93,  97,  101, 105, 109, 113, 117, 121, 125,
+    130, 134, 138, 142, 146, 150, 154, 158, 162, 166, 170, 174, 178, 182, 186, 190,
+    194, 198, 202, 206, 210, 215, 219, 223, 227, 231, 235, 239, 243, 247, 251, 255,
+};
 
 TEST(PngFile, WritesIndexedPixelsPaletteAndTheAspectOfAFourByThreeScreen) {
     struct SizeCase {
@@ -71,12 +79,12 @@ TEST(PngFile, WritesIndexedPixelsPaletteAndTheAspectOfAFourByThreeScreen) {
         EXPECT_EQ(png.bit_depth, c.colours == 16 ? 4 : 8);
         EXPECT_EQ(png.pixels, screen.pixels);
         ASSERT_EQ(png.palette.size(), c.colours);
+        // test_screen's entry i is {v, 63 - v, 0x2A} with v = i % 64.
         for (std::size_t i = 0; i < c.colours; ++i) {
-            const Rgb6& colour = screen.colours[i];
-            EXPECT_EQ(png.palette[i],
-                      (std::array<std::uint8_t, 3>{platform::sim::dac_to_8bit(colour.red),
-                                                   platform::sim::dac_to_8bit(colour.green),
-                                                   platform::sim::dac_to_8bit(colour.blue)}));
+            const std::size_t v = i % 64;
+            EXPECT_EQ(png.palette[i], (std::array<std::uint8_t, 3>{EIGHT_BIT_LEVEL[v],
+                                                                   EIGHT_BIT_LEVEL[63 - v], 170}))
+                << i;
         }
         EXPECT_EQ(png.pixels_per_unit_x, c.across);
         EXPECT_EQ(png.pixels_per_unit_y, c.down);
