@@ -8,7 +8,6 @@
 include(GNUInstallDirs)
 find_program(REEL_GZIP gzip REQUIRED)
 
-set(REEL_PACKAGE vistaloom-utilities)
 set(REEL_MAINTAINER "Vistaloom picture utilities authors <maintainers@vistaloom-utilities.invalid>")
 set(REEL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${REEL_PACKAGE})
 
@@ -34,6 +33,14 @@ foreach(program imgkind reelsnip reelview)
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+if(TARGET reelview-window)
+  # The build of reelview with the window, where reelview looks for it.
+  install(TARGETS reelview-window RUNTIME DESTINATION ${REEL_WINDOW_DIR})
+  install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
+    --remove-section=.note --strip-unneeded
+    \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${REEL_WINDOW_DIR}/reelview-window
+    COMMAND_ERROR_IS_FATAL ANY)" COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/doc)
 reel_gzip(${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(reel_compressed_docs ALL
@@ -88,7 +95,9 @@ completion for the three programs.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS file)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the viewer links come from dpkg-shlibdeps.
+# The libraries the viewer links come from dpkg-shlibdeps; the font of the
+# window's status line is a package of its own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -2,11 +2,8 @@
 
 namespace viewer {
 
-WorkerPool::WorkerPool(unsigned threads) {
+WorkerPool::WorkerPool(unsigned threads) : limit_(threads) {
     threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] { work(); });
-    }
 }
 
 WorkerPool::~WorkerPool() {
@@ -22,6 +19,9 @@ void WorkerPool::run(std::function<void()> job) {
     {
         const std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        if (idle_ < jobs_.size() && threads_.size() < limit_) {
+            threads_.emplace_back([this] { work(); });
+        }
     }
     job_ready_.notify_one();
 }
@@ -31,7 +31,9 @@ void WorkerPool::work() {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
+            ++idle_;
             job_ready_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+            --idle_;
             if (jobs_.empty()) {
                 return;
             }

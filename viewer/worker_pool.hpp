@@ -13,6 +13,8 @@ namespace viewer {
 
 class WorkerPool {
   public:
+    // Threads start as jobs wait for one, up to `threads`: a run of one
+    // picture starts one.
     explicit WorkerPool(unsigned threads);
     // Lets the jobs given so far finish.
     ~WorkerPool();
@@ -28,6 +30,8 @@ class WorkerPool {
     std::condition_variable job_ready_;
     std::deque<std::function<void()>> jobs_;
     bool closing_ = false;
+    std::size_t idle_ = 0;  // threads waiting for a job
+    unsigned limit_;
     std::vector<std::jthread> threads_;
 };
 

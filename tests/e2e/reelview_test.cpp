@@ -230,19 +230,28 @@ TEST(ReelviewProgram, CommandLineMistakesAreExplained) {
          "reelview: unknown hardware 'amiga' (choose vga, ega, ati, genoa, hires, cga)\n"
          "Try 'reelview --help'.\n"},
         {{"--png"}, 2, "", "reelview: option --png needs a value\nTry 'reelview --help'.\n"},
-        {{"--png", "out"},
+        // Each mistake one line before anything else, naming the option or
+        // the file and why.
+        {{"--png", "out"}, 2, "", "reelview: no capture file given\nTry 'reelview --help'.\n"},
+        {{"--hardware", "vga"}, 2, "", "reelview: no capture file given\nTry 'reelview --help'.\n"},
+        {{"--png", "", "film.cap"}, 2, "", "reelview: --png '': an empty name names no folder\n"},
+        {{"--png", "out2", "film.cap"},
          2,
-         OPENING + "     The required format is:\r\n\n"
-                   "          REELVIEW [--hardware NAME] [--png DIR [--force]] filename\r\n\n",
-         "\a"},
+         "",
+         "reelview: out2: a link to nowhere, which does not exist\n"},
+        {{"--h", "film.cap"},
+         2,
+         "",
+         "reelview: option '--h' is ambiguous: --hardware or --help\nTry 'reelview --help'.\n"},
         {{"--png", "out", "missing.cap"},
          1,
          OPENING + "********************* ERROR *********************\r\n"
                    "Cannot find the source file.\r\n\n",
          "\a"},
     };
+    std::filesystem::create_symlink("nowhere", folder.path() / "out2");
     for (const LineCase& c : cases) {
-        SCOPED_TRACE(c.arguments.front());
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
         const auto result = reelview(c.arguments, folder);
         EXPECT_EQ(result.exit_code, c.exit_code);
         EXPECT_EQ(result.out, c.out);
@@ -706,7 +715,7 @@ TEST_F(ReelviewWindow, TheTitleNamesFilePictureModeAndHardware) {
 }
 
 TEST_F(ReelviewWindow, NextKeysGoOnAndEveryOtherKeyToo) {
-    // The run ends at the key after the last picture.
+    // Going on from the last picture stays on it; only q ends the run.
     for (const char* keys : {"Right Next", "space Return", "x KP_Enter"}) {
         SCOPED_TRACE(keys);
         start_viewer();
@@ -719,7 +728,12 @@ TEST_F(ReelviewWindow, NextKeysGoOnAndEveryOtherKeyToo) {
         ASSERT_TRUE(press(second));
         EXPECT_TRUE(centre_becomes(GREEN));
         EXPECT_FALSE(viewer_program->wait(0).has_value());
-        press(first);
+        ASSERT_TRUE(press(first));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(viewer_program->wait(0).has_value());
+        EXPECT_TRUE(title_becomes("film.cap - 3/3 "));
+        EXPECT_TRUE(centre_becomes(GREEN));
+        press("q");
         EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
     }
 }
@@ -773,64 +787,365 @@ TEST_F(ReelviewWindow, EndStaysOnTheLastPictureShownWhenTheHardwareRefusesTheLas
     ASSERT_TRUE(press("End"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(viewer_program->wait(0).has_value());
-    EXPECT_TRUE(screen_becomes(*first));
     EXPECT_TRUE(title_becomes("film.cap - 1/2 "));
-    press("space");
+    // The refusal is said over the bottom of the picture, which is white
+    // text on black there.
+    EXPECT_TRUE(pixel_becomes(512, 384, first->at(512, 384)));
+    press("q");
     // The hardware refused a picture.
     EXPECT_EQ(viewer_program->wait(10), std::optional<int>(1));
 }
 
-TEST_F(ReelviewWindow, EveryColumnIsEquallyWideAndThePictureStaysWholeAndCentred) {
-    // Every line the same, every column a colour of its own.
-    Image columns{320, 200, Bytes(320 * 200)};
-    for (std::size_t i = 0; i < columns.pixels.size(); ++i) {
-        columns.pixels[i] = static_cast<std::uint8_t>((i % 320) * 37 % 256);
-    }
+// The colours of the columns of a picture whose lines are all the same,
+// each column a colour of its own, none black (the window's background).
+struct ColumnPicture {
+    Bytes record;
+    std::vector<std::uint32_t> colours;  // 0xRRGGBB of each column
+};
+
+ColumnPicture column_picture(int width) {
     Bytes block(768);
     for (std::size_t i = 0; i < 256; ++i) {
         block[i] = static_cast<std::uint8_t>(i % 64);
         block[256 + i] = static_cast<std::uint8_t>(i / 4);
-        block[512 + i] = 63;  // no colour is black, the window's background
+        block[512 + i] = 63;
     }
-    work_folder.write("film.cap", fixture::capture_file({fixture::record_320x200x256(
-                                      block, fixture::encode_plane_runs(columns.pixels))}));
-    start_viewer();
-    ASSERT_TRUE(title_becomes("film.cap - 1/1 "));
-    // The picture's columns along the middle line of the screen, from where
-    // it starts: each `scale` screen columns wide, in the picture's colours.
-    const auto columns_shown = [&](int left, int scale) -> testing::AssertionResult {
-        std::optional<fixture::Screenshot> shot;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            shot = x_display->screenshot();
-            if (shot && shot->at(left, 384) != 0 && shot->at(left - 1, 384) == 0) {
-                break;
+    const int height = width == 640 ? 480 : 200;
+    Image columns{width, height, Bytes(static_cast<std::size_t>(width) * height)};
+    ColumnPicture picture;
+    for (int x = 0; x < width; ++x) {
+        const auto index = static_cast<std::uint8_t>(x * 37 % 256);
+        const Colour colour = png_colour(block[index], block[256 + index], block[512 + index]);
+        picture.colours.push_back((colour[0] << 16U) | (colour[1] << 8U) | colour[2]);
+    }
+    for (std::size_t i = 0; i < columns.pixels.size(); ++i) {
+        columns.pixels[i] = static_cast<std::uint8_t>(i % width * 37 % 256);
+    }
+    picture.record =
+        width == 640
+            ? fixture::record_640x480x256(block, fixture::encode_strips(columns))
+            : fixture::record_320x200x256(block, fixture::encode_plane_runs(columns.pixels));
+    return picture;
+}
+
+// Line `y` of `shot` shows the picture's columns in `width` screen columns
+// from `left`, black on either side. Shown larger, each column is a whole
+// block of the picture's colour, n or n + 1 screen columns wide where the
+// scale lies between n and n + 1, and none is missing; shown smaller, each
+// screen column is the mean of the picture columns it covers.
+testing::AssertionResult columns_shown(const fixture::Screenshot& shot, int y, int left, int width,
+                                       const std::vector<std::uint32_t>& colours) {
+    if ((left > 0 && shot.at(left - 1, y) != 0) ||
+        (left + width < shot.width && shot.at(left + width, y) != 0)) {
+        return testing::AssertionFailure()
+               << "the picture is not " << width << " wide from " << left;
+    }
+    const auto count = static_cast<std::int64_t>(colours.size());
+    if (width >= count) {
+        std::vector<int> widths(colours.size());
+        std::size_t column = 0;
+        for (int x = 0; x < width; ++x) {
+            while (column < colours.size() && shot.at(left + x, y) != colours[column]) {
+                ++column;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!shot || shot->at(left - 1, 384) != 0 || shot->at(left + 320 * scale, 384) != 0) {
-            return testing::AssertionFailure() << "the picture does not start at " << left;
-        }
-        for (int x = 0; x < 320 * scale; ++x) {
-            const std::uint8_t index = columns.pixels[static_cast<std::size_t>(x / scale)];
-            const Colour colour = png_colour(block[index], block[256 + index], block[512 + index]);
-            const std::uint32_t expected = (colour[0] << 16U) | (colour[1] << 8U) | colour[2];
-            if (shot->at(left + x, 384) != expected) {
+            if (column == colours.size()) {
                 return testing::AssertionFailure()
-                       << "screen column " << x << " shows " << std::hex << shot->at(left + x, 384);
+                       << "screen column " << x << " shows " << std::hex << shot.at(left + x, y);
+            }
+            ++widths[column];
+        }
+        const int narrow = width / static_cast<int>(count);
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            if (widths[c] != narrow && widths[c] != narrow + 1) {
+                return testing::AssertionFailure()
+                       << "picture column " << c << " is " << widths[c] << " wide";
             }
         }
         return testing::AssertionSuccess();
+    }
+    for (std::int64_t x = 0; x < width; ++x) {
+        // Screen column x covers [x * count, (x + 1) * count) in units of a
+        // width-th of a picture column.
+        std::array<std::int64_t, 3> sum{};
+        for (std::int64_t c = x * count / width; c * width < (x + 1) * count; ++c) {
+            const std::int64_t share =
+                std::min((x + 1) * count, (c + 1) * width) - std::max(x * count, c * width);
+            for (int part = 0; part < 3; ++part) {
+                sum[part] += share * ((colours[c] >> (16 - 8 * part)) & 0xFFU);
+            }
+        }
+        const std::uint32_t seen = shot.at(left + static_cast<int>(x), y);
+        for (int part = 0; part < 3; ++part) {
+            const auto mean = static_cast<double>(sum[part]) / static_cast<double>(count);
+            const auto value = static_cast<double>((seen >> (16 - 8 * part)) & 0xFFU);
+            if (std::abs(mean - value) > 1) {
+                return testing::AssertionFailure() << "screen column " << x << " shows " << std::hex
+                                                   << seen << ", not the mean of its columns";
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// A screenshot once line `y` shows the picture from `left`.
+std::optional<fixture::Screenshot> picture_from(const fixture::VirtualDisplay& display, int left,
+                                                int y) {
+    std::optional<fixture::Screenshot> shot;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        shot = display.screenshot();
+        if (shot && shot->at(left, y) != 0 && (left == 0 || shot->at(left - 1, y) == 0)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return shot;
+}
+
+// columns_shown on the screen once the window has drawn what it was asked.
+testing::AssertionResult columns_become(const fixture::VirtualDisplay& display, int y, int left,
+                                        int width, const std::vector<std::uint32_t>& colours) {
+    testing::AssertionResult result = testing::AssertionFailure() << "no screenshot";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::optional<fixture::Screenshot> shot = display.screenshot();
+        if (shot) {
+            result = columns_shown(*shot, y, left, width, colours);
+            if (result) {
+                return result;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return result;
+}
+
+TEST_F(ReelviewWindow, ThePictureFillsTheWindowAndEveryColumnStaysWhole) {
+    const ColumnPicture small = column_picture(320);
+    work_folder.write("film.cap", fixture::capture_file({small.record}));
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/1 "));
+    struct WindowArea {
+        int x;
+        int y;
+        int width;
+        int height;
     };
-    // The 640x480 window in the middle of the 1024x768 screen.
-    EXPECT_TRUE(columns_shown(192, 2));
-    // 1000x700: the biggest 4:3 area is 933 wide; whole columns make it 640,
-    // in the middle of the window.
-    ASSERT_TRUE(x_display->xdotool("search --class reelview windowsize --sync 1000 700"));
-    EXPECT_TRUE(columns_shown(192 + (1000 - 640) / 2, 2));
-    // 1000x760 in the screen's corner: three times as wide, 960.
+    struct SizeCase {
+        int width;
+        int height;
+        WindowArea area;  // of the picture in the window
+    };
+    const SizeCase cases[] = {
+        // The first window, in the middle of the 1024x768 screen.
+        {640, 480, {0, 0, 640, 480}},
+        // 3.125 times as wide: blocks of 3 and 4.
+        {1000, 750, {0, 0, 1000, 750}},
+        // 1.5625 times: blocks of 1 and 2.
+        {500, 400, {0, 12, 500, 375}},
+        // Wider than 4:3: the picture in the middle.
+        {1000, 600, {100, 0, 800, 600}},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_TRUE(x_display->xdotool("search --class reelview windowmove --sync 0 0"));
+        ASSERT_TRUE(x_display->xdotool("search --class reelview windowsize --sync " +
+                                       std::to_string(c.width) + " " + std::to_string(c.height)));
+        const int y = c.area.y + c.area.height / 2;
+        EXPECT_TRUE(columns_become(*x_display, y, c.area.x, c.area.width, small.colours));
+        const std::optional<fixture::Screenshot> shot = x_display->screenshot();
+        ASSERT_TRUE(shot.has_value());
+        // The picture's first and last lines are the area's.
+        EXPECT_NE(shot->at(c.area.x, c.area.y), 0U);
+        EXPECT_NE(shot->at(c.area.x, c.area.y + c.area.height - 1), 0U);
+        if (c.area.y > 0) {
+            EXPECT_EQ(shot->at(c.area.x, c.area.y - 1), 0U);
+            EXPECT_EQ(shot->at(c.area.x, c.area.y + c.area.height), 0U);
+        }
+    }
+}
+
+TEST_F(ReelviewWindow, ASmallerWindowShowsEveryColumnByItsShare) {
+    // 640 columns in 500: each screen column the mean of those it covers.
+    const ColumnPicture wide = column_picture(640);
+    work_folder.write("film.cap", fixture::capture_file({wide.record}));
+    viewer_program.emplace("reelview", std::vector<std::string>{"--hardware", "ati", "film.cap"},
+                           work_folder.path(), x_display->name());
+    ASSERT_TRUE(title_becomes("film.cap - 1/1 - 640x480 256 colours"));
     ASSERT_TRUE(x_display->xdotool("search --class reelview windowmove --sync 0 0"));
-    ASSERT_TRUE(x_display->xdotool("search --class reelview windowsize --sync 1000 760"));
-    EXPECT_TRUE(columns_shown((1000 - 960) / 2, 3));
+    ASSERT_TRUE(x_display->xdotool("search --class reelview windowsize --sync 500 400"));
+    EXPECT_TRUE(columns_become(*x_display, 200, 0, 500, wide.colours));
+}
+
+TEST_F(ReelviewWindow, FullScreenFillsTheScreenAtTheFourToThreeShape) {
+    x_display.emplace(1366, 768);
+    ASSERT_FALSE(x_display->name().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(x_display->start_window_manager());
+    const ColumnPicture small = column_picture(320);
+    work_folder.write("film.cap", fixture::capture_file({small.record}));
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/1 "));
+    ASSERT_TRUE(press("f"));
+    // The status line shows under the picture, which keeps its shape above it.
+    std::optional<fixture::Screenshot> shot;
+    for (int attempt = 0; attempt < 100 && !(shot && shot->at(200, 384) != 0); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        shot = x_display->screenshot();
+    }
+    ASSERT_TRUE(shot.has_value());
+    int band = 0;
+    while (band < 100 && shot->at(683, 767 - band) == 0) {
+        ++band;
+    }
+    EXPECT_GT(band, 0);
+    // Without it, 1024x768 in the middle: blocks of 3 and 4.
+    ASSERT_TRUE(press("i"));
+    EXPECT_TRUE(columns_become(*x_display, 767, 171, 1024, small.colours));
+    EXPECT_TRUE(columns_become(*x_display, 384, 171, 1024, small.colours));
+    EXPECT_TRUE(columns_become(*x_display, 0, 171, 1024, small.colours));
+}
+
+TEST_F(ReelviewWindow, ZoomKeysScaleThePictureAroundTheMiddle) {
+    const ColumnPicture small = column_picture(320);
+    work_folder.write("film.cap", fixture::capture_file({small.record}));
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/1 "));
+    // The 640x480 window in the middle of the 1024x768 screen.
+    struct ZoomCase {
+        const char* key;
+        int width;  // of the picture, in the middle of the window
+    };
+    const ZoomCase cases[] = {
+        {"1", 320},     {"plus", 480}, {"plus", 640}, {"minus", 480}, {"minus", 320},
+        {"minus", 213}, {"w", 640},    {"1", 320},    {"equal", 640},
+    };
+    for (const ZoomCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.width));
+        ASSERT_TRUE(press(c.key));
+        const int left = 192 + (640 - c.width) / 2;
+        EXPECT_TRUE(columns_become(*x_display, 384, left, c.width, small.colours));
+    }
+    // Zoomed in beyond the window, the middle of the picture stays in the
+    // middle of the window.
+    ASSERT_TRUE(press("plus"));
+    const std::optional<fixture::Screenshot> shot = picture_from(*x_display, 192, 384);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->at(192 + 320, 384), small.colours[160]);
+    EXPECT_EQ(shot->at(191, 384), 0U);
+}
+
+TEST_F(ReelviewWindow, MouseButtonsGoOnAndBack) {
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    struct ButtonCase {
+        const char* button;  // xdotool's number
+        const char* title;
+    };
+    // Left click and wheel down go on, right click and wheel up back.
+    const ButtonCase cases[] = {{"1", "film.cap - 2/3 "},
+                                {"3", "film.cap - 1/3 "},
+                                {"5", "film.cap - 2/3 "},
+                                {"4", "film.cap - 1/3 "}};
+    int x = 100;
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        // Each click somewhere else, so that the pointer moves in between.
+        x += 10;
+        ASSERT_TRUE(x_display->xdotool(
+            "search --sync --class reelview windowfocus --sync mousemove --window %1 " +
+            std::to_string(x) + " 100 sleep 0.1 click " + std::string(c.button)));
+        EXPECT_TRUE(title_becomes(c.title));
+    }
+}
+
+TEST_F(ReelviewWindow, ADoubleClickTogglesFullScreen) {
+    ASSERT_TRUE(x_display->start_window_manager());
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    const int outside_x = 40;
+    EXPECT_TRUE(pixel_becomes(outside_x, 384, 0));
+    ASSERT_TRUE(
+        x_display->xdotool("search --sync --class reelview windowfocus --sync mousemove --sync "
+                           "--window %1 100 100 click "
+                           "--repeat 2 --delay 50 1"));
+    EXPECT_TRUE(pixel_becomes(outside_x, 384, BLUE));
+}
+
+TEST_F(ReelviewWindow, APictureTheHardwareRefusesIsSaidInTheWindow) {
+    // The simulated CGA shows no 256-colour picture: the window stays open
+    // with the refusal in it, and says it on the terminal too.
+    viewer_program.emplace("reelview", std::vector<std::string>{"--hardware", "cga", "film.cap"},
+                           work_folder.path(), x_display->name(),
+                           work_folder.path() / "viewer-output",
+                           work_folder.path() / "viewer-errors");
+    ASSERT_TRUE(title_becomes("reelview$"));
+    // White text at the bottom of the black window.
+    bool text = false;
+    for (int attempt = 0; attempt < 100 && !text; ++attempt) {
+        const std::optional<fixture::Screenshot> shot = x_display->screenshot();
+        for (int x = 192; shot && x < 192 + 640 && !text; ++x) {
+            for (int y = 144 + 400; y < 144 + 480 && !text; ++y) {
+                text = shot->at(x, y) == 0xFFFFFF;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(text);
+    EXPECT_FALSE(viewer_program->wait(0).has_value());
+    press("q");
+    // The exit status still says that the pictures were refused.
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(1));
+    const Bytes output = work_folder.read("viewer-output");
+    const std::string said(output.begin(), output.end());
+    EXPECT_NE(said.find("Cannot display this picture with your\r\ngraphics hardware."),
+              std::string::npos)
+        << said;
+}
+
+TEST_F(ReelviewWindow, TheGridShowsEveryPictureAndOpensTheOneChosen) {
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    ASSERT_TRUE(press("t"));
+    EXPECT_TRUE(title_becomes("reelview - 3 pictures$"));
+    // Cells of 96x72 with gaps of 8, in the window at (192, 144): the
+    // second picture is blue, the third green, the first of many colours.
+    const auto middle_of = [](int cell) {
+        return std::pair{192 + 8 + cell * 104 + 48, 144 + 8 + 36};
+    };
+    EXPECT_TRUE(pixel_becomes(middle_of(1).first, middle_of(1).second, BLUE));
+    EXPECT_TRUE(pixel_becomes(middle_of(2).first, middle_of(2).second, GREEN));
+    // The arrows choose, Enter opens: a picture seen before.
+    ASSERT_TRUE(press("Right"));
+    ASSERT_TRUE(press("Return"));
+    EXPECT_TRUE(title_becomes("film.cap - 2/3 "));
+    EXPECT_TRUE(centre_becomes(BLUE));
+    // A click opens one the run has not come to yet.
+    ASSERT_TRUE(press("t"));
+    ASSERT_TRUE(title_becomes("reelview - 3 pictures$"));
+    ASSERT_TRUE(x_display->xdotool(
+        "search --sync --class reelview windowfocus --sync mousemove --window %1 " +
+        std::to_string(middle_of(2).first - 192) + " " + std::to_string(middle_of(2).second - 144) +
+        " click 1"));
+    EXPECT_TRUE(title_becomes("film.cap - 3/3 "));
+    EXPECT_TRUE(centre_becomes(GREEN));
+    // And t goes back to the picture without choosing.
+    ASSERT_TRUE(press("t"));
+    ASSERT_TRUE(title_becomes("reelview - 3 pictures$"));
+    ASSERT_TRUE(press("t"));
+    EXPECT_TRUE(title_becomes("film.cap - 3/3 "));
+    press("q");
+    EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
+}
+
+TEST_F(ReelviewWindow, TheWindowHasTheProjectsIcon) {
+    start_viewer();
+    ASSERT_TRUE(title_becomes("film.cap - 1/3 "));
+    const std::optional<fixture::Screenshot> icon = x_display->window_icon("film.cap");
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->width, 64);
+    EXPECT_EQ(icon->height, 64);
+    // The sky of the picture in the film's frame: opaque #0000aa.
+    EXPECT_EQ(icon->at(20, 20), 0xFF0000AAU);
+    // Outside the film: clear.
+    EXPECT_EQ(icon->at(1, 1) >> 24U, 0U);
 }
 
 TEST_F(ReelviewWindow, QuitKeysEndTheRunAtOnce) {
@@ -896,7 +1211,7 @@ TEST_F(ReelviewWindow, APictureThatCannotBeSavedIsNamedWithTheReason) {
     start_viewer("disk/film.cap");
     ASSERT_TRUE(title_becomes("film.cap - 1/1 "));
     ASSERT_TRUE(press("s"));
-    press("space");  // the last picture: the window goes as the key arrives
+    press("q");
     EXPECT_EQ(viewer_program->wait(10), std::optional<int>(0));
     const std::string said = "reelview: disk/film-01.png: No space left on device\n";
     EXPECT_EQ(work_folder.read("viewer-errors"), Bytes(said.begin(), said.end()));
@@ -936,11 +1251,43 @@ TEST(ReelviewWindowTitle, FollowsEachCaptureOfARunOverSeveral) {
     EXPECT_TRUE(press_space_in("first.cap - 1/2 - 320x200 256 colours - vga"));
     EXPECT_TRUE(press_space_in("first.cap - 2/2 - 320x200 256 colours - vga"));
     ASSERT_TRUE(display.xdotool("search --sync --name '^second.pic - 1/1 - '"));
-    // Going back stays within the capture shown.
+    // Going back from the first picture of a capture opens the last of the
+    // one before; Home and End go across the whole list.
     ASSERT_TRUE(display.xdotool("search --name '^second.pic' windowfocus --sync key Left"));
+    EXPECT_TRUE(display.xdotool("search --sync --name '^first.cap - 2/2 - '"));
+    ASSERT_TRUE(display.xdotool("search --name '^first.cap' windowfocus --sync key Home"));
+    EXPECT_TRUE(display.xdotool("search --sync --name '^first.cap - 1/2 - '"));
+    ASSERT_TRUE(display.xdotool("search --name '^first.cap' windowfocus --sync key End"));
+    EXPECT_TRUE(display.xdotool("search --sync --name '^second.pic - 1/1 - '"));
+    // Going on from the last picture of all stays on it.
+    ASSERT_TRUE(display.xdotool("search --name '^second.pic' windowfocus --sync key space"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(display.xdotool("search --name '^first.cap'"));
+    EXPECT_FALSE(viewer.wait(0).has_value());
     ASSERT_TRUE(display.close_window("second.pic"));
+    EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
+}
+
+TEST(ReelviewWindowTitle, EndGoesAcrossCapturesNotYetShown) {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!have_program(tool)) {
+            GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh installs it)";
+        }
+    }
+    fixture::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    TempFolder folder;
+    folder.write("first.cap",
+                 fixture::capture_file({solid_picture(63, 0, 0), solid_picture(0, 63, 0)}));
+    folder.write("second.cap",
+                 fixture::capture_file({solid_picture(0, 0, 63), solid_picture(63, 63, 0)}));
+    fixture::BackgroundProgram viewer("reelview", {"--hardware=vga", "first.cap", "second.cap"},
+                                      folder.path(), display.name());
+    ASSERT_TRUE(display.xdotool("search --sync --name '^first.cap - 1/2 - '"));
+    ASSERT_TRUE(display.xdotool("search --name '^first.cap' windowfocus --sync key End"));
+    EXPECT_TRUE(display.xdotool("search --sync --name '^second.cap - 2/2 - '"));
+    ASSERT_TRUE(display.xdotool("search --name '^second.cap' windowfocus --sync key Home"));
+    EXPECT_TRUE(display.xdotool("search --sync --name '^first.cap - 1/2 - '"));
+    ASSERT_TRUE(display.close_window("first.cap"));
     EXPECT_EQ(viewer.wait(10), std::optional<int>(0));
 }
 

@@ -20,6 +20,7 @@ cd "$prefix"
 expected="bin/imgkind
 bin/reelsnip
 bin/reelview
+lib/vistaloom-utilities/reelview-window
 share/applications/reelview.desktop
 share/bash-completion/completions/imgkind
 share/bash-completion/completions/reelsnip
@@ -45,6 +46,13 @@ printf y | reelsnip FILM.CAP pics/film >/dev/null
 same "reelsnip's pictures" "FILM01.PIC FILM02.PIC FILM03.PIC FILM04.PIC FILM05.PIC" "$(echo $(ls pics))"
 reelview --png png pics/FILM04.PIC >/dev/null
 same "reelview's PNG files" "01.png" "$(ls png)"
+# reelview needs none of the window's libraries; for a window it becomes
+# the installed build with them, which finds no display here.
+readelf -d "$prefix/bin/reelview" | grep -q 'NEEDED.*SDL' && fail "reelview links SDL"
+readelf -d "$prefix/lib/vistaloom-utilities/reelview-window" | grep -q 'NEEDED.*libSDL2_ttf' ||
+    fail "reelview-window does not link SDL2_ttf"
+same "reelview without a display" "reelview: cannot open a window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)." \
+    "$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER reelview pics/FILM04.PIC 2>&1 | head -1)"
 
 # Manual pages: compressed with gzip -9n (no name, no time stamp), the pages
 # of the source unchanged.

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -74,7 +75,7 @@ std::optional<Screenshot> parse_xwd(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int width, int height) {
     int ready[2];
     if (::pipe(ready) != 0) {
         return;
@@ -87,7 +88,8 @@ VirtualDisplay::VirtualDisplay() {
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
         const std::string fd = std::to_string(ready[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                  "-nolisten", "tcp", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -136,7 +138,8 @@ bool VirtualDisplay::xdotool(const std::string& arguments) const {
     return std::system(command.c_str()) == 0;
 }
 
-bool VirtualDisplay::close_window(const std::string& name) const {
+bool VirtualDisplay::with_window(const std::string& name,
+                                 const std::function<void(Display*, Window)>& act) const {
     Display* display = XOpenDisplay(name_.c_str());
     if (display == nullptr) {
         return false;
@@ -145,21 +148,14 @@ bool VirtualDisplay::close_window(const std::string& name) const {
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    bool sent = false;
+    bool found = false;
     if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && !sent; ++i) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
             char* title = nullptr;
             if (XFetchName(display, children[i], &title) != 0 && title != nullptr) {
-                if (std::string(title).rfind(name, 0) == 0) {
-                    XEvent event{};
-                    event.xclient.type = ClientMessage;
-                    event.xclient.window = children[i];
-                    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-                    event.xclient.format = 32;
-                    event.xclient.data.l[0] =
-                        static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-                    event.xclient.data.l[1] = CurrentTime;
-                    sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
+                found = std::string(title).rfind(name, 0) == 0;
+                if (found) {
+                    act(display, children[i]);
                 }
                 XFree(title);
             }
@@ -167,7 +163,53 @@ bool VirtualDisplay::close_window(const std::string& name) const {
         XFree(children);
     }
     XCloseDisplay(display);
+    return found;
+}
+
+bool VirtualDisplay::close_window(const std::string& name) const {
+    bool sent = false;
+    with_window(name, [&sent](Display* display, Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    });
     return sent;
+}
+
+std::optional<Screenshot> VirtualDisplay::window_icon(const std::string& name) const {
+    std::optional<Screenshot> icon;
+    with_window(name, [&icon](Display* display, Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                               1L << 20, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data != nullptr && format == 32 && items >= 2) {
+            // Width, height, then the pixels as 0xAARRGGBB, each in a long.
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            Screenshot shot{static_cast<int>(values[0]), static_cast<int>(values[1]), {}};
+            const auto pixels = static_cast<std::size_t>(shot.width) * shot.height;
+            if (items >= 2 + pixels) {
+                for (std::size_t i = 0; i < pixels; ++i) {
+                    shot.pixels.push_back(static_cast<std::uint32_t>(values[2 + i] & 0xFFFFFFFFU));
+                }
+                icon = shot;
+            }
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+    });
+    return icon;
 }
 
 bool VirtualDisplay::start_window_manager() {

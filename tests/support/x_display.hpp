@@ -5,8 +5,11 @@
 
 #include <sys/types.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +29,9 @@ struct Screenshot {
 
 class VirtualDisplay {
   public:
-    // Starts Xvfb; `name()` is empty when it could not be started.
-    VirtualDisplay();
+    // Starts Xvfb with a screen of `width` x `height`; `name()` is empty
+    // when it could not be started.
+    explicit VirtualDisplay(int width = 1024, int height = 768);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -42,11 +46,19 @@ class VirtualDisplay {
     // window manager's close button does (WM_DELETE_WINDOW). Only without a
     // window manager, which would have the window inside a frame of its own.
     bool close_window(const std::string& name) const;
+    // The icon (_NET_WM_ICON) of the first window whose name starts with
+    // `name`, its pixels as 0xAARRGGBB; nothing when it has none.
+    [[nodiscard]] std::optional<Screenshot> window_icon(const std::string& name) const;
     // Starts a small window manager (evilwm), for what only a window manager
     // does, such as full screen; true once it has taken over the display.
     bool start_window_manager();
 
   private:
+    // Calls `act` on the first top-level window whose name starts with
+    // `name`; false when there is none.
+    bool with_window(const std::string& name,
+                     const std::function<void(Display*, Window)>& act) const;
+
     pid_t server_ = -1;
     pid_t window_manager_ = -1;
     std::string name_;

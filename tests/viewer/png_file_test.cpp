@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "apps/reelview_options.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/png_reader.hpp"
 #include "viewer/png_file.hpp"
-#include "viewer/viewer_options.hpp"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(PngFile, SixBitValuesScaleByRounding) {
     const std::pair<int, int> values[] = {{0, 0},      {1, 4},    {0x15, 85},
                                           {0x2A, 170}, {62, 251}, {63, 255}};
     for (const auto& [six_bit, eight_bit] : values) {
-        EXPECT_EQ(platform::sim::dac_to_8bit(static_cast<std::uint8_t>(six_bit)), eight_bit) << six_bit;
+        EXPECT_EQ(platform::sim::dac_to_8bit(static_cast<std::uint8_t>(six_bit)), eight_bit)
+            << six_bit;
     }
 }
 
@@ -186,7 +187,7 @@ TEST(PngFile, AnExistingFileIsOnlyOverwrittenWhenAsked) {
               "");
 }
 
-TEST(ViewerOptions, ParsesTheCommandLine) {
+TEST(Options, ParsesTheCommandLine) {
     struct OptionCase {
         std::vector<std::string> arguments;
         std::string error;
@@ -244,7 +245,7 @@ TEST(ViewerOptions, ParsesTheCommandLine) {
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
-        const viewer::ParsedOptions parsed = viewer::parse_viewer_options(c.arguments);
+        const reelview::ParsedOptions parsed = reelview::parse_options(c.arguments);
         EXPECT_EQ(parsed.error, c.error);
         if (c.error.empty()) {
             EXPECT_EQ(parsed.options.profile, c.profile);
@@ -253,12 +254,12 @@ TEST(ViewerOptions, ParsesTheCommandLine) {
             EXPECT_EQ(parsed.options.arguments, c.rest);
         }
     }
-    EXPECT_TRUE(viewer::parse_viewer_options({"--help", "--bogus"}).options.help);
-    const viewer::ViewerOptions png =
-        viewer::parse_viewer_options({"film.cap", "--png=out", "--square-pixels", "-j3"}).options;
+    EXPECT_TRUE(reelview::parse_options({"--help", "--bogus"}).options.help);
+    const reelview::Options png =
+        reelview::parse_options({"film.cap", "--png=out", "--square-pixels", "-j3"}).options;
     EXPECT_TRUE(png.square_pixels);
     EXPECT_EQ(png.jobs, 3U);
-    EXPECT_EQ(viewer::parse_viewer_options({"--png", "out", "film.cap"}).options.jobs, 0U);
+    EXPECT_EQ(reelview::parse_options({"--png", "out", "film.cap"}).options.jobs, 0U);
 }
 
 }  // namespace

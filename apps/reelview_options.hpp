@@ -8,11 +8,11 @@
 
 #include "platform/sim/pc/profiles.hpp"
 
-namespace viewer {
+namespace reelview {
 
 inline constexpr platform::sim::PcProfile DEFAULT_PROFILE = platform::sim::PcProfile::ATI;
 
-struct ViewerOptions {
+struct Options {
     platform::sim::PcProfile profile = DEFAULT_PROFILE;
     std::optional<std::string> png_folder;
     bool force = false;
@@ -27,13 +27,13 @@ struct ViewerOptions {
 };
 
 struct ParsedOptions {
-    ViewerOptions options;
+    Options options;
     std::string error;  // empty when the command line is good
 };
 
 // Options may stand before, between and after the captures; "--" ends them.
 // --help (-h) and --version end the parse where they stand.
-ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments);
+ParsedOptions parse_options(const std::vector<std::string>& arguments);
 
 // Threads that compress PNG files when --jobs does not say: one per core,
 // at most 16. The display path feeds them one picture at a time, so more
@@ -41,6 +41,6 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments);
 unsigned default_jobs();
 
 // The text of --help.
-std::string viewer_help();
+std::string help_text();
 
-}  // namespace viewer
+}  // namespace reelview

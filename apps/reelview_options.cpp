@@ -1,12 +1,15 @@
-#include "viewer/viewer_options.hpp"
+#include "apps/reelview_options.hpp"
 
 #include <getopt.h>
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <thread>
 
-namespace viewer {
+#include "viewer/window_keys.hpp"
+
+namespace reelview {
 
 namespace {
 
@@ -57,11 +60,34 @@ std::string option_name(int code) {
     return std::string("-") + static_cast<char>(code);
 }
 
+// "--hardware or --help" for "--h", when the word before any "=" begins
+// more than one long option; empty otherwise.
+std::string long_options_starting(const std::string& word) {
+    if (word.compare(0, 2, "--") != 0) {
+        return {};
+    }
+    const std::string start = word.substr(2, word.find('=') - 2);
+    std::vector<std::string> names;
+    for (const option& known : LONG_OPTIONS) {
+        if (known.name != nullptr && std::string_view(known.name).starts_with(start)) {
+            names.push_back(std::string("--") + known.name);
+        }
+    }
+    if (names.size() < 2) {
+        return {};
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return list;
+}
+
 }  // namespace
 
-ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
+ParsedOptions parse_options(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
-    ViewerOptions& options = parsed.options;
+    Options& options = parsed.options;
     // getopt_long moves the captures behind the options in the array it is
     // given, so it works on copies.
     std::vector<std::string> words{"reelview"};
@@ -130,6 +156,10 @@ ParsedOptions parse_viewer_options(const std::vector<std::string>& arguments) {
                 const std::string word = argv[optind - 1];
                 if (optopt != 0 && word.compare(0, 2, "--") == 0) {
                     parsed.error = "option " + option_name(optopt) + " takes no value";
+                } else if (const std::string both = long_options_starting(word);
+                           optopt == 0 && !both.empty()) {
+                    parsed.error = "option '" + word + "' is ambiguous: ";
+                    parsed.error += both;
                 } else {
                     parsed.error =
                         "unknown option '" + (optopt != 0 ? option_name(optopt) : word) + "'";
@@ -155,7 +185,7 @@ unsigned default_jobs() {
     return std::clamp(std::thread::hardware_concurrency(), 1U, MOST_DEFAULT_JOBS);
 }
 
-std::string viewer_help() {
+std::string help_text() {
     return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...\n"
            "       reelview [--hardware NAME] --png DIR [--force] [--square-pixels]\n"
            "                [--jobs N] CAPTURE...\n"
@@ -182,11 +212,13 @@ std::string viewer_help() {
            "  -h, --help       this text\n"
            "  --version        the program's name and version\n"
            "\n"
-           "Options may stand anywhere; -- ends them. In the window: Right, Space, Page\n"
-           "Down or Enter the next picture; Left, Backspace or Page Up the one before;\n"
-           "Home, End the first, the last; f or F11 full screen; s saves the picture\n"
-           "shown next to the capture file; q or Escape quits. Any other key goes on.\n"
-           "Pictures the hardware cannot show are reported and skipped.\n";
+           "Options may stand anywhere; -- ends them.\n"
+           "\n"
+           "In the window the picture fills the window at its 4:3 shape; with several\n"
+           "captures they follow one another as one list. Keys and mouse buttons:\n" +
+           viewer::window_controls_help() +
+           "Any other key goes on. A picture the hardware cannot show is reported in the\n"
+           "window's status line and on the terminal.\n";
 }
 
-}  // namespace viewer
+}  // namespace reelview

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "viewer/viewer_options.hpp"
+#include "apps/reelview_options.hpp"
 
 namespace {
 
 using platform::sim::PcProfile;
 
-TEST(ViewerOptions, OptionsStandAnywhereUntilTheDoubleDash) {
+TEST(ReelviewOptions, OptionsStandAnywhereUntilTheDoubleDash) {
     struct PositionCase {
         std::vector<std::string> arguments;
         std::string png;
@@ -42,7 +42,7 @@ TEST(ViewerOptions, OptionsStandAnywhereUntilTheDoubleDash) {
             line += word + " ";
         }
         SCOPED_TRACE(line);
-        const viewer::ParsedOptions parsed = viewer::parse_viewer_options(c.arguments);
+        const reelview::ParsedOptions parsed = reelview::parse_options(c.arguments);
         ASSERT_EQ(parsed.error, "");
         EXPECT_EQ(parsed.options.profile, c.profile);
         EXPECT_EQ(parsed.options.png_folder.value_or(""), c.png);
@@ -51,7 +51,7 @@ TEST(ViewerOptions, OptionsStandAnywhereUntilTheDoubleDash) {
     }
 }
 
-TEST(ViewerOptions, MistakesAreNamed) {
+TEST(ReelviewOptions, MistakesAreNamed) {
     struct MistakeCase {
         std::vector<std::string> arguments;
         std::string error;
@@ -61,26 +61,29 @@ TEST(ViewerOptions, MistakesAreNamed) {
         {{"-x", "a.cap"}, "unknown option '-x'"},
         {{"a.cap", "--force=yes", "--png", "o"}, "option --force takes no value"},
         {{"a.cap", "--hardware"}, "option --hardware needs a value"},
+        // A beginning of two long options names both.
+        {{"--h", "a.cap"}, "option '--h' is ambiguous: --hardware or --help"},
+        {{"a.cap", "--h=vga"}, "option '--h=vga' is ambiguous: --hardware or --help"},
         {{"a.cap", "--hardware=mono"},
          "unknown hardware 'mono' (choose vga, ega, ati, genoa, hires, cga)"},
     };
     for (const MistakeCase& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(viewer::parse_viewer_options(c.arguments).error, c.error);
+        EXPECT_EQ(reelview::parse_options(c.arguments).error, c.error);
     }
 }
 
-TEST(ViewerOptions, HelpAndVersionEndTheParseWhereTheyStand) {
-    const viewer::ParsedOptions help = viewer::parse_viewer_options({"a.cap", "-h", "--bogus"});
+TEST(ReelviewOptions, HelpAndVersionEndTheParseWhereTheyStand) {
+    const reelview::ParsedOptions help = reelview::parse_options({"a.cap", "-h", "--bogus"});
     EXPECT_TRUE(help.options.help);
     EXPECT_EQ(help.error, "");
-    const viewer::ParsedOptions version = viewer::parse_viewer_options({"a.cap", "--version"});
+    const reelview::ParsedOptions version = reelview::parse_options({"a.cap", "--version"});
     EXPECT_TRUE(version.options.version);
     EXPECT_FALSE(version.options.help);
     // Parses do not share what an earlier one left behind.
-    EXPECT_FALSE(viewer::parse_viewer_options({"a.cap"}).options.help);
-    EXPECT_EQ(viewer::parse_viewer_options({"--bogus", "a.cap"}).error, "unknown option '--bogus'");
-    EXPECT_EQ(viewer::parse_viewer_options({"a.cap", "--png", "o"}).options.arguments,
+    EXPECT_FALSE(reelview::parse_options({"a.cap"}).options.help);
+    EXPECT_EQ(reelview::parse_options({"--bogus", "a.cap"}).error, "unknown option '--bogus'");
+    EXPECT_EQ(reelview::parse_options({"a.cap", "--png", "o"}).options.arguments,
               std::vector<std::string>{"a.cap"});
 }
 
