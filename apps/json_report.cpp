@@ -27,7 +27,6 @@ using Json = nlohmann::ordered_json;
 
 // The run names its source by this; the disk hands it the host file.
 constexpr std::string_view SOURCE_TAIL = " SOURCE";
-constexpr std::size_t OUTPUT_CHUNK = 64 * 1024;
 
 // Keeps what a run prints; the beep has no place in JSON.
 class KeptConsole final : public platform::Console {
@@ -193,10 +192,17 @@ std::string host_reason(const OneFileDisk& disk) {
     return "the file is shorter than the 128-byte header of a picture";
 }
 
-// The object of one file: the DOS type report run on it, and what the file
-// itself says.
-Json describe(const DeliverableOf<TypeReportRun>& type_report, const std::string& opening,
-              const std::string& path) {
+}  // namespace
+
+std::string json_text(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+FileReporter::FileReporter(const DeliverableOf<TypeReportRun>& type_report)
+    : type_report_(type_report), opening_(opening_text(type_report)) {}
+
+FileFindings FileReporter::report(const std::string& path, const FileReportHooks& hooks,
+                                  std::FILE* json, bool& written) {
     OneFileDisk disk(path);
     WalkedHeaders walked;
     disk.source().set_tap([&walked](std::uint64_t position, std::span<const std::uint8_t> bytes) {
@@ -207,69 +213,67 @@ Json describe(const DeliverableOf<TypeReportRun>& type_report, const std::string
     platform::host::HostConsole no_output(platform::host::HostCharset(false));
     platform::host::HostKeyboard no_keys(no_output, platform::host::HostCharset(false));
     {
-        TypeReportRun run(type_report, {disk, console, no_keys}, SOURCE_TAIL);
+        TypeReportRun run(type_report_, {disk, console, no_keys}, SOURCE_TAIL);
         run_utility(run);
     }
     const std::string_view printed =
         std::string_view(console.text)
-            .substr(starts_with(console.text, opening) ? opening.size() : 0);
+            .substr(starts_with(console.text, opening_) ? opening_.size() : 0);
     const std::vector<std::string> lines = printed_lines(printed);
+    FileFindings findings;
     Json object;
     object["file"] = path;
     const std::string error_banner = line_of(ERROR_BANNER);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i] == error_banner) {
-            object["error"] = host_reason(disk);
-            object["message"] = i + 1 < lines.size() ? lines[i + 1] : "";
-            return object;
+            findings.error = host_reason(disk);
+            findings.message = i + 1 < lines.size() ? lines[i + 1] : "";
+            object["error"] = *findings.error;
+            object["message"] = findings.message;
+            break;
         }
     }
-    std::string_view format = "unsupported";
-    if (!lines.empty()) {
-        for (const FormatName& known : FORMAT_NAMES) {
-            if (starts_with(lines.front(), line_start(known))) {
-                format = known.name;
+    std::string more;
+    if (!findings.error) {
+        findings.format = "unsupported";
+        if (!lines.empty()) {
+            findings.first_line = lines.front();
+            for (const FormatName& known : FORMAT_NAMES) {
+                if (starts_with(lines.front(), line_start(known))) {
+                    findings.format = known.name;
+                }
             }
         }
-    }
-    object["format"] = format;
-    object["report"] = lines;
-    if (format == "capture") {
-        const std::string capture_line = line_start(FORMAT_NAMES[0]);
-        std::size_t count = 0;
-        for (const std::string& line : lines) {
-            count += starts_with(line, capture_line) ? 1 : 0;
+        object["format"] = findings.format;
+        object["report"] = lines;
+        const std::uint64_t size = disk.source().size();
+        if (findings.format == "capture") {
+            const std::string capture_line = line_start(FORMAT_NAMES[0]);
+            std::size_t count = 0;
+            for (const std::string& line : lines) {
+                count += starts_with(line, capture_line) ? 1 : 0;
+            }
+            object["records"] = capture_records(walked, count, size);
+            findings.records = object["records"].size();
+            for (std::size_t i = 0; i < findings.records && hooks.record; ++i) {
+                const WalkedHeaders::Walked& at = walked.headers()[i];
+                hooks.record(at.bytes, at.start);
+            }
+        } else if (findings.format == "pcx" || findings.format == "bmp") {
+            object["header"] = picture_header(walked, findings.format);
         }
-        object["records"] = capture_records(walked, count, disk.source().size());
-    } else if (format == "pcx" || format == "bmp") {
-        object["header"] = picture_header(walked, format);
-    }
-    return object;
-}
-
-bool write_out(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-}
-
-}  // namespace
-
-int run_json_report(const DeliverableOf<TypeReportRun>& type_report,
-                    const std::vector<std::string>& paths) {
-    const std::string opening = opening_text(type_report);
-    bool every_file_read = true;
-    bool written = true;
-    std::string out;
-    for (const std::string& path : paths) {
-        const Json object = describe(type_report, opening, path);
-        every_file_read = every_file_read && !object.contains("error");
-        // Names need not be UTF-8; JSON text must be, so such bytes become U+FFFD.
-        out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
-        out += '\n';
-        if (out.size() >= OUTPUT_CHUNK) {
-            written = write_out(out) && written;
-            out.clear();
+        if (hooks.more_members) {
+            const HeaderBytes* first =
+                walked.headers().empty() ? nullptr : &walked.headers().front().bytes;
+            more = hooks.more_members(findings, {first, size, disk.source()});
         }
     }
-    written = write_out(out) && std::fflush(stdout) == 0 && written;
-    return every_file_read && written ? 0 : 1;
+    if (json == nullptr) {
+        return findings;
+    }
+    std::string text = json_text(object);
+    text.insert(text.size() - 1, more);
+    text += '\n';
+    written = std::fwrite(text.data(), 1, text.size(), json) == text.size() && written;
+    return findings;
 }

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 # cmake --install puts the programs in bin, their man pages (compressed, as
 # Debian wants them) in share/man/man1, the licence and the changelog in
-# share/doc/vistaloom-utilities; cpack -G DEB makes a Debian package of the
-# same, with its programs stripped as Debian strips them (dh_strip: no
-# symbols but those needed, no compiler notes) and its lintian overrides.
-# Those two are the component "debian", which only cpack installs.
+# share/doc/vistaloom-utilities; cpack -G DEB makes the Debian packages of
+# the same, one per install component: the programs, the library, its -dev
+# package, the gdk-pixbuf loader, the Qt plug-in and the Python module, each
+# with its licence and changelog, its binaries stripped as Debian strips them
+# (dh_strip: no symbols but those needed, no compiler notes) and its lintian
+# overrides (debian_staging.cmake, run on what cpack has installed).
 include(GNUInstallDirs)
 find_program(REEL_GZIP gzip REQUIRED)
 
@@ -23,10 +25,6 @@ set(REEL_COMPRESSED)
 foreach(program imgkind reelsnip reelview)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
-      --remove-section=.note --strip-unneeded
-      \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}
-      COMMAND_ERROR_IS_FATAL ANY)" COMPONENT debian EXCLUDE_FROM_ALL)
     set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
     reel_gzip(${CMAKE_SOURCE_DIR}/man/${program}.1 ${page})
     list(APPEND REEL_COMPRESSED ${page})
@@ -36,10 +34,6 @@ endforeach()
 if(TARGET reelview-window)
   # The build of reelview with the window, where reelview looks for it.
   install(TARGETS reelview-window RUNTIME DESTINATION ${REEL_WINDOW_DIR})
-  install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment
-    --remove-section=.note --strip-unneeded
-    \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${REEL_WINDOW_DIR}/reelview-window
-    COMMAND_ERROR_IS_FATAL ANY)" COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/doc)
 reel_gzip(${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
@@ -65,14 +59,41 @@ file(WRITE ${CMAKE_BINARY_DIR}/doc/copyright
   "License: Expat\n"
   " ${terms}\n")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
-install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
-  DESTINATION ${REEL_DOC_DIR})
-
-install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME ${REEL_PACKAGE} COMPONENT debian EXCLUDE_FROM_ALL)
-set(CPACK_INSTALL_CMAKE_PROJECTS
-  ${CMAKE_BINARY_DIR} ${PROJECT_NAME} Unspecified /
-  ${CMAKE_BINARY_DIR} ${PROJECT_NAME} debian /)
+# The packages: install component, package name, what it holds. Each
+# carries the licence and the changelog in its documentation folder.
+set(REEL_PACKAGES Unspecified ${REEL_PACKAGE})
+get_target_property(soversion vistaloom SOVERSION)
+set(library_package libvistaloom${soversion})
+list(APPEND REEL_PACKAGES library ${library_package} development libvistaloom-dev)
+if(TARGET pixbufloader-vistaloom)
+  list(APPEND REEL_PACKAGES gdk_pixbuf vistaloom-gdk-pixbuf-loader)
+endif()
+if(TARGET qvistaloom)
+  list(APPEND REEL_PACKAGES qt qt6-vistaloom-image-plugin)
+endif()
+if(TARGET _vistaloom)
+  list(APPEND REEL_PACKAGES python python3-vistaloom)
+endif()
+set(REEL_COMPONENTS)
+while(REEL_PACKAGES)
+  list(POP_FRONT REEL_PACKAGES component name)
+  list(APPEND REEL_COMPONENTS ${component})
+  string(TOUPPER ${component} upper)
+  set(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${name})
+  install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${name} COMPONENT ${component})
+endwhile()
+set(CPACK_COMPONENTS_ALL ${REEL_COMPONENTS})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(REEL_STRIP ${CMAKE_STRIP})
+# Component, package, its lintian overrides.
+set(REEL_LINTIAN_OVERRIDES
+  Unspecified ${REEL_PACKAGE} ${CMAKE_SOURCE_DIR}/packaging/debian/lintian-overrides
+  library ${library_package} ${CMAKE_SOURCE_DIR}/packaging/debian/library/lintian-overrides)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian_staging.cmake.in
+  ${CMAKE_BINARY_DIR}/debian_staging.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/debian_staging.cmake)
 
 set(CPACK_PACKAGE_NAME ${REEL_PACKAGE})
 set(CPACK_PACKAGE_VENDOR "Vistaloom picture utilities authors")
@@ -93,11 +114,65 @@ The package also gives the desktop the file types of capture and picture
 files, a desktop entry for reelview, a magic file for file(1) and bash
 completion for the three programs.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS file)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_SUGGESTS file)
+set(version_depends "(= ${PROJECT_VERSION})")
+
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+# The library's control files: the symbols file, which names the version
+# that brought each symbol, the shlibs file and the ldconfig trigger.
+foreach(control symbols shlibs)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/library/${control}.in
+    ${CMAKE_BINARY_DIR}/debian/${control} @ONLY)
+endforeach()
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/symbols
+  ${CMAKE_BINARY_DIR}/debian/shlibs ${CMAKE_SOURCE_DIR}/packaging/debian/library/triggers)
+set(CPACK_COMPONENT_LIBRARY_DESCRIPTION
+  "Vistaloom Live! pictures as the DOS display path shows them (library)
+The shared library of the Vistaloom picture utilities: it opens capture
+and picture files of Vistaloom Live!, a picture and presentation product
+for MS-DOS, and gives each picture's screen as the DOS display path puts
+it on the graphics hardware of the time, which it simulates: size, colour
+indices, palette, display aspect, or the refusal of the hardware.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${library_package} ${version_depends}")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+  "Vistaloom Live! pictures as the DOS display path shows them (development)
+The C and C++ headers and the pkg-config file of libvistaloom, which opens
+capture and picture files of Vistaloom Live! and gives each picture's screen
+as the DOS display path puts it on the simulated graphics hardware.")
+set(CPACK_DEBIAN_GDK_PIXBUF_PACKAGE_DEPENDS
+  "${library_package} ${version_depends}, ${REEL_PACKAGE} ${version_depends}")
+set(CPACK_COMPONENT_GDK_PIXBUF_DESCRIPTION
+  "Vistaloom Live! capture and picture files in GTK programs
+A gdk-pixbuf loader for the capture and picture files of Vistaloom Live!,
+so that eog, gThumb, GTK's file choosers and every program that loads
+pictures through gdk-pixbuf open them, and a thumbnailer entry, so that
+file managers show their first picture as a thumbnail.")
+set(CPACK_DEBIAN_QT_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_QT_PACKAGE_DEPENDS
+  "${library_package} ${version_depends}, ${REEL_PACKAGE} ${version_depends}")
+set(CPACK_COMPONENT_QT_DESCRIPTION
+  "Vistaloom Live! capture and picture files in Qt programs
+A Qt 6 image plug-in for the capture and picture files of Vistaloom Live!,
+so that Gwenview, Dolphin's previews and every QImageReader open them, each
+picture of a capture one image of the file.")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "${library_package} ${version_depends}, python3 (>= ${REEL_PYTHON_VERSION}), python3 (<< ${REEL_PYTHON_NEXT_VERSION})")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS python3-pil)
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+  "Vistaloom Live! pictures as the DOS display path shows them (Python 3)
+A Python 3 module over libvistaloom: each picture of a Vistaloom Live!
+capture or picture file as the DOS display path puts it on the simulated
+graphics hardware, and a Pillow plug-in that opens the files in mode P
+with their exact palette.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the viewer links come from dpkg-shlibdeps; the font of the
-# window's status line is a package of its own.
+# The libraries the binaries link come from dpkg-shlibdeps; the font of
+# the window's status line is a package of its own.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS fonts-dejavu-core)
+# The plug-ins link the library of this build, whose package is made here;
+# their dependency on it is given above.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/picture_kinds.hpp"
 #include "fixtures/fixtures.hpp"
 #include "fixtures/picture_encoder.hpp"
 #include "fixtures/strip_encoder.hpp"
@@ -52,7 +53,8 @@ std::vector<Seed> split_records_seeds() {
     for (const int answers : {0x00, 0x01, 0xFF}) {
         for (Seed seed : record_loop_seeds()) {
             seed.bytes.insert(seed.bytes.begin(), static_cast<std::uint8_t>(answers));
-            seed.name += "_" + std::to_string(answers);
+            seed.name += '_';
+            seed.name += std::to_string(answers);
             seeds.push_back(seed);
         }
     }
@@ -149,6 +151,49 @@ std::vector<Seed> strip_decoder_seeds() {
     return {{"ati", seed(0)}, {"genoa", seed(1)}, {"hires", seed(2)}};
 }
 
+// Whole files: a capture of each kind of picture, and files the display
+// path refuses or stops in (also the bad inputs the desktop loaders are
+// tested with).
+std::vector<Seed> picture_file_seeds() {
+    const auto planar = [](std::uint16_t mode) {
+        fixture::PlanarRecordFields fields;
+        fields.mode = mode;
+        const fixture::Image image =
+            fixture::sample_image(640, fixture::lines_of_mode(mode), 16, mode);
+        return fixture::planar_record(
+            fields, fixture::encode_plane_runs(fixture::stored_planes(mode, image)));
+    };
+    const Bytes small = fixture::record_320x200x256(
+        fixture::sample_palette_block(),
+        fixture::encode_plane_runs(fixture::sample_image(320, 200, 256, 5).pixels));
+    const Bytes wide = fixture::record_640x480x256(
+        fixture::sample_palette_block(),
+        fixture::encode_strips(fixture::sample_image(640, 480, 256, 6)));
+    const Bytes capture = fixture::capture_file({planar(1), planar(3), planar(7), small, wide});
+    Bytes cut_strips = wide;
+    cut_strips.resize(wide.size() / 3);
+    Bytes garbage_runs = planar(3);
+    for (std::size_t i = 200; i < garbage_runs.size(); i += 7) {
+        garbage_runs[i] = static_cast<std::uint8_t>(i * 31);
+    }
+    fixture::PcxFields pcx;
+    pcx.x_max = 639;
+    pcx.y_max = 479;
+    return {
+        {"capture", capture},
+        {"picture_640x350", planar(3)},
+        {"picture_wide", wide},
+        {"bad_cut_capture", Bytes(capture.begin(), capture.begin() + capture.size() / 2)},
+        {"bad_cut_strips", cut_strips},
+        {"bad_garbage_runs", garbage_runs},
+        {"bad_huge_size", fixture::picture_header(SIGNATURE_MODE_WORD, 3, 0xFFFFFF)},
+        {"bad_header_only", fixture::picture_header(SIGNATURE_320X200X256, 0, 128)},
+        {"bad_short", Bytes(127, 0x41)},
+        {"bad_empty", {}},
+        {"bad_pcx", fixture::pcx_header(pcx)},
+    };
+}
+
 bool write_seeds(const std::filesystem::path& folder, const std::vector<Seed>& seeds) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
@@ -174,7 +219,8 @@ int main(int argc, char** argv) {
                          write_seeds(folder / "display", display_seeds()) &&
                          write_seeds(folder / "adapter_interface", adapter_interface_seeds()) &&
                          write_seeds(folder / "planar_decoder", planar_decoder_seeds()) &&
-                         write_seeds(folder / "strip_decoder", strip_decoder_seeds());
+                         write_seeds(folder / "strip_decoder", strip_decoder_seeds()) &&
+                         write_seeds(folder / "picture_file", picture_file_seeds());
     if (!written) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write into %s\n", argv[1]);
         return 1;

@@ -13,7 +13,7 @@ import sys
 # Longest first, so that platform/host is told from platform.
 FOLDERS = sorted(['apps', 'core', 'typeinfo', 'split', 'display', 'videoprobe', 'viewer',
                   'platform', 'platform/host', 'platform/sim', 'fixtures', 'tests', 'fuzz',
-                  'bench', 'tools', 'web'], key=len, reverse=True)
+                  'bench', 'tools', 'web', 'vistaloom'], key=len, reverse=True)
 MODES = {'typeinfo', 'split', 'display', 'videoprobe'}
 BOTTOM = {'core', 'platform', 'platform/host', 'platform/sim'}
 INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')

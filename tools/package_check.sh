@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Checks the man pages, builds for release and runs the install test on that
 # build (each installed file, lintian on the package), builds the Debian
-# package, unpacks it into a scratch root and runs the programs from there.
+# packages, unpacks them into a scratch root and runs the programs and the
+# Python module from there.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-package"
@@ -15,10 +16,11 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >
 cmake --build "$build" -j "$(nproc)"
 "$root/tests/install/install_test.sh" "$build"
 (cd "$build" && cpack -G DEB >/dev/null)
-package=$(ls "$build"/vistaloom-utilities_*.deb)
-echo "package: $(basename "$package")"
-dpkg-deb -f "$package" Depends
-dpkg -x "$package" "$scratch/root"
+for package in "$build"/*.deb; do
+    echo "package: $(basename "$package")"
+    dpkg-deb -f "$package" Depends
+    dpkg -x "$package" "$scratch/root"
+done
 "$build/bin/make_samples" "$scratch/samples"
 cd "$scratch/samples"
 PATH="$scratch/root/usr/bin:$PATH"
@@ -29,3 +31,8 @@ ls snip
 reelview --png pictures FILM.CAP >/dev/null
 ls pictures
 MANPATH="$scratch/root/usr/share/man" man -P cat reelsnip 2>/dev/null | head -5 || true
+if [ -d "$scratch/root/usr/lib/python3/dist-packages/vistaloom" ]; then
+    PYTHONPATH="$scratch/root/usr/lib/python3/dist-packages" \
+        LD_LIBRARY_PATH="$scratch/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)" \
+        /usr/bin/python3 -c 'import vistaloom; print("python3-vistaloom:", len(vistaloom.File("FILM.CAP")), "pictures")'
+fi

@@ -18,7 +18,7 @@
 #include "platform/platform.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
-#include "viewer/capture_pictures.hpp"
+#include "display/capture_pictures.hpp"
 #include "viewer/png_file.hpp"
 
 namespace viewer {

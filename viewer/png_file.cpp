@@ -22,6 +22,7 @@
 #include "platform/host/ending_signals.hpp"
 #include "platform/host/shown_names.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
+#include "platform/sim/pc/square_pixels.hpp"
 
 namespace viewer {
 
@@ -157,12 +158,6 @@ bool encode_parts(const PngParts& parts, std::vector<std::uint8_t>& out, void* b
     return true;
 }
 
-// The line of a screen `height` lines high that line `y` of its square-pixel
-// form, `square_height` lines high, repeats: the nearest one.
-std::size_t square_line_source(int y, int height, int square_height) {
-    return static_cast<std::size_t>((2 * y + 1) * height / (2 * square_height));
-}
-
 }  // namespace
 
 // A file in `folder` (shown as `shown_folder`) under a name of its own
@@ -292,22 +287,6 @@ PixelAspect screen_pixel_aspect(int width, int height) {
     return {across / divisor, down / divisor};
 }
 
-platform::sim::ScreenImage square_pixels(const platform::sim::ScreenImage& screen) {
-    platform::sim::ScreenImage square;
-    square.width = screen.width;
-    square.height = screen.width * 3 / 4;
-    square.colours = screen.colours;
-    const auto width = static_cast<std::size_t>(screen.width);
-    square.pixels.resize(width * static_cast<std::size_t>(square.height));
-    for (int y = 0; y < square.height; ++y) {
-        const std::size_t from = square_line_source(y, screen.height, square.height);
-        std::copy_n(screen.pixels.begin() + static_cast<std::ptrdiff_t>(from * width), width,
-                    square.pixels.begin() +
-                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width));
-    }
-    return square;
-}
-
 // libpng's and zlib's memory, kept from one picture to the next: each
 // picture asks for the same few blocks, which come back unchanged.
 struct PngEncoder::Blocks {
@@ -365,7 +344,8 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenI
             static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height)) {
         return out_;
     }
-    const int height = shape == PixelShape::SQUARE ? screen.width * 3 / 4 : screen.height;
+    const int height =
+        shape == PixelShape::SQUARE ? platform::sim::square_height(screen.width) : screen.height;
     std::vector<std::pair<std::string, std::string>> texts =
         provenance_texts(screen, provenance, shape, height);
     const auto width = static_cast<std::size_t>(screen.width);
@@ -403,7 +383,7 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenI
     rows_.resize(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const std::size_t from = shape == PixelShape::SQUARE
-                                     ? square_line_source(y, screen.height, height)
+                                     ? platform::sim::square_line_source(y, screen.height, height)
                                      : static_cast<std::size_t>(y);
         rows_[static_cast<std::size_t>(y)] = const_cast<png_bytep>(lines + from * line_bytes);
     }

@@ -35,14 +35,8 @@ struct PngProvenance {
 
 // NATIVE: one PNG pixel per screen pixel, with the pixel aspect in pHYs.
 // SQUARE: lines repeated to the height that makes the pixels square on a
-// 4:3 screen, for viewers that ignore pHYs.
+// 4:3 screen (platform::sim::square_pixels), for viewers that ignore pHYs.
 enum class PixelShape : std::uint8_t { NATIVE, SQUARE };
-
-// The screen with square pixels: 640x200 and 640x350 become 640x480,
-// 320x200 becomes 320x240. Line y of the result is line
-// floor((y + 1/2) * height / new height) of the screen (the nearest line),
-// so every pixel keeps its colour index and no colour is mixed.
-platform::sim::ScreenImage square_pixels(const platform::sim::ScreenImage& screen);
 
 // Makes the whole PNG file of a screen: palette colour type, 4 bits a pixel
 // for up to 16 colours and 8 for more, the text chunks of its provenance,

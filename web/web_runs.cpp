@@ -5,6 +5,7 @@
 #include "apps/deliverables.hpp"
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
+#include "display/capture_pictures.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/sim/memory_files.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
@@ -12,7 +13,6 @@
 #include "platform/sim/pc/sim_pc.hpp"
 #include "platform/sim/scripted_console.hpp"
 #include "typeinfo/report_texts.hpp"
-#include "viewer/capture_pictures.hpp"
 
 namespace web {
 
@@ -106,7 +106,7 @@ class PictureTaker final : public platform::Keyboard {
     std::size_t printed_;
     const DisplayEvents& events_;
     MemoryFiles walk_disk_;
-    viewer::CapturePictures walk_;
+    CapturePictures walk_;
     const DisplayRun* run_ = nullptr;
     bool walk_open_ = false;
     // The rows of this picture and of the one before, their memory reused.

@@ -119,7 +119,9 @@ std::optional<std::uint8_t> MemoryFiles::injected_fault(DosCall call) {
 }
 
 DosResult MemoryFiles::log(const DosCallRecord& record) {
-    calls_.push_back(record);
+    if (recording_) {
+        calls_.push_back(record);
+    }
     return record.result;
 }
 

@@ -47,6 +47,8 @@ class MemoryFiles final : public DosFiles {
     void set_handle_limit(std::size_t limit) { handle_limit_ = limit; }
 
     [[nodiscard]] const std::vector<DosCallRecord>& calls() const { return calls_; }
+    // A disk that serves many runs keeps no log of them.
+    void set_recording(bool recording) { recording_ = recording; }
     [[nodiscard]] std::size_t open_handles() const { return handles_.size(); }
 
     DosResult open_file(const char* name, std::uint8_t access) override;
@@ -90,6 +92,7 @@ class MemoryFiles final : public DosFiles {
     std::vector<Fault> faults_;
     std::map<DosCall, int> call_counts_;
     std::vector<DosCallRecord> calls_;
+    bool recording_ = true;
     std::optional<std::uint64_t> free_bytes_;
     std::uint8_t dos_major_version_ = 5;
     std::size_t handle_limit_ = 15;

@@ -136,7 +136,10 @@ TEST(ImgkindJson, EachFormatCarriesTheDosReportAndWhatTheFileStates) {
         const char* detail = c.format == "capture"                    ? "records"
                              : c.format == "pcx" || c.format == "bmp" ? "header"
                                                                       : nullptr;
-        std::vector<std::string> keys{"file", "format", "report"};
+        // The report's fields, and the facts archives ask for.
+        std::vector<std::string> keys{"file",     "format",    "report",      "size",
+                                      "modified", "mime_type", "format_name", "format_version",
+                                      "puid",     "basis",     "warnings",    "extension_mismatch"};
         if (detail != nullptr) {
             keys.emplace_back(detail);
             EXPECT_EQ(object.at(detail), c.detail);

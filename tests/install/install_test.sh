@@ -5,8 +5,10 @@
 # licence and changelog, the file types through update-mime-database and
 # gio, the desktop entry through desktop-file-validate, the magic file
 # through file -m against imgkind on every kind of record, the completion
-# through bash; and, where lintian is installed, the Debian package, which
-# must show no error. Usage: install_test.sh BUILD_FOLDER
+# through bash, the picture library through programs built against its
+# headers and pkg-config file, the desktop plug-ins and the Python module
+# through their hosts; and, where lintian is installed, the Debian packages,
+# which must show no error. Usage: install_test.sh BUILD_FOLDER
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
@@ -17,23 +19,38 @@ prefix="$scratch/prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cd "$prefix"
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+python_dir=lib/python3/dist-packages/vistaloom
+loader=$(find "$libdir" -name libpixbufloader-vistaloom.so | head -1)
+qt_plugin=$(find "$libdir" -name libqvistaloom.so | head -1)
+packages="vistaloom-utilities libvistaloom1 libvistaloom-dev"
+[ -z "$loader" ] || packages="$packages vistaloom-gdk-pixbuf-loader"
+[ -z "$qt_plugin" ] || packages="$packages qt6-vistaloom-image-plugin"
+[ ! -d "$python_dir" ] || packages="$packages python3-vistaloom"
 expected="bin/imgkind
 bin/reelsnip
 bin/reelview
+include/vistaloom/vistaloom.h
+include/vistaloom/vistaloom.hpp
+$libdir/libvistaloom.so.1.0.0
+$libdir/pkgconfig/vistaloom.pc
+$( [ -z "$loader" ] || printf '%s\nshare/thumbnailers/vistaloom.thumbnailer\n' "$loader")
+$( [ -z "$qt_plugin" ] || echo "$qt_plugin")
+$( [ ! -d "$python_dir" ] || printf '%s\n' "$python_dir/__init__.py" "$python_dir"/_vistaloom.*.so "$python_dir/pillow.py")
+$(for package in $packages; do printf 'share/doc/%s/changelog.gz\nshare/doc/%s/copyright\n' "$package" "$package"; done)
 lib/vistaloom-utilities/reelview-window
 share/applications/reelview.desktop
 share/bash-completion/completions/imgkind
 share/bash-completion/completions/reelsnip
 share/bash-completion/completions/reelview
-share/doc/vistaloom-utilities/changelog.gz
-share/doc/vistaloom-utilities/copyright
 share/file/vistaloom-utilities
 share/icons/hicolor/scalable/apps/reelview.svg
 share/man/man1/imgkind.1.gz
 share/man/man1/reelsnip.1.gz
 share/man/man1/reelview.1.gz
 share/mime/packages/vistaloom-utilities.xml"
-same "installed files (each needs its check here)" "$expected" "$(find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
+same "installed files (each needs its check here)" "$(echo "$expected" | sed '/^$/d' | LC_ALL=C sort)" \
+    "$(find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 
 samples="$scratch/samples"
 "$build/bin/make_samples" "$samples"
@@ -73,6 +90,12 @@ grep -q '^Copyright: .*the Vistaloom picture utilities authors$' "$doc/copyright
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 same "changelog version" "$version" \
     "$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)"
+for package in $packages; do
+    for file in copyright changelog.gz; do
+        cmp -s "$doc/$file" "$prefix/share/doc/$package/$file" ||
+            fail "$package's $file is not that of vistaloom-utilities"
+    done
+done
 
 # File types, as a file manager sees them: the content decides, so a capture
 # file named *.cap is ours and a network packet capture stays one.
@@ -87,6 +110,83 @@ for case in FILM.CAP:image/x-vistaloom-capture film:image/x-vistaloom-capture \
     pics/FILM01.PIC:image/x-vistaloom-picture NET.CAP:application/vnd.tcpdump.pcap; do
     same "gio's type of ${case%%:*}" "${case#*:}" "$(content_type "${case%%:*}")"
 done
+
+# The library: its shared object under its SONAME and the link name, and a
+# C and a C++ program built with the installed headers and pkg-config file.
+same "libvistaloom links" "libvistaloom.so.1 libvistaloom.so.1.0.0" \
+    "$(readlink "$prefix/$libdir/libvistaloom.so") $(readlink "$prefix/$libdir/libvistaloom.so.1")"
+export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" LD_LIBRARY_PATH="$prefix/$libdir"
+same "pkg-config --modversion vistaloom" "$version" "$(pkg-config --modversion vistaloom)"
+cat >show.c <<'EOF'
+#include <stdio.h>
+#include <vistaloom/vistaloom.h>
+int main(int argc, char** argv) {
+    VlError error;
+    VlFile* file;
+    VlScreen* screen;
+    if (argc != 2 || vl_open_path(argv[1], &file, &error) != VL_OK) return 1;
+    if (vl_screen_get(file, 1, VL_HARDWARE_EGA, 0, &screen, &error) != VL_OK) return 1;
+    printf("%u %ux%u %u\n", (unsigned)vl_record_count(file), screen->width, screen->height,
+           screen->colour_count);
+    vl_screen_free(screen);
+    vl_close(file);
+    return 0;
+}
+EOF
+cat >show.cpp <<'EOF'
+#include <cstdio>
+#include <vistaloom/vistaloom.hpp>
+int main(int argc, char** argv) {
+    try {
+        vistaloom::File file = vistaloom::File::open(argc > 1 ? argv[1] : "");
+        (void)file.screen(4, VL_HARDWARE_EGA);
+    } catch (const vistaloom::Error& error) {
+        std::printf("%s\n", error.what());
+    }
+}
+EOF
+# shellcheck disable=SC2046 # pkg-config's words
+cc -std=c99 -Wall -Werror show.c $(pkg-config --cflags --libs vistaloom) -o show_c ||
+    fail "a C program does not build with vistaloom.h and vistaloom.pc"
+same "the C program on FILM.CAP" "5 640x350 16" "$(./show_c FILM.CAP)"
+# shellcheck disable=SC2046
+c++ -std=c++20 -Wall -Werror show.cpp $(pkg-config --cflags --libs vistaloom) -o show_cpp ||
+    fail "a C++ program does not build with vistaloom.hpp and vistaloom.pc"
+same "the C++ program on FILM.CAP" "Cannot display this picture with your graphics hardware." \
+    "$(./show_cpp FILM.CAP | tr '\n' ' ' | sed 's/ $//')"
+
+# The gdk-pixbuf loader through a loader cache of its own, and the
+# thumbnailer entry, which names the thumbnailer and the two file types.
+if [ -n "$loader" ]; then
+    query=$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)
+    "$query" "$prefix/$loader" >loaders.cache
+    grep -q '^"vistaloom"' loaders.cache || fail "gdk-pixbuf-query-loaders does not take the loader"
+    entry="$prefix/share/thumbnailers/vistaloom.thumbnailer"
+    same "MimeType of the thumbnailer" "image/x-vistaloom-capture;image/x-vistaloom-picture;" \
+        "$(sed -n 's/^MimeType=//p' "$entry")"
+    thumbnailer=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    GDK_PIXBUF_MODULE_FILE="$PWD/loaders.cache" "$thumbnailer" -s 128 FILM.CAP thumb.png ||
+        fail "$thumbnailer makes no thumbnail of FILM.CAP"
+    same "the thumbnail" "PNG image data, 128 x 96, 8-bit/color RGB, non-interlaced" \
+        "$(file -b thumb.png)"
+fi
+# The Qt plug-in through the build's QImageReader program.
+if [ -n "$qt_plugin" ]; then
+    same "QImageReader with the plug-in" "format vistaloom count 5" \
+        "$(QT_PLUGIN_PATH="$prefix/$(dirname "$(dirname "$qt_plugin")")" \
+            "$build/bin/qt_read_pictures" FILM.CAP qt | tr '\n' ' ' | sed 's/ $//')"
+fi
+# The Python module, and Pillow through its plug-in.
+if [ -d "$prefix/$python_dir" ]; then
+    same "Pillow with the plug-in" "5 P (640, 350) 35993" \
+        "$(PYTHONPATH="$prefix/lib/python3/dist-packages" /usr/bin/python3 -c '
+import vistaloom.pillow
+from PIL import Image
+with Image.open("FILM.CAP") as image:
+    image.seek(1)
+    print(image.n_frames, image.mode, image.size, image.info["record_offset"])')"
+fi
+unset LD_LIBRARY_PATH PKG_CONFIG_PATH
 
 # Desktop entry: valid, opening both types with the installed viewer.
 entry="$prefix/share/applications/reelview.desktop"

@@ -7,6 +7,7 @@
 
 #include "apps/reelview_options.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
+#include "platform/sim/pc/square_pixels.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/png_reader.hpp"
 #include "viewer/png_file.hpp"
@@ -137,7 +138,7 @@ TEST(PngFile, SquarePixelsRepeatTheNearestLine) {
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const ScreenImage screen = test_screen(c.width, c.height, 16);
-        const ScreenImage square = viewer::square_pixels(screen);
+        const ScreenImage square = platform::sim::square_pixels(screen);
         ASSERT_EQ(square.width, c.width);
         ASSERT_EQ(square.height, c.square_height);
         EXPECT_EQ(square.colours.size(), screen.colours.size());

@@ -77,12 +77,14 @@ int first_scale() {
 }
 
 // DIR/FILM-02.png for picture 2 of FILM.CAP, or FILM-02-2.png and so on
-// when that name is taken.
+// when that name is taken; stdin-02.png in the working folder for a capture
+// read from standard input ("-").
 std::filesystem::path free_name_for(const ShownPicture& picture) {
     const std::string digits = std::to_string(picture.number);
     const std::size_t width = std::max<std::size_t>(2, std::to_string(picture.count).size());
-    const std::string stem = picture.capture.stem().string() + "-" +
-                             std::string(width - std::min(width, digits.size()), '0') + digits;
+    const std::string name = picture.capture == "-" ? "stdin" : picture.capture.stem().string();
+    const std::string stem =
+        name + "-" + std::string(width - std::min(width, digits.size()), '0') + digits;
     const std::filesystem::path folder = picture.capture.parent_path();
     std::filesystem::path path = folder / (stem + ".png");
     std::error_code error;

@@ -6,7 +6,7 @@
 #include "core/picture_kinds.hpp"
 #include "fixtures/fixtures.hpp"
 #include "platform/sim/memory_files.hpp"
-#include "viewer/capture_pictures.hpp"
+#include "display/capture_pictures.hpp"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(CapturePictures, CountsWhatTheDisplayWalkComesTo) {
         SCOPED_TRACE(c.name);
         platform::sim::MemoryFiles files;
         files.add_file("FILM.CAP", c.capture);
-        viewer::CapturePictures pictures(files);
+        CapturePictures pictures(files);
         pictures.open("FILM.CAP");
         EXPECT_EQ(pictures.count(), c.count);
     }
@@ -52,7 +52,7 @@ TEST(CapturePictures, NumbersRecordsByWhereTheyStart) {
     files.add_file("FILM.CAP", fixture::capture_file({record(SIGNATURE_MODE_WORD),
                                                       record(SIGNATURE_320X200X256),
                                                       record(SIGNATURE_640X480X256)}));
-    viewer::CapturePictures pictures(files);
+    CapturePictures pictures(files);
     pictures.open("FILM.CAP");
     // In the order of a run, then back, as the window goes.
     const std::pair<std::uint32_t, int> starts[] = {{0, 1},   {300, 2}, {600, 3},

@@ -1,9 +1,7 @@
-#include "viewer/capture_pictures.hpp"
+#include "display/capture_pictures.hpp"
 
 #include "core/picture_kinds.hpp"
 #include "core/picture_record.hpp"
-
-namespace viewer {
 
 namespace {
 
@@ -87,5 +85,3 @@ std::uint32_t CapturePictures::missing_bytes(std::uint32_t record_start) {
     }
     return cursor_->end > *size_ ? static_cast<std::uint32_t>(cursor_->end - *size_) : 0;
 }
-
-}  // namespace viewer

@@ -9,8 +9,6 @@
 
 #include "platform/platform.hpp"
 
-namespace viewer {
-
 class CapturePictures {
   public:
     // Reads the capture through `files`, a DOS file service of its own, so
@@ -54,5 +52,3 @@ class CapturePictures {
     std::optional<std::uint64_t> size_;  // of the capture
     std::optional<Step> cursor_;         // the last record number_at found
 };
-
-}  // namespace viewer
