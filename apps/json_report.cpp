@@ -1,24 +1,20 @@
 #include "apps/json_report.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <span>
 #include <string_view>
-#include <vector>
 
-#include "apps/each_file.hpp"
+#include "apps/held_text.hpp"
 #include "apps/one_file_disk.hpp"
 #include "core/messages.hpp"
-#include "core/picture_kinds.hpp"
-#include "core/picture_record.hpp"
 #include "core/utility_run.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/host/host_console.hpp"
+#include "typeinfo/found_picture.hpp"
+#include "typeinfo/picture_type.hpp"
 #include "typeinfo/report_texts.hpp"
 
 namespace {
@@ -28,8 +24,9 @@ using Json = nlohmann::ordered_json;
 // The run names its source by this; the disk hands it the host file.
 constexpr std::string_view SOURCE_TAIL = " SOURCE";
 
-// Keeps what a run prints; the beep has no place in JSON.
-class KeptConsole final : public platform::Console {
+// What a run prints after the last record it identified, kept for the error
+// report that may follow; the beep has no place in JSON.
+class RecentText final : public platform::Console {
   public:
     void put_char(std::uint8_t byte) override { text += static_cast<char>(byte); }
     void sound_beep(std::uint16_t /*timer_divisor*/, std::uint16_t /*wait_loops*/) override {}
@@ -37,151 +34,152 @@ class KeptConsole final : public platform::Console {
     std::string text;
 };
 
-// A message as a line: its bytes without the line ends.
-std::string line_of(MessageText text) {
-    std::string line;
-    for (const char byte : text.text()) {
-        if (byte != '\r' && byte != '\n') {
-            line += byte;
-        }
+// The message after the error banner in what a run printed, if there is one.
+std::optional<std::string> error_message(std::string_view printed) {
+    const std::string_view banner = ERROR_BANNER.text();
+    const std::size_t at = printed.find(banner);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
     }
-    return line;
+    std::string_view rest = printed.substr(at + banner.size());
+    rest.remove_prefix(std::min(rest.find_first_not_of("\r\n"), rest.size()));
+    return platform::host::cp850_to_utf8(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
-// What a run printed, line by line in UTF-8, without the empty lines.
-std::vector<std::string> printed_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char byte : text) {
-        if (byte == '\r' || byte == '\n') {
-            if (!line.empty()) {
-                lines.push_back(platform::host::cp850_to_utf8(line));
-                line.clear();
-            }
-        } else {
-            line += byte;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(platform::host::cp850_to_utf8(line));
-    }
-    return lines;
+Json capture_record_json(const CaptureRecord& record, std::uint64_t file_size) {
+    Json object;
+    object["offset"] = record.offset;
+    object["size"] = record.size;
+    object["signature"] = record.signature;
+    object["width"] = record.width;
+    object["height"] = record.height;
+    object["colours"] = record.colours;
+    object["truncated"] = std::uint64_t{record.offset} + record.size > file_size;
+    return object;
 }
 
-struct FormatName {
-    MessageText text;
-    const char* name;
-};
-
-// The format texts of the report and the names scripts get for them.
-const std::array<FormatName, 6> FORMAT_NAMES{{
-    {FORMAT_VISTALOOM_LIVE, "capture"},
-    {FORMAT_HALVEX, "halvex"},
-    {FORMAT_PCX, "pcx"},
-    {FORMAT_BMP, "bmp"},
-    {FORMAT_TIFF, "tiff"},
-    {FORMAT_PC_VISTALOOM, "pc-vistaloom"},
-}};
-
-// The report line's start for a format: "Picture is in PCX format: ".
-std::string line_start(const FormatName& format) {
-    return line_of(MSG_PICTURE_IS) + line_of(format.text);
+Json stated_header_json(const StatedHeader& header) {
+    Json object;
+    object["width"] = header.width;
+    object["height"] = header.height;
+    object["bits_per_pixel"] = header.bits_per_pixel;
+    object["planes"] = header.planes;
+    return object;
 }
 
-bool starts_with(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-// The headers at the places the record loop walks to, taken from the bytes
-// as the run reads them, so that a pipe, read once, tells them too.
-class WalkedHeaders {
+// The object of one file, made as the run identifies its records: the
+// report lines and the records are held until the run ends, since an error
+// makes the object one of its own.
+class FileObject {
   public:
-    void take(std::uint64_t position, std::span<const std::uint8_t> bytes) {
-        while (next_ && position <= *next_ + filled_ &&
-               *next_ + filled_ < position + bytes.size()) {
-            const std::size_t from = *next_ + filled_ - position;
-            const std::size_t count = std::min(bytes.size() - from, header_.size() - filled_);
-            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), count,
-                        header_.begin() + static_cast<std::ptrdiff_t>(filled_));
-            filled_ += count;
-            if (filled_ < header_.size()) {
-                return;
+    FileObject(HeldText& lines, HeldText& records, const FileReportHooks& hooks)
+        : lines_(lines), records_(records), hooks_(hooks) {
+        lines_.clear();
+        records_.clear();
+    }
+
+    // What the type report found in a record whose header is `header`, or
+    // nothing with the refusal on the first record.
+    void add(const std::optional<FoundPicture>& found, const HeaderBytes& header,
+             bool first_record) {
+        if (first_record) {
+            first_header_ = header;
+        }
+        if (!found) {
+            if (first_record) {
+                add_line(report_line(MSG_NOT_SUPPORTED_FORMAT));
             }
-            headers_.push_back({static_cast<std::uint32_t>(*next_), header_});
-            next_ = walk_on_position(static_cast<std::uint32_t>(*next_), PictureHeader(header_));
-            filled_ = 0;
+            return;
+        }
+        if (!first_found_) {
+            first_found_ = found;
+        }
+        add_line(report_line(*found));
+        if (first_found_->format == PictureFormat::CAPTURE && found->record) {
+            // A record with a whole header after it lies wholly in the file;
+            // only the last one may run past its end, which a stream tells
+            // only once it is read through.
+            if (last_record_) {
+                add_item(records_, json_text(capture_record_json(*last_record_, UINT64_MAX)));
+            }
+            last_record_ = found->record;
+            ++findings_.records;
+            if (hooks_.record) {
+                hooks_.record(header, found->record->offset);
+            }
         }
     }
 
-    struct Walked {
-        std::uint32_t start;
-        HeaderBytes bytes;
-    };
-    [[nodiscard]] const std::vector<Walked>& headers() const { return headers_; }
+    // What was found, once the run is over.
+    const FileFindings& findings() {
+        findings_.format = first_found_ ? format_name(first_found_->format) : "unsupported";
+        return findings_;
+    }
+    // The first record's header as the run read it.
+    [[nodiscard]] const HeaderBytes* first_header() const {
+        return first_header_ ? &*first_header_ : nullptr;
+    }
+
+    // errno of the first text that could not be held, 0 when all was: the
+    // object is not whole then, and is not written.
+    [[nodiscard]] int hold_error() const { return hold_error_; }
+
+    // The last record, once the run is over and the file's size known.
+    void finish(std::uint64_t file_size) {
+        if (last_record_) {
+            add_item(records_, json_text(capture_record_json(*last_record_, file_size)));
+            last_record_.reset();
+        }
+    }
+
+    // Writes the object to `out`, with `more` after the report's members;
+    // false when a write fails.
+    bool write_to(std::FILE* out, const std::string& path, const std::string& more) {
+        const bool capture = first_found_ && first_found_->format == PictureFormat::CAPTURE;
+        const std::string_view format =
+            first_found_ ? format_name(first_found_->format) : "unsupported";
+        bool written = put(out, R"({"file":)") && put(out, json_text(path)) &&
+                       put(out, R"(,"format":)") && put(out, json_text(format)) &&
+                       put(out, R"(,"report":[)") && lines_.write_to(out) && put(out, "]");
+        if (capture) {
+            written =
+                put(out, R"(,"records":[)") && records_.write_to(out) && put(out, "]") && written;
+        } else if (first_found_ && first_found_->header) {
+            written = put(out, R"(,"header":)") &&
+                      put(out, json_text(stated_header_json(*first_found_->header))) && written;
+        }
+        return put(out, more) && put(out, "}\n") && written;
+    }
 
   private:
-    std::optional<std::uint64_t> next_ = 0;
-    std::size_t filled_ = 0;
-    HeaderBytes header_{};
-    std::vector<Walked> headers_;
+    static bool put(std::FILE* out, std::string_view text) {
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    }
+
+    void add_line(const std::string& cp850_line) {
+        const std::string line = platform::host::cp850_to_utf8(cp850_line);
+        if (lines_.empty()) {
+            findings_.first_line = line;
+        }
+        add_item(lines_, json_text(Json(line)));
+    }
+
+    // One more item of a JSON array.
+    void add_item(HeldText& items, const std::string& json) {
+        if (hold_error_ == 0 && !((items.empty() || items.add(",")) && items.add(json))) {
+            hold_error_ = errno != 0 ? errno : EIO;
+        }
+    }
+
+    HeldText& lines_;
+    HeldText& records_;
+    const FileReportHooks& hooks_;
+    std::optional<FoundPicture> first_found_;
+    std::optional<CaptureRecord> last_record_;
+    std::optional<HeaderBytes> first_header_;
+    FileFindings findings_;
+    int hold_error_ = 0;
 };
-
-// The records the report walked, one per report line of the capture format.
-Json capture_records(const WalkedHeaders& walked, std::size_t count, std::uint64_t file_size) {
-    Json records = Json::array();
-    for (const WalkedHeaders::Walked& at : walked.headers()) {
-        if (records.size() == count) {
-            break;
-        }
-        const std::uint32_t start = at.start;
-        const PictureHeader header(at.bytes);
-        Json record;
-        record["offset"] = start;
-        record["size"] = header.record_size();
-        record["signature"] = header.signature();
-        if (const PictureKind* kind = find_picture_kind(header)) {
-            record["width"] = kind->width;
-            record["height"] = kind->height;
-            record["colours"] = kind->colours;
-        }
-        record["truncated"] = std::uint64_t{start} + header.record_size() > file_size;
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
-std::int32_t load_signed_dword(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::int32_t>(load_dword(bytes, offset));
-}
-
-// What a PCX or BMP header states, before the report rounds it to a mode.
-Json picture_header(const WalkedHeaders& walked, std::string_view format) {
-    if (walked.headers().empty()) {
-        return nullptr;
-    }
-    const HeaderBytes& bytes = walked.headers().front().bytes;
-    Json header;
-    if (format == "pcx") {
-        // The picture's window: first and last column and line.
-        header["width"] = load_word(bytes, 0x08) - load_word(bytes, 0x04) + 1;
-        header["height"] = load_word(bytes, 0x0A) - load_word(bytes, 0x06) + 1;
-        header["bits_per_pixel"] = bytes[0x03];
-        header["planes"] = bytes[0x41];
-    } else if (load_dword(bytes, 0x0E) == 12) {
-        // An OS/2 core header: 16-bit sizes.
-        header["width"] = load_word(bytes, 0x12);
-        header["height"] = load_word(bytes, 0x14);
-        header["bits_per_pixel"] = load_word(bytes, 0x18);
-        header["planes"] = load_word(bytes, 0x16);
-    } else {
-        // A height below 0 stands for rows stored from the top.
-        header["width"] = load_signed_dword(bytes, 0x12);
-        header["height"] = load_signed_dword(bytes, 0x16);
-        header["bits_per_pixel"] = load_word(bytes, 0x1C);
-        header["planes"] = load_word(bytes, 0x1A);
-    }
-    return header;
-}
 
 // Why the DOS run could not read the file, in the host's words.
 std::string host_reason(const OneFileDisk& disk) {
@@ -194,86 +192,80 @@ std::string host_reason(const OneFileDisk& disk) {
 
 }  // namespace
 
+// The type report's run over one file, which hands what it found in each
+// record to the file's object.
+class JsonReportRun final : public UtilityRun {
+  public:
+    JsonReportRun(const DeliverableOf<JsonReportRun>& fixed, platform::Platform machine,
+                  FileObject& object, RecentText& recent)
+        : UtilityRun(UtilityMode::TYPE_REPORT, fixed, machine, SOURCE_TAIL),
+          object_(object),
+          recent_(recent) {}
+
+    // report_picture_type, its finding handed on; it never stops the run.
+    RunCourse handle_record() override {
+        object_.add(report_picture_type(*this), state.record_header, state.first_record);
+        recent_.text.clear();
+        return RunCourse::GO_ON;
+    }
+
+  private:
+    FileObject& object_;
+    RecentText& recent_;
+};
+
 std::string json_text(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 FileReporter::FileReporter(const DeliverableOf<TypeReportRun>& type_report)
-    : type_report_(type_report), opening_(opening_text(type_report)) {}
+    : json_report_{{type_report.banner, type_report.usage}} {}
+
+FileReporter::~FileReporter() = default;
 
 FileFindings FileReporter::report(const std::string& path, const FileReportHooks& hooks,
                                   std::FILE* json, bool& written) {
     OneFileDisk disk(path);
-    WalkedHeaders walked;
-    disk.source().set_tap([&walked](std::uint64_t position, std::span<const std::uint8_t> bytes) {
-        walked.take(position, bytes);
-    });
-    KeptConsole console;
+    FileObject object(lines_, records_, hooks);
+    RecentText recent;
     // The type report reads no keys; the host's keyboard stands by.
     platform::host::HostConsole no_output(platform::host::HostCharset(false));
     platform::host::HostKeyboard no_keys(no_output, platform::host::HostCharset(false));
     {
-        TypeReportRun run(type_report_, {disk, console, no_keys}, SOURCE_TAIL);
+        JsonReportRun run(json_report_, {disk, recent, no_keys}, object, recent);
         run_utility(run);
     }
-    const std::string_view printed =
-        std::string_view(console.text)
-            .substr(starts_with(console.text, opening_) ? opening_.size() : 0);
-    const std::vector<std::string> lines = printed_lines(printed);
-    FileFindings findings;
-    Json object;
-    object["file"] = path;
-    const std::string error_banner = line_of(ERROR_BANNER);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] == error_banner) {
-            findings.error = host_reason(disk);
-            findings.message = i + 1 < lines.size() ? lines[i + 1] : "";
-            object["error"] = *findings.error;
-            object["message"] = findings.message;
-            break;
+    if (const std::optional<std::string> message = error_message(recent.text)) {
+        FileFindings unread;
+        unread.error = host_reason(disk);
+        unread.message = *message;
+        if (json != nullptr) {
+            Json error;
+            error["file"] = path;
+            error["error"] = *unread.error;
+            error["message"] = unread.message;
+            const std::string text = json_text(error) + '\n';
+            written = std::fwrite(text.data(), 1, text.size(), json) == text.size() && written;
         }
+        return unread;
     }
-    std::string more;
-    if (!findings.error) {
-        findings.format = "unsupported";
-        if (!lines.empty()) {
-            findings.first_line = lines.front();
-            for (const FormatName& known : FORMAT_NAMES) {
-                if (starts_with(lines.front(), line_start(known))) {
-                    findings.format = known.name;
-                }
-            }
-        }
-        object["format"] = findings.format;
-        object["report"] = lines;
-        const std::uint64_t size = disk.source().size();
-        if (findings.format == "capture") {
-            const std::string capture_line = line_start(FORMAT_NAMES[0]);
-            std::size_t count = 0;
-            for (const std::string& line : lines) {
-                count += starts_with(line, capture_line) ? 1 : 0;
-            }
-            object["records"] = capture_records(walked, count, size);
-            findings.records = object["records"].size();
-            for (std::size_t i = 0; i < findings.records && hooks.record; ++i) {
-                const WalkedHeaders::Walked& at = walked.headers()[i];
-                hooks.record(at.bytes, at.start);
-            }
-        } else if (findings.format == "pcx" || findings.format == "bmp") {
-            object["header"] = picture_header(walked, findings.format);
-        }
-        if (hooks.more_members) {
-            const HeaderBytes* first =
-                walked.headers().empty() ? nullptr : &walked.headers().front().bytes;
-            more = hooks.more_members(findings, {first, size, disk.source()});
-        }
-    }
+    const std::uint64_t size = disk.source().size();
+    object.finish(size);
+    const FileFindings& findings = object.findings();
+    const std::string more =
+        hooks.more_members
+            ? hooks.more_members(findings, {object.first_header(), size, disk.source()})
+            : std::string();
     if (json == nullptr) {
         return findings;
     }
-    std::string text = json_text(object);
-    text.insert(text.size() - 1, more);
-    text += '\n';
-    written = std::fwrite(text.data(), 1, text.size(), json) == text.size() && written;
+    if (object.hold_error() != 0) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
+        std::fprintf(stderr, "imgkind: %s: cannot hold the report: %s\n", path.c_str(),
+                     std::strerror(object.hold_error()));
+        written = false;
+        return findings;
+    }
+    written = object.write_to(json, path, more) && written;
     return findings;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/held_text.hpp"
 #include "core/deliverable.hpp"
 #include "core/program_state.hpp"
 #include "platform/host/host_source.hpp"
@@ -48,19 +49,29 @@ struct FileReportHooks {
     std::function<std::string(const FileFindings& findings, const ReadFile& file)> more_members;
 };
 
-// The reports of one file after another.
+// The type report's run over one file as the JSON report makes it.
+class JsonReportRun;
+
+// The reports of one file after another, with what is held for one.
 class FileReporter {
   public:
     explicit FileReporter(const DeliverableOf<TypeReportRun>& type_report);
+    ~FileReporter();
+    FileReporter(const FileReporter&) = delete;
+    FileReporter& operator=(const FileReporter&) = delete;
 
     // Runs the type report on `path`. With `json` it writes the file's
-    // object there; `written` turns false when a write fails.
+    // object there, rendered as the run reads the file in memory that
+    // stays flat in the number of records (an object that cannot be held
+    // whole is left out, and a line on standard error says so); `written`
+    // turns false when a write fails.
     FileFindings report(const std::string& path, const FileReportHooks& hooks, std::FILE* json,
                         bool& written);
 
   private:
-    const DeliverableOf<TypeReportRun>& type_report_;
-    std::string opening_;
+    DeliverableOf<JsonReportRun> json_report_;
+    HeldText lines_;
+    HeldText records_;
 };
 
 // A JSON value as text on one line; bytes that are not UTF-8 (names need

@@ -3,10 +3,10 @@
 #include <span>
 
 #include "display/adapter_interface.hpp"
-#include "display/display_driver.hpp"
 #include "display/plane_decoder.hpp"
 #include "display/plane_transfer.hpp"
 #include "display/strip_decoder.hpp"
+#include "display/video_mode.hpp"
 #include "fixtures/picture_encoder.hpp"
 #include "fixtures/strip_encoder.hpp"
 

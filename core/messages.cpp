@@ -74,3 +74,8 @@ std::string opening_text(const Deliverable& deliverable) {
     opening += MSG_NOTICE.text();
     return opening;
 }
+
+std::string_view after_opening(const Deliverable& deliverable, std::string_view printed) {
+    const std::string opening = opening_text(deliverable);
+    return printed.starts_with(opening) ? printed.substr(opening.size()) : printed;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <string>
+#include <string_view>
 
 #include "core/deliverable.hpp"
 #include "core/message_text.hpp"
@@ -58,6 +59,9 @@ enum class KeyAnswer : std::uint8_t { YES, NO, OTHER };
 
 // What every run prints first: the deliverable's banner and the notice.
 std::string opening_text(const Deliverable& deliverable);
+// What a run printed after its opening; all of it when it does not start
+// with the opening.
+std::string_view after_opening(const Deliverable& deliverable, std::string_view printed);
 
 // One byte through the teletype, page 0, colour 0.
 void put_char(UtilityRun& run, std::uint8_t byte);

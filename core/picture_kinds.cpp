@@ -1,5 +1,7 @@
 #include "core/picture_kinds.hpp"
 
+#include <cstdlib>
+
 const PictureKind* find_picture_kind(std::uint16_t signature, std::uint16_t mode_word) {
     for (const PictureKind& kind : PICTURE_KINDS) {
         if (kind.signature == signature &&
@@ -21,6 +23,8 @@ const PictureKind& planar_kind(std::uint16_t number) {
             return kind;
         }
     }
-    // Never reached from a record: what a number of no such kind decodes as.
-    return *find_picture_kind(SIGNATURE_320X200X256, 0);
+    // The display path keeps only numbers of such kinds: any other is a
+    // fault of this program, which stops here rather than decode as a kind
+    // the record is not.
+    std::abort();
 }

@@ -4,42 +4,13 @@
 // and close around each picture, and the palette and strip writes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
+#include "display/display_state.hpp"
 #include "platform/adapter_interface_functions.hpp"
-#include "platform/pc.hpp"
 
 class DisplayRun;
-struct DisplayState;
-
-inline constexpr std::uint8_t AI_OPEN_FLAGS_START = 0xC0;
-inline constexpr std::size_t AI_STATE_AREA_BYTES = 880;
-
-// A parameter block: its 16-bit length L, then L bytes.
-template <std::size_t L>
-using AiBlock = std::array<std::uint8_t, 2 + L>;
-
-// The interface's entry table and the parameter blocks the program owns;
-// the two query blocks lie in the IoBuffer instead.
-struct AdapterInterfaceState {
-    platform::FarAddress entry_table;
-    AiBlock<4> set_colour{4};
-    // Open flags, mode byte 1, status.
-    AiBlock<3> open{3, 0, AI_OPEN_FLAGS_START, 1, 0};
-    AiBlock<2> setup_9{2};
-    AiBlock<2> setup_14{2, 0, 0x00, 0x08};
-    AiBlock<10> load_palette{10};
-    AiBlock<8> setup_20{8, 0, 0, 0, 0x00, 0x04, 0x00, 0x04, 0, 0};
-    AiBlock<10> begin_block_write{10};
-    AiBlock<6> block_data{6};
-    AiBlock<8> fill_rectangle{8};
-    AiBlock<1> close{1, 0, 0x00};
-    AiBlock<2> init{2};
-    // Two palette entries on their way to ai_load_palette.
-    std::array<std::uint8_t, 8> palette_pair{};
-};
 
 // True while a 640x480 256-colour picture (or the availability test) goes
 // through the interface: no banked adapter was found.

@@ -2,15 +2,10 @@
 // the first picture.
 #pragma once
 
-#include <cstdint>
-
 #include "core/picture_kinds.hpp"  // the CAPS_MODE_ bits
+#include "display/display_state.hpp"
 
 class DisplayRun;
-
-struct DisplayCaps {
-    std::uint8_t display_caps = 0;
-};
 
 // Sets `caps.display_caps` from the BIOS functionality table, or from the
 // video environment probe where that table is missing (and, on the PS/2

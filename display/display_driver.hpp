@@ -16,7 +16,3 @@ inline constexpr MessageText MSG_CANNOT_DISPLAY_FORMAT{
 // Shows the record in `record_header`, whose body follows in the source.
 // STOP when the record is not displayable and the run has to stop.
 RunCourse display_record(DisplayRun& run);
-// Puts the screen into the mode of `display_kind` unless it is there.
-void set_picture_video_mode(DisplayRun& run);
-// Puts the screen back into text mode unless it is there.
-void restore_text_mode(DisplayRun& run);

@@ -1,10 +1,10 @@
 // A run of the display mode: the frame's run with the PC it shows the
-// pictures on and the display path's state, and the hooks the run calls.
+// pictures on and the display path's state, and the hooks the run calls
+// (display_run_hooks.cpp).
 #pragma once
 
 #include <string_view>
 
-#include "core/deliverable.hpp"
 #include "core/utility_run.hpp"
 #include "display/display_state.hpp"
 #include "platform/pc.hpp"

@@ -1,6 +1,7 @@
 // The state of the display path: what kind of picture is on its way, what
-// the screen is in, the layout of the decoded picture, the picture data
-// reader, and the two buffers the decoders fill.
+// the screen is in and what the hardware can show, the layout of the decoded
+// picture, the picture data reader, the two buffers the decoders fill, and
+// the blocks the adapter interface is called with.
 #pragma once
 
 #include <array>
@@ -8,9 +9,8 @@
 #include <cstdint>
 
 #include "core/picture_kinds.hpp"
-#include "display/adapter_interface.hpp"
 #include "display/banked_adapter.hpp"
-#include "display/display_caps.hpp"
+#include "platform/pc.hpp"
 
 inline constexpr std::size_t PLANE_BUFFER_BYTES = 153600;
 inline constexpr std::size_t PALETTE_BUFFER_BYTES = 768;
@@ -36,6 +36,38 @@ constexpr VideoState video_state_of_kind(std::uint16_t kind_number) {
 enum class Wide256Support : std::uint8_t { SHOWABLE, UNTESTED, NOT_SHOWABLE };
 
 inline constexpr std::size_t PLANE_SLOTS = 4;
+
+// Which BIOS graphics modes the hardware can show (the CAPS_MODE_ bits).
+struct DisplayCaps {
+    std::uint8_t display_caps = 0;
+};
+
+inline constexpr std::uint8_t AI_OPEN_FLAGS_START = 0xC0;
+inline constexpr std::size_t AI_STATE_AREA_BYTES = 880;
+
+// A parameter block: its 16-bit length L, then L bytes.
+template <std::size_t L>
+using AiBlock = std::array<std::uint8_t, 2 + L>;
+
+// The interface's entry table and the parameter blocks the program owns;
+// the two query blocks lie in the IoBuffer instead.
+struct AdapterInterfaceState {
+    platform::FarAddress entry_table;
+    AiBlock<4> set_colour{4};
+    // Open flags, mode byte 1, status.
+    AiBlock<3> open{3, 0, AI_OPEN_FLAGS_START, 1, 0};
+    AiBlock<2> setup_9{2};
+    AiBlock<2> setup_14{2, 0, 0x00, 0x08};
+    AiBlock<10> load_palette{10};
+    AiBlock<8> setup_20{8, 0, 0, 0, 0x00, 0x04, 0x00, 0x04, 0, 0};
+    AiBlock<10> begin_block_write{10};
+    AiBlock<6> block_data{6};
+    AiBlock<8> fill_rectangle{8};
+    AiBlock<1> close{1, 0, 0x00};
+    AiBlock<2> init{2};
+    // Two palette entries on their way to ai_load_palette.
+    std::array<std::uint8_t, 8> palette_pair{};
+};
 
 // Where the decoded picture lies in the PlaneBuffer.
 struct PlaneGeometry {

@@ -7,10 +7,10 @@
 #include "core/picture_kinds.hpp"
 #include "display/adapter_interface.hpp"
 #include "display/banked_adapter.hpp"
-#include "display/display_driver.hpp"
 #include "display/display_run.hpp"
 #include "display/palette.hpp"
 #include "display/picture_data_reader.hpp"
+#include "display/video_mode.hpp"
 #include "platform/byte_order.hpp"
 
 namespace {

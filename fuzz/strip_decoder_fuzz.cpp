@@ -9,10 +9,10 @@
 
 #include "core/file_access.hpp"
 #include "display/adapter_interface.hpp"
-#include "display/display_driver.hpp"
 #include "display/display_run.hpp"
 #include "display/display_state.hpp"
 #include "display/strip_decoder.hpp"
+#include "display/video_mode.hpp"
 #include "fixtures/fixtures.hpp"
 #include "fixtures/sim_run.hpp"
 #include "fuzz/fuzz_machine.hpp"
@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!probe_adapter_interface(run)) {
         return 0;
     }
+    // As display_record does: the test leaves the flag clear, the picture
+    // sets it again for its mode switch.
+    display.wide_256 = true;
     try {
         set_picture_video_mode(run);
         decode_strip_picture(run);

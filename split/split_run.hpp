@@ -1,10 +1,9 @@
 // A run of the split mode: the frame's run with the splitter's state, and
-// the hooks the run calls.
+// the hooks the run calls (split_run_hooks.cpp).
 #pragma once
 
 #include <string_view>
 
-#include "core/deliverable.hpp"
 #include "core/utility_run.hpp"
 #include "split/split_state.hpp"
 

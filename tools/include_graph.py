@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The include graph between the folders of the tree, from the sources'
-#include "folder/file.hpp" lines: prints each folder's arrows, then fails when
-the graph has a cycle or the frame (core/) or the platform reaches a mode.
+"""The include graph of the tree, from the sources' #include "folder/file.hpp"
+lines, between folders and between files: prints each folder's arrows, then
+fails when either graph has a cycle or the frame (core/) or the platform
+reaches a mode. A file is a header together with its source of the same name
+(display/palette.hpp and display/palette.cpp), so that two sources that call
+each other through their headers are a cycle.
 
     tools/include_graph.py [source root]
 """
@@ -26,8 +29,8 @@ def folder_of(path):
     return None
 
 
-def include_graph(root):
-    arrows = {}
+def sources(root):
+    """Each source file under the folders, as (path from the root, its includes)."""
     for top in FOLDERS:
         for directory, _, names in os.walk(os.path.join(root, top)):
             for name in names:
@@ -39,11 +42,29 @@ def include_graph(root):
                     continue  # counted under its own, deeper folder
                 with open(os.path.join(directory, name), encoding='utf-8',
                           errors='replace') as text:
-                    for line in text:
-                        match = INCLUDE.match(line)
-                        target = folder_of(match.group(1)) if match else None
-                        if target and target != source:
-                            arrows.setdefault(source, {}).setdefault(target, path)
+                    matches = (INCLUDE.match(line) for line in text)
+                    yield path, [match.group(1) for match in matches if match]
+
+
+def folder_graph(files):
+    arrows = {}
+    for path, includes in files:
+        source = folder_of(path)
+        for include in includes:
+            target = folder_of(include)
+            if target and target != source:
+                arrows.setdefault(source, {}).setdefault(target, path)
+    return arrows
+
+
+def file_graph(files):
+    arrows = {}
+    for path, includes in files:
+        source = os.path.splitext(path)[0]
+        for include in includes:
+            target = os.path.splitext(include)[0]
+            if folder_of(include) and target != source:
+                arrows.setdefault(source, {}).setdefault(target, path)
     return arrows
 
 
@@ -72,20 +93,26 @@ def find_cycle(arrows):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')
-    arrows = include_graph(root)
+    files = list(sources(root))
+    arrows = folder_graph(files)
     for source in sorted(arrows):
         print(f'{source} -> {", ".join(sorted(arrows[source]))}')
     faults = []
     cycle = find_cycle(arrows)
     if cycle:
-        faults.append('cycle: ' + ' -> '.join(cycle))
+        faults.append('cycle between folders: ' + ' -> '.join(cycle))
+    between_files = file_graph(files)
+    cycle = find_cycle(between_files)
+    if cycle:
+        steps = [f'{a} ({between_files[a][b]})' for a, b in zip(cycle, cycle[1:])]
+        faults.append('cycle between files: ' + ' -> '.join(steps + [cycle[-1]]))
     for source in sorted(BOTTOM & arrows.keys()):
         for target in sorted(MODES & arrows[source].keys()):
             faults.append(f'{source} reaches the mode {target} ({arrows[source][target]})')
     for fault in faults:
         print('include_graph: ' + fault, file=sys.stderr)
     if not faults:
-        print('include_graph: no cycle, and neither the frame nor the platform reaches a mode')
+        print('include_graph: no cycle between folders or files, and neither the frame nor the platform reaches a mode')
     return 1 if faults else 0
 
 

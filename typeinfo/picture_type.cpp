@@ -53,23 +53,23 @@ std::optional<MessageText> halvex_mode_text(UtilityRun& run, TypeReport& report)
     }
 }
 
-void report_pcx(const HeaderBytes& header, TypeReport& report) {
+FoundMode report_pcx(const HeaderBytes& header, TypeReport& report) {
     if (!report.match_resolution(load_word(header, 0x46), load_word(header, 0x48)) &&
         !report.match_resolution(static_cast<std::uint16_t>(load_word(header, 0x08) + 1),
                                  static_cast<std::uint16_t>(load_word(header, 0x0A) + 1))) {
         report.match_resolution(load_word(header, 0x0C), load_word(header, 0x0E));
     }
-    report.compose_mode_text(header[0x03], header[0x41]);
+    return report.mode_of(header[0x03], header[0x41]);
 }
 
-void report_bmp(const HeaderBytes& header, TypeReport& report) {
+FoundMode report_bmp(const HeaderBytes& header, TypeReport& report) {
     constexpr std::uint16_t CORE_HEADER_SIZE = 12;
     const bool core_header = load_word(header, 0x0E) == CORE_HEADER_SIZE;
     const std::uint16_t width = load_word(header, 0x12);
     const std::uint16_t height = load_word(header, core_header ? 0x14 : 0x16);
     const std::uint16_t bits = load_word(header, core_header ? 0x18 : 0x1C);
     report.match_resolution(width, height);
-    report.compose_mode_text(bits, 1);
+    return report.mode_of(bits, 1);
 }
 
 std::optional<MessageText> pc_vistaloom_mode_text(const HeaderBytes& header) {
@@ -83,50 +83,82 @@ std::optional<MessageText> pc_vistaloom_mode_text(const HeaderBytes& header) {
     }
 }
 
-// What a recognised record reports: the format text and the mode text.
-struct Report {
-    MessageText format;
-    MessageText mode;
-};
+std::int32_t load_signed_dword(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return static_cast<std::int32_t>(load_dword(bytes, offset));
+}
 
-std::optional<Report> identify(UtilityRun& run, TypeReport& report) {
+StatedHeader stated_pcx_header(const HeaderBytes& header) {
+    // The picture's window: first and last column and line.
+    return {.width = load_word(header, 0x08) - load_word(header, 0x04) + 1,
+            .height = load_word(header, 0x0A) - load_word(header, 0x06) + 1,
+            .bits_per_pixel = header[0x03],
+            .planes = header[0x41]};
+}
+
+StatedHeader stated_bmp_header(const HeaderBytes& header) {
+    if (load_dword(header, 0x0E) == 12) {
+        // An OS/2 core header: 16-bit sizes.
+        return {.width = load_word(header, 0x12),
+                .height = load_word(header, 0x14),
+                .bits_per_pixel = load_word(header, 0x18),
+                .planes = load_word(header, 0x16)};
+    }
+    return {.width = load_signed_dword(header, 0x12),
+            .height = load_signed_dword(header, 0x16),
+            .bits_per_pixel = load_word(header, 0x1C),
+            .planes = load_word(header, 0x1A)};
+}
+
+std::optional<FoundPicture> identify_capture_record(UtilityRun& run) {
     ProgramState& state = run.state;
-    const HeaderBytes& header = state.record_header;
-    const PictureHeader picture(header);
-    if (picture.is_capture_record()) {
-        const PictureKind* kind = find_picture_kind(picture);
-        if (kind == nullptr) {
-            return std::nullopt;
-        }
-        state.more_records = true;
-        return Report{FORMAT_VISTALOOM_LIVE, kind->report_text};
+    const PictureHeader picture(state.record_header);
+    const PictureKind* kind = find_picture_kind(picture);
+    if (kind == nullptr) {
+        return std::nullopt;
+    }
+    state.more_records = true;
+    return FoundPicture{.format = PictureFormat::CAPTURE,
+                        .mode = {kind->report_text},
+                        .record = CaptureRecord{.offset = state.record_start,
+                                                .size = picture.record_size(),
+                                                .signature = picture.signature(),
+                                                .width = kind->width,
+                                                .height = kind->height,
+                                                .colours = kind->colours}};
+}
+
+std::optional<FoundPicture> identify(UtilityRun& run, TypeReport& report) {
+    const HeaderBytes& header = run.state.record_header;
+    if (PictureHeader(header).is_capture_record()) {
+        return identify_capture_record(run);
     }
     if (starts_with(header, "+Q+Z") && load_word(header, 0x0A) == HALVEX_PICTURE_TAG) {
         const std::optional<MessageText> mode = halvex_mode_text(run, report);
         if (!mode) {
             return std::nullopt;
         }
-        return Report{FORMAT_HALVEX, *mode};
+        return FoundPicture{.format = PictureFormat::HALVEX, .mode = {*mode}};
     }
     if (header[0] == 0x0A) {
-        report_pcx(header, report);
-        return Report{FORMAT_PCX, report.mode_text()};
+        return FoundPicture{.format = PictureFormat::PCX,
+                            .mode = report_pcx(header, report),
+                            .header = stated_pcx_header(header)};
     }
     if (starts_with(header, "BM")) {
-        report_bmp(header, report);
-        return Report{FORMAT_BMP, report.mode_text()};
+        return FoundPicture{.format = PictureFormat::BMP,
+                            .mode = report_bmp(header, report),
+                            .header = stated_bmp_header(header)};
     }
     if (starts_with(header, "II") || starts_with(header, "MM")) {
         report.match_resolution(640, 480);
-        report.compose_mode_text(8, 1);
-        return Report{FORMAT_TIFF, report.mode_text()};
+        return FoundPicture{.format = PictureFormat::TIFF, .mode = report.mode_of(8, 1)};
     }
     if (starts_with(header, "EP_CAP")) {
         const std::optional<MessageText> mode = pc_vistaloom_mode_text(header);
         if (!mode) {
             return std::nullopt;
         }
-        return Report{FORMAT_PC_VISTALOOM, *mode};
+        return FoundPicture{.format = PictureFormat::PC_VISTALOOM, .mode = {*mode}};
     }
     return std::nullopt;
 }
@@ -154,19 +186,14 @@ bool TypeReport::match_resolution(std::uint16_t width, std::uint16_t height) {
     return false;
 }
 
-void TypeReport::compose_mode_text(std::uint16_t bits, std::uint16_t planes) {
+FoundMode TypeReport::mode_of(std::uint16_t bits, std::uint16_t planes) const {
     const auto product = static_cast<std::uint16_t>(bits * planes);
     // A product of 0 has no text of its own. BMP files that carry a JPEG or
     // PNG picture store a bit count of 0, and their colours are full RGB.
     const MessageText colours = product >= 1 && product <= COLOUR_TEXTS.size()
                                     ? COLOUR_TEXTS[product - 1]
                                     : COLOUR_TEXT_RGB;
-    const std::size_t resolution_length =
-        std::min(resolution_text_.text().size(), RESOLUTION_TEXT_MAX);
-    const std::size_t colour_length = std::min(colours.text().size() + 1, COLOUR_TEXT_MAX);
-    char* out = std::copy_n(resolution_text_.bytes(), resolution_length, mode_text_.data());
-    *out++ = ' ';
-    std::copy_n(colours.bytes(), colour_length, out);
+    return {resolution_text_, colours};
 }
 
 std::optional<std::size_t> TypeReport::find_directory_entry(std::span<const std::uint8_t> directory,
@@ -182,16 +209,21 @@ std::optional<std::size_t> TypeReport::find_directory_entry(std::span<const std:
     return std::nullopt;
 }
 
-void report_picture_type(UtilityRun& run) {
+std::optional<FoundPicture> report_picture_type(UtilityRun& run) {
     TypeReport report;
-    const std::optional<Report> found = identify(run, report);
+    std::optional<FoundPicture> found = identify(run, report);
     if (!found) {
         if (run.state.first_record) {
             print_message(run, MSG_NOT_SUPPORTED_FORMAT);
         }
-        return;
+        return found;
     }
     print_message(run, MSG_PICTURE_IS);
-    print_message(run, found->format);
-    print_message(run, found->mode);
+    print_message(run, format_text(found->format));
+    print_message(run, found->mode.text);
+    if (found->mode.colours) {
+        put_char(run, ' ');
+        print_message(run, *found->mode.colours);
+    }
+    return found;
 }

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/bios_data_area.hpp"
+
 namespace {
 
 using platform::FarAddress;
 using platform::Pc;
 
-constexpr std::uint16_t BIOS_DATA = 0x0040;
-constexpr std::uint16_t BIOS_EQUIPMENT = 0x0010;
-constexpr std::uint16_t BIOS_CRTC_PORT = 0x0063;
-constexpr std::uint16_t BIOS_VIDEO_CONTROL = 0x0087;
+namespace bios_data = platform::bios_data;
+
 constexpr std::uint8_t EQUIPMENT_DISPLAY_BITS = 0x30;
 constexpr std::uint8_t EQUIPMENT_COLOUR_40 = 0x10;
 constexpr std::uint8_t EQUIPMENT_COLOUR_80 = 0x20;
@@ -30,39 +30,52 @@ constexpr FarAddress BOARD_TEST_BYTE{0xC600, 0x03DB};
 constexpr FarAddress BOARD_CRTC_INDEX{0xC600, 0x03D4};
 
 constexpr std::uint16_t DEFAULT_ROWS = 25;
+constexpr std::uint16_t BUFFER_START = 0;
 constexpr std::size_t CLEARED_FROM = env_field::CURSOR_POSITIONS;  // through video_control
 constexpr std::size_t CLEARED_BYTES = 49;
+
+// The one test of a register or memory byte: save it, write the pattern,
+// look where the answer shows, and put the saved value back. True when the
+// answer is the pattern.
+enum class Settle : std::uint8_t { NO, BUS_DELAY };
+template <class Read, class Write, class Answer>
+bool shows_pattern(Pc& pc, std::uint8_t pattern, Settle settle, Read read, Write write,
+                   Answer answer) {
+    const std::uint8_t saved = read();
+    write(pattern);
+    if (settle == Settle::BUS_DELAY) {
+        pc.bus_delay();
+    }
+    const std::uint8_t shown = answer();
+    write(saved);
+    return shown == pattern;
+}
 
 // Register 0x0F of a 6845 reads back what was written; the saved value goes
 // back, but the index stays on 0x0F.
 bool crtc_answers(Pc& pc, std::uint16_t index_port) {
     const auto data_port = static_cast<std::uint16_t>(index_port + 1);
     pc.port_out(index_port, CURSOR_LOCATION_LOW);
-    const std::uint8_t saved = pc.port_in(data_port);
-    pc.port_out(data_port, TEST_PATTERN);
-    pc.bus_delay();
-    const std::uint8_t read_back = pc.port_in(data_port);
-    pc.port_out(data_port, saved);
-    return read_back == TEST_PATTERN;
+    const auto read = [&] { return pc.port_in(data_port); };
+    return shows_pattern(
+        pc, TEST_PATTERN, Settle::BUS_DELAY, read,
+        [&](std::uint8_t value) { pc.port_out(data_port, value); }, read);
 }
 
 bool board_memory_answers(Pc& pc) {
-    const std::uint8_t saved = pc.read_memory(BOARD_TEST_BYTE);
-    pc.write_memory(BOARD_TEST_BYTE, TEST_PATTERN);
-    pc.bus_delay();
-    const std::uint8_t read_back = pc.read_memory(BOARD_TEST_BYTE);
-    pc.write_memory(BOARD_TEST_BYTE, saved);
-    return read_back == TEST_PATTERN;
+    const auto read = [&] { return pc.read_memory(BOARD_TEST_BYTE); };
+    return shows_pattern(
+        pc, TEST_PATTERN, Settle::BUS_DELAY, read,
+        [&](std::uint8_t value) { pc.write_memory(BOARD_TEST_BYTE, value); }, read);
 }
 
 // A board that keeps the colour controller's registers in its shared memory
 // shows the memory byte at 0x03D4 as the index port.
 bool board_mirrors_crtc(Pc& pc) {
-    const std::uint8_t saved = pc.read_memory(BOARD_CRTC_INDEX);
-    pc.write_memory(BOARD_CRTC_INDEX, MIRROR_PATTERN);
-    const std::uint8_t port = pc.port_in(COLOUR_CRTC);
-    pc.write_memory(BOARD_CRTC_INDEX, saved);
-    return port == MIRROR_PATTERN;
+    return shows_pattern(
+        pc, MIRROR_PATTERN, Settle::NO, [&] { return pc.read_memory(BOARD_CRTC_INDEX); },
+        [&](std::uint8_t value) { pc.write_memory(BOARD_CRTC_INDEX, value); },
+        [&] { return pc.port_in(COLOUR_CRTC); });
 }
 
 class Flags {
@@ -98,8 +111,8 @@ std::uint16_t memory_bit(std::uint8_t memory_code) {
 // with a monochrome display) and the board at 0xC600.
 void test_colour_controller_and_board(Pc& pc, Flags& env) {
     if (crtc_answers(pc, COLOUR_CRTC)) {
-        const auto display = static_cast<std::uint8_t>(pc.read_memory({BIOS_DATA, BIOS_EQUIPMENT}) &
-                                                       EQUIPMENT_DISPLAY_BITS);
+        const auto display = static_cast<std::uint8_t>(
+            pc.read_memory({bios_data::SEGMENT, bios_data::EQUIPMENT}) & EQUIPMENT_DISPLAY_BITS);
         if (display == EQUIPMENT_COLOUR_40 || display == EQUIPMENT_COLOUR_80) {
             env.set(ENV_COLOUR_CRTC);
             if (!board_memory_answers(pc)) {
@@ -130,7 +143,7 @@ void identify_adapters(Pc& pc, VideoEnvironment& record) {
         const platform::FontAnswer font = pc.font_information(adapter.display_type);
         record.set_word(env_field::TEXT_ROWS, static_cast<std::uint16_t>(font.last_row + 1));
         record.set_word(env_field::CHAR_HEIGHT, font.char_height);
-        const std::uint8_t control = pc.read_memory({BIOS_DATA, BIOS_VIDEO_CONTROL});
+        const std::uint8_t control = pc.read_memory({bios_data::SEGMENT, bios_data::VIDEO_CONTROL});
         record.set_byte(env_field::VIDEO_CONTROL, control);
         if (adapter.switch_settings > 5) {
             display.set(DISP_SWITCHES_ABOVE_5);
@@ -183,23 +196,21 @@ std::uint8_t last_page_of(std::int8_t mode) {
     return mode == 14 ? 3 : 7;
 }
 
-}  // namespace
-
-void probe_video_environment(Pc& pc, VideoEnvironment& env) {
+// The record's fields start cleared, the text rows at 25.
+void clear_record(VideoEnvironment& env) {
     env.set_word(env_field::ENV_FLAGS, 0);
     env.set_word(env_field::DISPLAY_FLAGS, 0);
     env.set_word(env_field::TEXT_ROWS, DEFAULT_ROWS);
     for (std::size_t offset = CLEARED_FROM; offset < CLEARED_FROM + CLEARED_BYTES; ++offset) {
         env.set_byte(offset, 0);
     }
+}
+
+// The current mode, its page layout and display memory; gives the mode as
+// a signed byte and sets the segment of its display memory.
+std::int8_t probe_video_mode(Pc& pc, VideoEnvironment& env, std::uint16_t& video_segment) {
     Flags env_flags(env, env_field::ENV_FLAGS);
     Flags display_flags(env, env_field::DISPLAY_FLAGS);
-
-    const FarAddress parameters = pc.display_parameters();
-    if (parameters.segment != 0) {
-        display_flags.set(display_flag_of(platform::read_memory_word(pc, parameters)));
-    }
-
     const platform::VideoModeAnswer now = pc.query_video_mode();
     env.set_byte(env_field::VIDEO_MODE, now.mode);
     env.set_byte(env_field::ACTIVE_PAGE, now.active_page);
@@ -214,7 +225,7 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
     if (mode != 15 && mode != 7) {
         display_flags.set(DISP_COLOUR_MODE);
     }
-    std::uint16_t video_segment = 0xB800;
+    video_segment = 0xB800;
     if (mode == 7) {
         video_segment = 0xB000;
     } else if (mode >= 13) {
@@ -226,19 +237,17 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
     }
     env.set_word(env_field::VIDEO_SEGMENT, video_segment);
 
-    constexpr std::uint16_t BUFFER_START = 0;
     env.set_word(env_field::BUFFER_START, BUFFER_START);
     const auto page_bytes = static_cast<std::uint16_t>(row_bytes * DEFAULT_ROWS);
     env.set_word(env_field::PAGE_BYTES, page_bytes);
     env.set_word(env_field::PAGE_OFFSET,
                  static_cast<std::uint16_t>(page_bytes * now.active_page + BUFFER_START));
+    return mode;
+}
 
-    identify_adapters(pc, env);
-
-    const std::uint16_t crtc_port = platform::read_memory_word(pc, {BIOS_DATA, BIOS_CRTC_PORT});
-    env.set_word(env_field::CRTC_INDEX_PORT, crtc_port);
-    env.set_word(env_field::CRTC_STATUS_PORT, static_cast<std::uint16_t>(crtc_port + 6));
-
+// The cursor of every page of `mode`, from the last down, then page 0's
+// again in fields of their own.
+void probe_cursors(Pc& pc, VideoEnvironment& env, std::int8_t mode) {
     for (int page = last_page_of(mode); page >= 0; --page) {
         const platform::CursorAnswer cursor = pc.query_cursor(static_cast<std::uint8_t>(page));
         const std::size_t slot = 2 * static_cast<std::size_t>(page);
@@ -252,11 +261,11 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
     env.set_word(env_field::CURSOR_COLUMN, first_page.column);
     env.set_word(env_field::CURSOR_TOP_LINE, first_page.top_line);
     env.set_word(env_field::CURSOR_BOTTOM_LINE, first_page.bottom_line);
+}
 
-    if (pc.multitasker_version() != 0) {
-        env_flags.set(ENV_MULTITASKER);
-    }
-
+// The screen buffer a multitasker hands out in place of display memory.
+void probe_screen_buffer(Pc& pc, VideoEnvironment& env, std::uint16_t video_segment) {
+    Flags display_flags(env, env_field::DISPLAY_FLAGS);
     const FarAddress screen = pc.video_buffer_query({video_segment, BUFFER_START});
     env.set_word(env_field::SCREEN_SEGMENT, screen.segment);
     env.set_word(env_field::SCREEN_OFFSET, screen.offset);
@@ -265,4 +274,30 @@ void probe_video_environment(Pc& pc, VideoEnvironment& env) {
     }
     env.set_word(env_field::SCREEN_SEGMENT_COPY, screen.segment);
     env.set_word(env_field::SCREEN_OFFSET_COPY, screen.offset);
+}
+
+}  // namespace
+
+void probe_video_environment(Pc& pc, VideoEnvironment& env) {
+    clear_record(env);
+    const FarAddress parameters = pc.display_parameters();
+    if (parameters.segment != 0) {
+        Flags(env, env_field::DISPLAY_FLAGS)
+            .set(display_flag_of(platform::read_memory_word(pc, parameters)));
+    }
+    std::uint16_t video_segment = 0;
+    const std::int8_t mode = probe_video_mode(pc, env, video_segment);
+
+    identify_adapters(pc, env);
+
+    const std::uint16_t crtc_port =
+        platform::read_memory_word(pc, {bios_data::SEGMENT, bios_data::CRTC_PORT});
+    env.set_word(env_field::CRTC_INDEX_PORT, crtc_port);
+    env.set_word(env_field::CRTC_STATUS_PORT, static_cast<std::uint16_t>(crtc_port + 6));
+
+    probe_cursors(pc, env, mode);
+    if (pc.multitasker_version() != 0) {
+        Flags(env, env_field::ENV_FLAGS).set(ENV_MULTITASKER);
+    }
+    probe_screen_buffer(pc, env, video_segment);
 }

@@ -6,12 +6,14 @@
 #include "core/messages.hpp"
 #include "core/utility_run.hpp"
 #include "display/capture_pictures.hpp"
+#include "display/display_run.hpp"
 #include "platform/host/code_page.hpp"
 #include "platform/sim/memory_files.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 #include "platform/sim/scripted_console.hpp"
+#include "split/split_run.hpp"
 #include "typeinfo/report_texts.hpp"
 
 namespace web {
@@ -24,12 +26,6 @@ using platform::sim::SimPc;
 
 constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 constexpr std::string_view DRIVE_ROOT = "C:\\";
-
-// Every run prints its banner and the notice line first; the page shows
-// what comes after them.
-std::size_t opening_length(const Deliverable& deliverable) {
-    return opening_text(deliverable).size();
-}
 
 std::string page_text(std::string_view printed) {
     return platform::host::cp850_to_utf8(printed);
@@ -156,8 +152,7 @@ Report report(const Bytes& file) {
         TypeReportRun run(IMGKIND, {disk, console, console}, tail);
         run_utility(run);
     }
-    const std::string_view printed =
-        std::string_view(console.output()).substr(opening_length(IMGKIND));
+    const std::string_view printed = after_opening(IMGKIND, console.output());
     std::string capture_line(MSG_PICTURE_IS.text());
     capture_line += FORMAT_VISTALOOM_LIVE.text();
     return {page_text(printed), printed.substr(0, capture_line.size()) == capture_line};
@@ -196,7 +191,8 @@ void show(Bytes file, platform::sim::PcProfile profile, const DisplayEvents& eve
     ScriptedConsole console;
     SimPc pc(platform::sim::describe(profile), platform::sim::fitted_adapter(profile));
     pc.log().set_recording(false);
-    PictureTaker pictures(pc, console, opening_length(REELVIEW), events, std::move(walk_disk));
+    // Every run prints its opening first; the page shows what comes after it.
+    PictureTaker pictures(pc, console, opening_text(REELVIEW).size(), events, std::move(walk_disk));
     const std::string tail = command_tail();
     {
         DisplayRun run(REELVIEW, {disk, console, pictures}, pc, tail);
@@ -216,7 +212,7 @@ SplitResult split(const Bytes& file, std::string_view stem, std::string_view ans
         SplitRun run(REELSNIP, {disk, console, keys}, tail);
         result.asks = run_utility(run).has_value();
     }
-    result.text = page_text(std::string_view(console.output()).substr(opening_length(REELSNIP)));
+    result.text = page_text(after_opening(REELSNIP, console.output()));
     if (result.asks) {
         return result;
     }

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/host_files.hpp"
+#include "platform/host/dos_names.hpp"
 
 namespace platform::host {
 

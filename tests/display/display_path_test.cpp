@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "display/palette.hpp"
 #include "fixtures/picture_encoder.hpp"
 #include "tests/display/display_fixture.hpp"
+#include "tests/support/png_reader.hpp"
 
 namespace {
 
@@ -21,34 +24,25 @@ const std::string HARDWARE_MESSAGE =
     "Cannot display this picture with your\r\ngraphics hardware.\r\n\n";
 const std::string FORMAT_MESSAGE = "Cannot display this picture format\r\n\n";
 
-// The colour of a 64-colour palette register value: bits 0 to 2 blue,
-// green, red at two thirds, bits 3 to 5 the same at one third.
-Rgb6 colour_of_rgbrgb(std::uint8_t value) {
-    const auto part = [value](int primary, int secondary) {
-        return static_cast<std::uint8_t>(((value >> primary) & 1) * 0x2A +
-                                         ((value >> secondary) & 1) * 0x15);
-    };
-    return {part(2, 5), part(1, 4), part(0, 3)};
+// A 6-bit DAC level as a display of today shows it: round(v * 255 / 63).
+std::uint8_t eight_bit(std::uint8_t level) {
+    return static_cast<std::uint8_t>((level * 255 + 31) / 63);
 }
 
-// The colour of an intensity-red-green-blue value. Through the CGA colours
-// of a 200-line mode, 6 is brown; through the 64 colours of a 480-line mode
-// it is dark yellow.
-Rgb6 colour_of_irgb(std::uint8_t value, bool brown) {
-    if (brown && (value & 0x0F) == 6) {
-        return {0x2A, 0x15, 0x00};
-    }
-    const std::uint8_t bright = (value & 0x08) != 0 ? 0x15 : 0x00;
-    const auto part = [&](int bit) {
-        return static_cast<std::uint8_t>(((value >> bit) & 1) * 0x2A + bright);
-    };
-    return {part(2), part(1), part(0)};
+// The colours of golden file `name`: a PNG whose palette is the colour each
+// pixel value must show, drawn as swatches in the order of the values.
+std::vector<std::array<std::uint8_t, 3>> golden_colours(const std::string& name) {
+    const fixture::PngPicture golden =
+        fixture::read_png(std::filesystem::path(REEL_TEST_SOURCE_DIR) / "display/golden" / name);
+    EXPECT_EQ(golden.error, "") << name;
+    return golden.palette;
 }
 
 struct KindCase {
     const char* what;
     std::uint16_t mode;  // 0 for 320x200 with 256 colours
     std::uint8_t colour_table_present;
+    const char* golden;  // the colours the screen must show
 };
 
 // The palette registers and colour table of the pictures below: every
@@ -85,38 +79,17 @@ Bytes record_of(const KindCase& c, const fixture::Image& image) {
         fields_of(c), fixture::encode_plane_runs(fixture::stored_planes(c.mode, image)));
 }
 
-// What the picture's colour i must look like on the screen.
-std::vector<Rgb6> expected_colours(const KindCase& c) {
-    std::vector<Rgb6> colours(c.mode == 0 ? 256 : 16);
-    if (c.mode == 0) {
-        const Bytes block = palette_block();
-        for (std::size_t i = 0; i < 256; ++i) {
-            colours[i] = {block[i], block[256 + i], block[512 + i]};
-        }
-        return colours;
-    }
-    const fixture::PlanarRecordFields fields = fields_of(c);
-    for (std::size_t i = 0; i < 16; ++i) {
-        const std::uint8_t value = fields.palette_registers[i];
-        Rgb6 colour = c.mode == 3 ? colour_of_rgbrgb(value) : colour_of_irgb(value, c.mode == 1);
-        if (c.mode == 7 && c.colour_table_present == 1) {
-            colour = {fields.colour_table[3 * i], fields.colour_table[3 * i + 1],
-                      fields.colour_table[3 * i + 2]};
-        }
-        // Pixel value PALETTE_ORDER[i] shows the picture's colour i.
-        colours[PALETTE_ORDER[i]] = colour;
-    }
-    return colours;
-}
-
 TEST(DisplayPath, EveryKindReachesTheScreenPixelAndColourExact) {
     const KindCase cases[] = {
-        {"640x200", 1, 0},
-        {"640x350", 3, 1},  // a colour table counts only for 640x480
-        {"640x480", 7, 0},
-        {"640x480 with another colour table mark", 7, 2},
-        {"640x480 with its colour table", 7, 1},
-        {"320x200 with 256 colours", 0, 0},
+        // Through the CGA colours of a 200-line mode, 6 is brown.
+        {"640x200", 1, 0, "640x200.png"},
+        // The 64 colours; a colour table counts only for 640x480.
+        {"640x350", 3, 1, "640x350.png"},
+        // The 16 colours with intensity, 6 dark yellow.
+        {"640x480", 7, 0, "640x480.png"},
+        {"640x480 with another colour table mark", 7, 2, "640x480_other_table_mark.png"},
+        {"640x480 with its colour table", 7, 1, "640x480_colour_table.png"},
+        {"320x200 with 256 colours", 0, 0, "320x200x256.png"},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +104,13 @@ TEST(DisplayPath, EveryKindReachesTheScreenPixelAndColourExact) {
         EXPECT_EQ(screen.width, image.width);
         EXPECT_EQ(screen.height, image.height);
         EXPECT_TRUE(screen.pixels == image.pixels);
-        EXPECT_EQ(screen.colours, expected_colours(c));
+        std::vector<std::array<std::uint8_t, 3>> shown;
+        for (const Rgb6& colour : screen.colours) {
+            shown.push_back(
+                {eight_bit(colour.red), eight_bit(colour.green), eight_bit(colour.blue)});
+        }
+        EXPECT_EQ(shown, golden_colours(c.golden));
+
         // Back in text mode after the key.
         EXPECT_EQ(display.vga().mode(), 0x03);
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/messages.hpp"
-#include "display/display_driver.hpp"
+#include "display/video_mode.hpp"
 #include "split/split_run.hpp"
 #include "tests/display/display_fixture.hpp"
 #include "typeinfo/type_report_run.hpp"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace {
 
 using fixture::Bytes;
 using fixture::RecordAtHand;
+
+// The register each of the picture's 16 colours goes to: colour 0 to
+// register 15, colour 1 to register 0, colour 5 to register 5, ...
+constexpr std::array<std::uint8_t, 16> REGISTER_OF_COLOUR = {
+    0x0F, 0x00, 0x09, 0x06, 0x0A, 0x05, 0x0B, 0x04, 0x07, 0x08, 0x01, 0x0E, 0x02, 0x0D, 0x03, 0x0C};
 
 TEST(Palette, RegisterValuesByKind) {
     struct Case {
@@ -27,9 +33,9 @@ TEST(Palette, RegisterValuesByKind) {
         SCOPED_TRACE(static_cast<int>(c.value));
         std::array<std::uint8_t, 16> registers{};
         registers[5] = c.value;
-        EXPECT_EQ(palette_register_set(1, registers)[PALETTE_ORDER[5]], c.kind_1);
-        EXPECT_EQ(palette_register_set(3, registers)[PALETTE_ORDER[5]], c.kind_3);
-        EXPECT_EQ(palette_register_set(7, registers)[PALETTE_ORDER[5]], c.kind_7);
+        EXPECT_EQ(palette_register_set(1, registers)[REGISTER_OF_COLOUR[5]], c.kind_1);
+        EXPECT_EQ(palette_register_set(3, registers)[REGISTER_OF_COLOUR[5]], c.kind_3);
+        EXPECT_EQ(palette_register_set(7, registers)[REGISTER_OF_COLOUR[5]], c.kind_7);
     }
 }
 
@@ -83,7 +89,7 @@ TEST(Palette, ColourTableOnlyFor640x480WithItsMark) {
         program_16_colour_palette(at_hand.run);
         std::vector<std::string> wanted = {"set_palette_registers"};
         if (c.colour_table) {
-            for (const std::uint8_t target : PALETTE_ORDER) {
+            for (const std::uint8_t target : REGISTER_OF_COLOUR) {
                 wanted.push_back("set_colour_registers " + platform::sim::hex(target, 2) + " 001");
             }
         }

@@ -154,6 +154,39 @@ TEST(ImgkindJson, EachFormatCarriesTheDosReportAndWhatTheFileStates) {
     }
 }
 
+// A capture whose report and records take megabytes of JSON comes out
+// whole, in the order of the file, and the next file's object after it.
+TEST(ImgkindJson, ALongCaptureIsReportedWhole) {
+    constexpr std::size_t RECORDS = 30000;
+    const Bytes record = fixture::picture_record(0xC184, 3, 128);
+    Bytes capture;
+    for (std::size_t i = 0; i < RECORDS; ++i) {
+        capture.insert(capture.end(), record.begin(), record.end());
+    }
+    const Bytes last = fixture::picture_header(0xC185, 0, 1000);
+    capture.insert(capture.end(), last.begin(), last.end());
+    TempFolder folder;
+    folder.write("long.cap", capture);
+    folder.write("next.tif", fixture::tiff_header());
+    const auto result =
+        fixture::run_program("imgkind", {"--json", "long.cap", "next.tif"}, {folder.path()});
+    EXPECT_EQ(result.exit_code, 0);
+    const std::vector<Json> objects = json_lines(result.out);
+    ASSERT_EQ(objects.size(), 2U);
+    const Json& records = objects[0].at("records");
+    ASSERT_EQ(records.size(), RECORDS + 1);
+    ASSERT_EQ(objects[0].at("report").size(), RECORDS + 1);
+    for (std::size_t i = 0; i < RECORDS; i += 997) {
+        EXPECT_EQ(records[i].at("offset"), i * 128);
+        EXPECT_EQ(records[i].at("colours"), 16);
+    }
+    EXPECT_EQ(records[RECORDS], Json::parse(R"({"offset": 3840000, "size": 1000,
+        "signature": 49541, "width": 320, "height": 200, "colours": 256, "truncated": true})"));
+    EXPECT_EQ(objects[0].at("report")[RECORDS],
+              "Picture is in Vistaloom Live! format: 320x200 256 color mode.");
+    EXPECT_EQ(objects[1].at("format"), "tiff");
+}
+
 TEST(ImgkindJson, FilesThatCannotBeReadGiveTheReasonAndTheDosMessage) {
     TempFolder folder;
     folder.write("short.pcx", Bytes(100, 0x0A));

@@ -11,11 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "display/palette.hpp"
 #include "fixtures/fixtures.hpp"
 #include "fixtures/picture_encoder.hpp"
 #include "fixtures/strip_encoder.hpp"
-#include "platform/sim/pc/screen_colours.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/png_reader.hpp"
 #include "tests/support/small_disk.hpp"
@@ -36,10 +34,18 @@ const std::string HARDWARE_MESSAGE =
 
 using Colour = std::array<std::uint8_t, 3>;
 
+// The colour of 6-bit DAC levels in a PNG file: round(v * 255 / 63).
 Colour png_colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return {platform::sim::dac_to_8bit(red), platform::sim::dac_to_8bit(green),
-            platform::sim::dac_to_8bit(blue)};
+    const auto eight_bit = [](std::uint8_t level) {
+        return static_cast<std::uint8_t>((level * 255 + 31) / 63);
+    };
+    return {eight_bit(red), eight_bit(green), eight_bit(blue)};
 }
+
+// The register, and so the PNG palette entry, each of a planar picture's 16
+// colours goes to.
+constexpr std::array<std::uint8_t, 16> REGISTER_OF_COLOUR = {
+    0x0F, 0x00, 0x09, 0x06, 0x0A, 0x05, 0x0B, 0x04, 0x07, 0x08, 0x01, 0x0E, 0x02, 0x0D, 0x03, 0x0C};
 
 Bytes palette_block(std::uint8_t seed) {
     Bytes block(768);
@@ -108,7 +114,7 @@ TEST(ReelviewProgram, WritesEveryPictureShownAsAnIndexedPng) {
     const fixture::PngPicture planar = fixture::read_png(folder.path() / "out" / "03.png");
     const fixture::PlanarRecordFields fields = with_colour_table(7);
     for (std::size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(planar.palette[PALETTE_ORDER[i]],
+        EXPECT_EQ(planar.palette[REGISTER_OF_COLOUR[i]],
                   png_colour(fields.colour_table[3 * i], fields.colour_table[3 * i + 1],
                              fields.colour_table[3 * i + 2]))
             << i;

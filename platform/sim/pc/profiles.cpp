@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::sim {
@@ -53,24 +54,45 @@ void put_text(std::vector<std::uint8_t>& rom, std::size_t offset, const std::str
     std::copy(text.begin(), text.end(), rom.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+// A machine in 80 x 25 text on a colour or a monochrome display, the cursor
+// below a DOS prompt.
+PcHardware at_dos_prompt(bool colour) {
+    PcHardware pc;
+    pc.colour_crtc = colour;
+    pc.mono_crtc = !colour;
+    pc.crtc_port = colour ? 0x3D4 : 0x3B4;
+    pc.video_mode = colour ? 0x03 : 0x07;
+    pc.columns = 80;
+    pc.cursors[0] = {3, 4};
+    return pc;
+}
+
+// An IBM EGA or VGA with 256 KB in an AT, on a display of switch setting 9:
+// its adapter BIOS with the font service, its modes and its ROM.
+void fit_ibm_adapter(PcHardware& pc, std::vector<BiosMode> modes, std::size_t rom_size) {
+    pc.adapter_bios = AdapterBios{0, 3, 9};
+    pc.font_service = true;
+    pc.bios_modes = std::move(modes);
+    pc.video_control = VIDEO_CONTROL_256K_ACTIVE;
+    pc.model_byte = MODEL_AT;
+    pc.adapter_rom = option_rom(rom_size);
+}
+
+// The 14-line font of the EGA and the monochrome adapter, with its cursor.
+void use_14_line_font(PcHardware& pc) {
+    pc.cursor_top_line = 11;
+    pc.cursor_bottom_line = 12;
+    pc.char_height = 14;
+}
+
 // An IBM VGA (PS/2 display adapter) on a colour display in 80 x 25 text:
 // functionality table with modes 0 to 7, 0x0D to 0x0F and 0x10 to 0x13;
 // adapter information colour, 256 KB, switch setting 9; 16-line font.
 PcHardware vga() {
-    PcHardware pc;
+    PcHardware pc = at_dos_prompt(true);
+    fit_ibm_adapter(pc, vga_modes(), 0x8000);
     pc.functionality_modes = {{0xFF, 0xE0, 0x0F}};
-    pc.adapter_bios = AdapterBios{0, 3, 9};
-    pc.font_service = true;
-    pc.bios_modes = vga_modes();
     pc.equipment_byte = EQUIPMENT_FLOPPY | EQUIPMENT_COLOUR_80;
-    pc.video_control = VIDEO_CONTROL_256K_ACTIVE;
-    pc.crtc_port = 0x3D4;
-    pc.model_byte = MODEL_AT;
-    pc.adapter_rom = option_rom(0x8000);
-    pc.colour_crtc = true;
-    pc.video_mode = 0x03;
-    pc.columns = 80;
-    pc.cursors[0] = {3, 4};  // below a DOS prompt
     pc.char_height = 16;
     return pc;
 }
@@ -78,22 +100,10 @@ PcHardware vga() {
 // An IBM EGA with 256 KB on an enhanced colour display (switch setting 9):
 // an adapter BIOS without the functionality service, 14-line font.
 PcHardware ega() {
-    PcHardware pc;
-    pc.adapter_bios = AdapterBios{0, 3, 9};
-    pc.font_service = true;
-    pc.bios_modes = ega_modes();
+    PcHardware pc = at_dos_prompt(true);
+    fit_ibm_adapter(pc, ega_modes(), 0x4000);
     pc.equipment_byte = EQUIPMENT_FLOPPY | EQUIPMENT_ADAPTER_BIOS;
-    pc.video_control = VIDEO_CONTROL_256K_ACTIVE;
-    pc.crtc_port = 0x3D4;
-    pc.model_byte = MODEL_AT;
-    pc.adapter_rom = option_rom(0x4000);
-    pc.colour_crtc = true;
-    pc.video_mode = 0x03;
-    pc.columns = 80;
-    pc.cursors[0] = {3, 4};
-    pc.cursor_top_line = 11;
-    pc.cursor_bottom_line = 12;
-    pc.char_height = 14;
+    use_14_line_font(pc);
     return pc;
 }
 
@@ -136,32 +146,20 @@ PcHardware hires() {
 
 // An IBM Color Graphics Adapter on a PC XT: no adapter BIOS, no ROM.
 PcHardware cga() {
-    PcHardware pc;
+    PcHardware pc = at_dos_prompt(true);
     pc.bios_modes = cga_modes();
     pc.equipment_byte = EQUIPMENT_FLOPPY | EQUIPMENT_COLOUR_80;
-    pc.crtc_port = 0x3D4;
     pc.model_byte = MODEL_XT;
-    pc.colour_crtc = true;
-    pc.video_mode = 0x03;
-    pc.columns = 80;
-    pc.cursors[0] = {3, 4};
     return pc;
 }
 
 // An IBM Monochrome Display Adapter on a PC: mode 7 only, no ROM.
 PcHardware mono() {
-    PcHardware pc;
+    PcHardware pc = at_dos_prompt(false);
     pc.bios_modes = {{0x07, 80}};
     pc.equipment_byte = EQUIPMENT_FLOPPY | EQUIPMENT_MONO_80;
-    pc.crtc_port = 0x3B4;
     pc.model_byte = MODEL_PC;
-    pc.mono_crtc = true;
-    pc.video_mode = 0x07;
-    pc.columns = 80;
-    pc.cursors[0] = {3, 4};
-    pc.cursor_top_line = 11;
-    pc.cursor_bottom_line = 12;
-    pc.char_height = 14;
+    use_14_line_font(pc);
     return pc;
 }
 

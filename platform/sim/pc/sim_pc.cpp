@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/sim/pc/bios_data_area.hpp"
+#include "platform/bios_data_area.hpp"
 #include "platform/sim/pc/hires_interface.hpp"
 
 namespace platform::sim {
@@ -105,19 +105,19 @@ void SimPc::load_bios_tables(const PcHardware& hardware) {
 }
 
 std::uint8_t SimPc::bios_byte(std::uint16_t offset) const {
-    return memory_.read({BIOS_DATA_SEGMENT, offset});
+    return memory_.read({bios_data::SEGMENT, offset});
 }
 
 std::uint16_t SimPc::bios_word(std::uint16_t offset) const {
-    return memory_.read_word({BIOS_DATA_SEGMENT, offset});
+    return memory_.read_word({bios_data::SEGMENT, offset});
 }
 
 void SimPc::set_bios_byte(std::uint16_t offset, std::uint8_t value) {
-    memory_.write({BIOS_DATA_SEGMENT, offset}, value);
+    memory_.write({bios_data::SEGMENT, offset}, value);
 }
 
 void SimPc::set_bios_word(std::uint16_t offset, std::uint16_t value) {
-    memory_.write_word({BIOS_DATA_SEGMENT, offset}, value);
+    memory_.write_word({bios_data::SEGMENT, offset}, value);
 }
 
 const CrtController* SimPc::crt_controller(std::uint16_t index_port) const {

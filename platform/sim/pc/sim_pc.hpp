@@ -23,7 +23,6 @@ namespace platform::sim {
 inline constexpr FarAddress STATIC_FUNCTIONALITY_TABLE{0xF000, 0xC000};
 inline constexpr FarAddress DISPLAY_PARAMETER_TABLE{0xF000, 0xC100};
 inline constexpr FarAddress MODEL_BYTE{0xFFFF, 0x000E};
-inline constexpr std::uint16_t BIOS_DATA_SEGMENT = 0x0040;
 
 class SimPc final : public Pc {
   public:

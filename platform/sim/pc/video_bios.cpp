@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/sim/pc/bios_data_area.hpp"
+#include "platform/bios_data_area.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 
 namespace platform::sim {

@@ -1,12 +1,15 @@
-// Offsets in the BIOS data area (segment 0x0040) that the simulated video
-// BIOS keeps, as the IBM BIOSes lay them out.
+// The BIOS data area: the offsets in segment 0x0040 that the video BIOS
+// keeps, as the IBM BIOSes lay them out. The video environment probe reads
+// them; the simulated BIOS keeps them.
 #pragma once
 
 #include <cstdint>
 
-namespace platform::sim::bios_data {
+namespace platform::bios_data {
 
-inline constexpr std::uint16_t EQUIPMENT = 0x10;
+inline constexpr std::uint16_t SEGMENT = 0x0040;
+
+inline constexpr std::uint16_t EQUIPMENT = 0x10;  // bits 4 and 5: the initial display
 inline constexpr std::uint16_t VIDEO_MODE = 0x49;
 inline constexpr std::uint16_t COLUMNS = 0x4A;       // word
 inline constexpr std::uint16_t PAGE_START = 0x4E;    // word
@@ -20,4 +23,4 @@ inline constexpr std::uint16_t CHAR_HEIGHT = 0x85;  // word
 inline constexpr std::uint16_t VIDEO_CONTROL = 0x87;
 inline constexpr std::uint16_t SWITCHES = 0x88;
 
-}  // namespace platform::sim::bios_data
+}  // namespace platform::bios_data
