@@ -83,21 +83,114 @@ std::string long_options_starting(const std::string& word) {
     return list;
 }
 
-}  // namespace
-
-ParsedOptions parse_options(const std::vector<std::string>& arguments) {
-    ParsedOptions parsed;
-    Options& options = parsed.options;
-    // getopt_long moves the captures behind the options in the array it is
-    // given, so it works on copies.
-    std::vector<std::string> words{"reelview"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
+// The words as getopt_long takes them, ending in a null pointer.
+std::vector<char*> argv_of(std::vector<std::string>& words) {
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    return argv;
+}
+
+// --jobs VALUE into `options`: the mistake, or "".
+std::string take_jobs(const std::string& value, Options& options) {
+    const bool digits = !value.empty() && value.size() <= 3 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned jobs = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
+    if (jobs < 1 || jobs > MOST_JOBS) {
+        return "--jobs takes a number from 1 to " + std::to_string(MOST_JOBS) + ", not '" + value +
+               "'";
+    }
+    options.jobs = jobs;
+    return "";
+}
+
+// --hardware NAME into `options`: the mistake, or "".
+std::string take_hardware(const char* name, Options& options) {
+    const std::optional<platform::sim::PcProfile> profile = platform::sim::find_profile(name);
+    if (!profile || *profile == platform::sim::PcProfile::MONO) {
+        return std::string("unknown hardware '") + name + "' (choose " + profile_list() + ")";
+    }
+    options.profile = *profile;
+    return "";
+}
+
+// The mistake getopt_long met at `word`, the word optind has just passed.
+std::string option_mistake(const std::string& word) {
+    // optopt is 0 for an unknown long option; a known one given a value it
+    // does not take leaves its own code there.
+    if (optopt != 0 && word.compare(0, 2, "--") == 0) {
+        return "option " + option_name(optopt) + " takes no value";
+    }
+    if (const std::string both = long_options_starting(word); optopt == 0 && !both.empty()) {
+        return "option '" + word + "' is ambiguous: " + both;
+    }
+    return "unknown option '" + (optopt != 0 ? option_name(optopt) : word) + "'";
+}
+
+// One option getopt_long found, into `parsed`; true when the parse ends
+// with it (help, version or a mistake).
+bool take_option(int code, const std::vector<char*>& argv, ParsedOptions& parsed) {
+    Options& options = parsed.options;
+    switch (code) {
+        case HELP:
+            options.help = true;
+            return true;
+        case VERSION:
+            options.version = true;
+            return true;
+        case FORCE:
+            options.force = true;
+            return false;
+        case PNG:
+            options.png_folder = optarg;
+            return false;
+        case SQUARE_PIXELS:
+            options.square_pixels = true;
+            return false;
+        case JOBS:
+            parsed.error = take_jobs(optarg, options);
+            return !parsed.error.empty();
+        case HARDWARE:
+            parsed.error = take_hardware(optarg, options);
+            return !parsed.error.empty();
+        case ':':
+            parsed.error = "option " + option_name(optopt) + " needs a value";
+            return true;
+        default:
+            parsed.error = option_mistake(argv[optind - 1]);
+            return true;
+    }
+}
+
+// The option given that only goes with --png when it is not: the mistake, or "".
+std::string png_option_without_png(const Options& options) {
+    if (options.png_folder) {
+        return "";
+    }
+    if (options.force) {
+        return "--force only goes with --png";
+    }
+    if (options.square_pixels) {
+        return "--square-pixels only goes with --png";
+    }
+    if (options.jobs != 0) {
+        return "--jobs only goes with --png";
+    }
+    return "";
+}
+
+}  // namespace
+
+ParsedOptions parse_options(const std::vector<std::string>& arguments) {
+    ParsedOptions parsed;
+    // getopt_long moves the captures behind the options in the array it is
+    // given, so it works on copies.
+    std::vector<std::string> words{"reelview"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = argv_of(words);
     const int argc = static_cast<int>(words.size());
     opterr = 0;  // the messages below say it in this program's words
     optind = 0;  // a fresh scan, whatever an earlier parse left
@@ -106,78 +199,12 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments) {
         if (code == -1) {
             break;
         }
-        switch (code) {
-            case HELP:
-                options.help = true;
-                return parsed;
-            case VERSION:
-                options.version = true;
-                return parsed;
-            case FORCE:
-                options.force = true;
-                break;
-            case PNG:
-                options.png_folder = optarg;
-                break;
-            case SQUARE_PIXELS:
-                options.square_pixels = true;
-                break;
-            case JOBS: {
-                const std::string value = optarg;
-                const bool digits = !value.empty() && value.size() <= 3 &&
-                                    value.find_first_not_of("0123456789") == std::string::npos;
-                const unsigned jobs = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
-                if (jobs < 1 || jobs > MOST_JOBS) {
-                    parsed.error = "--jobs takes a number from 1 to " + std::to_string(MOST_JOBS) +
-                                   ", not '" + value + "'";
-                    return parsed;
-                }
-                options.jobs = jobs;
-                break;
-            }
-            case HARDWARE: {
-                const std::optional<platform::sim::PcProfile> profile =
-                    platform::sim::find_profile(optarg);
-                if (!profile || *profile == platform::sim::PcProfile::MONO) {
-                    parsed.error = std::string("unknown hardware '") + optarg + "' (choose " +
-                                   profile_list() + ")";
-                    return parsed;
-                }
-                options.profile = *profile;
-                break;
-            }
-            case ':':
-                parsed.error = "option " + option_name(optopt) + " needs a value";
-                return parsed;
-            default: {
-                // optopt is 0 for an unknown long option, which optind has
-                // just passed; a known one given a value it does not take
-                // leaves its own code there.
-                const std::string word = argv[optind - 1];
-                if (optopt != 0 && word.compare(0, 2, "--") == 0) {
-                    parsed.error = "option " + option_name(optopt) + " takes no value";
-                } else if (const std::string both = long_options_starting(word);
-                           optopt == 0 && !both.empty()) {
-                    parsed.error = "option '" + word + "' is ambiguous: ";
-                    parsed.error += both;
-                } else {
-                    parsed.error =
-                        "unknown option '" + (optopt != 0 ? option_name(optopt) : word) + "'";
-                }
-                return parsed;
-            }
+        if (take_option(code, argv, parsed)) {
+            return parsed;
         }
     }
-    options.arguments.assign(argv.begin() + optind, argv.begin() + argc);
-    if (!options.png_folder) {
-        if (options.force) {
-            parsed.error = "--force only goes with --png";
-        } else if (options.square_pixels) {
-            parsed.error = "--square-pixels only goes with --png";
-        } else if (options.jobs != 0) {
-            parsed.error = "--jobs only goes with --png";
-        }
-    }
+    parsed.options.arguments.assign(argv.begin() + optind, argv.begin() + argc);
+    parsed.error = png_option_without_png(parsed.options);
     return parsed;
 }
 

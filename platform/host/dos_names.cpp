@@ -3,8 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -136,28 +140,11 @@ std::uint8_t dos_error_from_errno(int error_number) {
     }
 }
 
-HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse use,
-                          DirectoryListings& listings, const std::string& folder) {
-    const std::string_view dos_name(name);
-    if (dos_name.empty() || dos_name.find(UNMAPPABLE) != std::string_view::npos) {
-        return {{}, DOS_FILE_NOT_FOUND};
-    }
-    if (dos_name.size() >= 2 && dos_name[1] == ':') {
-        return {{}, DOS_PATH_NOT_FOUND};
-    }
-    // Components stay as the programs hold them; each becomes a host name
-    // when it is looked up.
-    const auto host_form = [&charset](const std::string& component) {
-        return charset.to_host(component);
-    };
+namespace {
 
+// The components of a DOS name from `at` on, between its separators.
+std::vector<std::string> dos_components(std::string_view dos_name, std::size_t at) {
     std::vector<std::string> components;
-    std::string directory = folder;
-    std::size_t at = 0;
-    if (is_separator(dos_name.front())) {
-        directory = "/";
-        at = 1;
-    }
     for (;;) {
         std::size_t end = at;
         while (end < dos_name.size() && !is_separator(dos_name[end])) {
@@ -165,34 +152,41 @@ HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse 
         }
         components.emplace_back(dos_name.substr(at, end - at));
         if (end == dos_name.size()) {
-            break;
+            return components;
         }
         at = end + 1;
     }
-    for (const std::string& component : components) {
-        if (component.empty()) {
-            return {{}, DOS_PATH_NOT_FOUND};
-        }
-    }
+}
 
-    for (std::size_t index = 0; index + 1 < components.size(); ++index) {
-        const std::string exact = join(directory, host_form(components[index]));
+// The host folder the leading components of a name lead to from
+// `directory`, each by its own name or one differing in case; nothing when
+// one leads nowhere.
+std::optional<std::string> find_folder(std::string directory, std::span<const std::string> folders,
+                                       const HostCharset& charset, DirectoryListings& listings) {
+    for (const std::string& component : folders) {
+        // Components stay as the programs hold them; each becomes a host
+        // name when it is looked up.
+        const std::string exact = join(directory, charset.to_host(component));
         if (is_directory(exact)) {
             directory = exact;
             continue;
         }
-        const std::string other =
-            find_ignoring_case(directory, components[index], charset, true, listings);
+        const std::string other = find_ignoring_case(directory, component, charset, true, listings);
         if (other.empty()) {
-            return {{}, DOS_PATH_NOT_FOUND};
+            return std::nullopt;
         }
         directory = join(directory, other);
     }
     if (!is_directory(directory)) {
-        return {{}, DOS_PATH_NOT_FOUND};
+        return std::nullopt;
     }
-    const std::string& last = components.back();
-    const std::string exact = join(directory, host_form(last));
+    return directory;
+}
+
+// The file `last` in the host folder `directory`.
+HostPath find_file(const std::string& directory, const std::string& last,
+                   const HostCharset& charset, NameUse use, DirectoryListings& listings) {
+    const std::string exact = join(directory, charset.to_host(last));
     if (exists(exact)) {
         return {exact, 0};
     }
@@ -204,6 +198,31 @@ HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse 
         return {exact, 0};
     }
     return {{}, DOS_FILE_NOT_FOUND};
+}
+
+}  // namespace
+
+HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse use,
+                          DirectoryListings& listings, const std::string& folder) {
+    const std::string_view dos_name(name);
+    if (dos_name.empty() || dos_name.find(UNMAPPABLE) != std::string_view::npos) {
+        return {{}, DOS_FILE_NOT_FOUND};
+    }
+    if (dos_name.size() >= 2 && dos_name[1] == ':') {
+        return {{}, DOS_PATH_NOT_FOUND};
+    }
+    const bool from_root = is_separator(dos_name.front());
+    const std::vector<std::string> components = dos_components(dos_name, from_root ? 1 : 0);
+    if (std::ranges::any_of(components, [](const std::string& c) { return c.empty(); })) {
+        return {{}, DOS_PATH_NOT_FOUND};
+    }
+    const std::optional<std::string> directory =
+        find_folder(from_root ? "/" : folder, std::span(components).first(components.size() - 1),
+                    charset, listings);
+    if (!directory) {
+        return {{}, DOS_PATH_NOT_FOUND};
+    }
+    return find_file(*directory, components.back(), charset, use, listings);
 }
 
 }  // namespace platform::host
