@@ -148,95 +148,102 @@ void ArchiveFactFinder::check_header(const core::HeaderBytes& header, std::strin
     } else if (format == "pc-vistaloom") {
         facts_.basis = {match_at(header, 0, 6), match_at(header, 0x07, 1)};
     } else if (format == "pcx") {
-        facts_.basis = {match_at(header, 0, 1)};
-        const std::uint8_t version = header[0x01];
-        facts_.registry_version = number(version);
-        facts_.puid = pcx_puid(version);
-        if (facts_.puid.empty()) {
-            warn("header-field",
-                 "version " + number(version) + " at byte 1 is none of 0, 2, 3, 4, 5");
-        }
-        if (header[0x02] > 1) {
-            warn("header-field",
-                 "encoding " + number(header[0x02]) + " at byte 2 is neither 0 nor 1");
-        }
-        const std::uint8_t bits = header[0x03];
-        if (bits != 1 && bits != 2 && bits != 4 && bits != 8) {
-            warn("header-field",
-                 "bits per pixel " + number(bits) + " at byte 3 is none of 1, 2, 4, 8");
-        }
-        if (header[0x41] < 1 || header[0x41] > 4) {
-            warn("header-field",
-                 "plane count " + number(header[0x41]) + " at byte 65 is outside 1 to 4");
-        }
-        if (core::load_word(header, 0x08) < core::load_word(header, 0x04) ||
-            core::load_word(header, 0x0A) < core::load_word(header, 0x06)) {
-            warn("header-field", "the picture's window at bytes 4 to 11 ends before it starts");
-        }
+        check_pcx_header(header);
     } else if (format == "bmp") {
-        facts_.basis = {match_at(header, 0, 2)};
-        const std::uint32_t info_size = core::load_dword(header, 0x0E);
-        const bool core = info_size == 12;
-        const std::uint16_t planes = core::load_word(header, core ? 0x16 : 0x1A);
-        const std::uint16_t bits = core::load_word(header, core ? 0x18 : 0x1C);
-        const std::uint32_t compression = core ? 0 : core::load_dword(header, 0x1E);
-        struct Version {
-            std::uint32_t info_size;
-            std::string_view version;
-        };
-        static constexpr std::array<Version, 4> VERSIONS{
-            {{12, "2.0"}, {40, "3.0"}, {108, "4.0"}, {124, "5.0"}}};
-        for (const Version& known : VERSIONS) {
-            if (known.info_size == info_size) {
-                facts_.registry_version = known.version;
-            }
-        }
-        if (facts_.registry_version.empty() && info_size != 52 && info_size != 56 &&
-            info_size != 64) {
-            warn("header-field",
-                 "header size " + number(info_size) + " at byte 14 is no size of a BMP header");
-        }
-        if (planes != 1) {
-            warn("header-field", "plane count " + number(planes) + " is not 1");
-        }
-        static constexpr std::array<std::uint16_t, 8> BITS{0, 1, 2, 4, 8, 16, 24, 32};
-        if (std::find(BITS.begin(), BITS.end(), bits) == BITS.end()) {
-            warn("header-field",
-                 "bits per pixel " + number(bits) + " is none of 0, 1, 2, 4, 8, 16, 24, 32");
-        }
-        if (compression > 6) {
-            warn("header-field", "compression " + number(compression) + " at byte 30 is above 6");
-        }
-        const bool plain_version_3 =
-            info_size == 40 && compression <= 2 && planes == 1 &&
-            (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32);
-        if (core && planes == 1) {
-            facts_.puid = "fmt/115";
-        } else if (plain_version_3) {
-            facts_.puid = "fmt/116";
-        }
-        const std::uint32_t stated_size = core::load_dword(header, 0x02);
-        if (stated_size > facts_.size) {
-            warn("record-past-end", "the header states " + number(stated_size) +
-                                        " bytes at byte 2; the file has " + number(facts_.size));
-        }
-        const std::uint32_t data_offset = core::load_dword(header, 0x0A);
-        if (data_offset >= facts_.size) {
-            warn("header-field", "the picture data's offset " + number(data_offset) +
-                                     " at byte 10 lies past the end of the file");
-        }
+        check_bmp_header(header);
     } else if (format == "tiff") {
-        facts_.basis = {match_at(header, 0, 2)};
-        const bool big_endian = header[0] == 'M';
-        const auto word = [&](std::size_t at) {
-            return big_endian ? static_cast<std::uint16_t>(header[at] << 8 | header[at + 1])
-                              : core::load_word(header, at);
-        };
-        if (word(2) != 42) {
-            warn("header-field", "the number at byte 2 is " + number(word(2)) + ", not 42");
-        } else {
-            facts_.puid = "fmt/353";
+        check_tiff_header(header);
+    }
+}
+
+void ArchiveFactFinder::check_pcx_header(const core::HeaderBytes& header) {
+    facts_.basis = {match_at(header, 0, 1)};
+    const std::uint8_t version = header[0x01];
+    facts_.registry_version = number(version);
+    facts_.puid = pcx_puid(version);
+    if (facts_.puid.empty()) {
+        warn("header-field", "version " + number(version) + " at byte 1 is none of 0, 2, 3, 4, 5");
+    }
+    if (header[0x02] > 1) {
+        warn("header-field", "encoding " + number(header[0x02]) + " at byte 2 is neither 0 nor 1");
+    }
+    const std::uint8_t bits = header[0x03];
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) {
+        warn("header-field", "bits per pixel " + number(bits) + " at byte 3 is none of 1, 2, 4, 8");
+    }
+    if (header[0x41] < 1 || header[0x41] > 4) {
+        warn("header-field",
+             "plane count " + number(header[0x41]) + " at byte 65 is outside 1 to 4");
+    }
+    if (core::load_word(header, 0x08) < core::load_word(header, 0x04) ||
+        core::load_word(header, 0x0A) < core::load_word(header, 0x06)) {
+        warn("header-field", "the picture's window at bytes 4 to 11 ends before it starts");
+    }
+}
+
+void ArchiveFactFinder::check_bmp_header(const core::HeaderBytes& header) {
+    facts_.basis = {match_at(header, 0, 2)};
+    const std::uint32_t info_size = core::load_dword(header, 0x0E);
+    const bool core_header = info_size == 12;
+    const std::uint16_t planes = core::load_word(header, core_header ? 0x16 : 0x1A);
+    const std::uint16_t bits = core::load_word(header, core_header ? 0x18 : 0x1C);
+    const std::uint32_t compression = core_header ? 0 : core::load_dword(header, 0x1E);
+    struct Version {
+        std::uint32_t info_size;
+        std::string_view version;
+    };
+    static constexpr std::array<Version, 4> VERSIONS{
+        {{12, "2.0"}, {40, "3.0"}, {108, "4.0"}, {124, "5.0"}}};
+    for (const Version& known : VERSIONS) {
+        if (known.info_size == info_size) {
+            facts_.registry_version = known.version;
         }
+    }
+    if (facts_.registry_version.empty() && info_size != 52 && info_size != 56 && info_size != 64) {
+        warn("header-field",
+             "header size " + number(info_size) + " at byte 14 is no size of a BMP header");
+    }
+    if (planes != 1) {
+        warn("header-field", "plane count " + number(planes) + " is not 1");
+    }
+    static constexpr std::array<std::uint16_t, 8> BITS{0, 1, 2, 4, 8, 16, 24, 32};
+    if (std::find(BITS.begin(), BITS.end(), bits) == BITS.end()) {
+        warn("header-field",
+             "bits per pixel " + number(bits) + " is none of 0, 1, 2, 4, 8, 16, 24, 32");
+    }
+    if (compression > 6) {
+        warn("header-field", "compression " + number(compression) + " at byte 30 is above 6");
+    }
+    const bool plain_version_3 = info_size == 40 && compression <= 2 && planes == 1 &&
+                                 (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32);
+    if (core_header && planes == 1) {
+        facts_.puid = "fmt/115";
+    } else if (plain_version_3) {
+        facts_.puid = "fmt/116";
+    }
+    const std::uint32_t stated_size = core::load_dword(header, 0x02);
+    if (stated_size > facts_.size) {
+        warn("record-past-end", "the header states " + number(stated_size) +
+                                    " bytes at byte 2; the file has " + number(facts_.size));
+    }
+    const std::uint32_t data_offset = core::load_dword(header, 0x0A);
+    if (data_offset >= facts_.size) {
+        warn("header-field", "the picture data's offset " + number(data_offset) +
+                                 " at byte 10 lies past the end of the file");
+    }
+}
+
+void ArchiveFactFinder::check_tiff_header(const core::HeaderBytes& header) {
+    facts_.basis = {match_at(header, 0, 2)};
+    const bool big_endian = header[0] == 'M';
+    const auto word = [&](std::size_t at) {
+        return big_endian ? static_cast<std::uint16_t>(header[at] << 8 | header[at + 1])
+                          : core::load_word(header, at);
+    };
+    if (word(2) != 42) {
+        warn("header-field", "the number at byte 2 is " + number(word(2)) + ", not 42");
+    } else {
+        facts_.puid = "fmt/353";
     }
 }
 

@@ -63,6 +63,9 @@ class ArchiveFactFinder {
 
   private:
     void check_header(const core::HeaderBytes& header, std::string_view format);
+    void check_pcx_header(const core::HeaderBytes& header);
+    void check_bmp_header(const core::HeaderBytes& header);
+    void check_tiff_header(const core::HeaderBytes& header);
     void check_name(std::string_view path, std::string_view format);
     void warn(std::string_view kind, std::string detail);
 

@@ -44,6 +44,27 @@ std::string usage_error(const std::string& line) {
     return "imgkind: " + line + "\nTry 'imgkind --help'.\n";
 }
 
+// --hash NAME or --hash=NAME at arguments[next] into `options`, `next` left
+// on its last word: the mistake, or nothing.
+std::optional<OptionsError> take_hash(const std::vector<std::string>& arguments, std::size_t& next,
+                                      ImgkindOptions& options) {
+    const std::string& word = arguments[next];
+    std::string name;
+    if (word == HASH_OPTION) {
+        if (next + 1 == arguments.size()) {
+            return OptionsError{usage_error("--hash needs sha256, sha1 or md5")};
+        }
+        name = arguments[++next];
+    } else {
+        name = word.substr(HASH_OPTION.size() + 1);
+    }
+    options.digest = digest_kind_named(name);
+    if (!options.digest) {
+        return OptionsError{usage_error("--hash takes sha256, sha1 or md5, not '" + name + "'")};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::variant<ImgkindOptions, OptionsError>> imgkind_options(
@@ -80,19 +101,8 @@ std::optional<std::variant<ImgkindOptions, OptionsError>> imgkind_options(
         } else if (word == "-q") {
             options.quiet = true;
         } else if (word == HASH_OPTION || word.starts_with("--hash=")) {
-            std::string name;
-            if (word == HASH_OPTION) {
-                if (next + 1 == arguments.size()) {
-                    return OptionsError{usage_error("--hash needs sha256, sha1 or md5")};
-                }
-                name = arguments[++next];
-            } else {
-                name = word.substr(HASH_OPTION.size() + 1);
-            }
-            options.digest = digest_kind_named(name);
-            if (!options.digest) {
-                return OptionsError{
-                    usage_error("--hash takes sha256, sha1 or md5, not '" + name + "'")};
+            if (std::optional<OptionsError> mistake = take_hash(arguments, next, options)) {
+                return *mistake;
             }
         } else {
             break;
