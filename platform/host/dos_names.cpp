@@ -213,7 +213,8 @@ HostPath resolve_dos_name(const char* name, const HostCharset& charset, NameUse 
     }
     const bool from_root = is_separator(dos_name.front());
     const std::vector<std::string> components = dos_components(dos_name, from_root ? 1 : 0);
-    if (std::ranges::any_of(components, [](const std::string& c) { return c.empty(); })) {
+    if (std::any_of(components.begin(), components.end(),
+                    [](const std::string& c) { return c.empty(); })) {
         return {{}, DOS_PATH_NOT_FOUND};
     }
     const std::optional<std::string> directory =
