@@ -32,6 +32,9 @@ enum OptionCode : int {
     FORCE,
     VERSION,
     SQUARE_PIXELS,
+    CONTACT_SHEET,
+    COLUMNS,
+    THUMB_WIDTH,
     JOBS = 'j',
 };
 
@@ -39,9 +42,17 @@ enum OptionCode : int {
 constexpr unsigned MOST_JOBS = 64;
 constexpr unsigned MOST_DEFAULT_JOBS = 16;
 
-const std::array<option, 8> LONG_OPTIONS{{
+// The grid of a contact sheet.
+constexpr int MOST_COLUMNS = 100;
+constexpr int LEAST_THUMB_WIDTH = 16;
+constexpr int MOST_THUMB_WIDTH = 1024;
+
+const std::array<option, 11> LONG_OPTIONS{{
     {"hardware", required_argument, nullptr, HARDWARE},
     {"png", required_argument, nullptr, PNG},
+    {"contact-sheet", required_argument, nullptr, CONTACT_SHEET},
+    {"columns", required_argument, nullptr, COLUMNS},
+    {"thumb-width", required_argument, nullptr, THUMB_WIDTH},
     {"force", no_argument, nullptr, FORCE},
     {"square-pixels", no_argument, nullptr, SQUARE_PIXELS},
     {"jobs", required_argument, nullptr, JOBS},
@@ -83,6 +94,20 @@ std::string long_options_starting(const std::string& word) {
     return list;
 }
 
+// The whole number `value` of option `name` from `least` to `most`; an
+// error message otherwise.
+std::optional<int> number_in(const std::string& value, int least, int most) {
+    const bool digits = !value.empty() && value.size() <= 4 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int number = digits ? std::stoi(value) : -1;
+    return number >= least && number <= most ? std::optional<int>(number) : std::nullopt;
+}
+
+std::string out_of_range(const std::string& name, int least, int most, const std::string& value) {
+    return name + " takes a number from " + std::to_string(least) + " to " + std::to_string(most) +
+           ", not '" + value + "'";
+}
+
 }  // namespace
 
 ParsedOptions parse_options(const std::vector<std::string>& arguments) {
@@ -99,8 +124,9 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments) {
     }
     argv.push_back(nullptr);
     const int argc = static_cast<int>(words.size());
-    opterr = 0;  // the messages below say it in this program's words
-    optind = 0;  // a fresh scan, whatever an earlier parse left
+    bool grid = false;  // --columns or --thumb-width given
+    opterr = 0;         // the messages below say it in this program's words
+    optind = 0;         // a fresh scan, whatever an earlier parse left
     for (;;) {
         const int code = getopt_long(argc, argv.data(), ":hj:", LONG_OPTIONS.data(), nullptr);
         if (code == -1) {
@@ -122,6 +148,23 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments) {
             case SQUARE_PIXELS:
                 options.square_pixels = true;
                 break;
+            case CONTACT_SHEET:
+                options.contact_sheet = optarg;
+                break;
+            case COLUMNS:
+            case THUMB_WIDTH: {
+                const bool columns = code == COLUMNS;
+                const int least = columns ? 1 : LEAST_THUMB_WIDTH;
+                const int most = columns ? MOST_COLUMNS : MOST_THUMB_WIDTH;
+                const std::optional<int> number = number_in(optarg, least, most);
+                if (!number) {
+                    parsed.error = out_of_range(option_name(code), least, most, optarg);
+                    return parsed;
+                }
+                (columns ? options.columns : options.thumb_width) = *number;
+                grid = true;
+                break;
+            }
             case JOBS: {
                 const std::string value = optarg;
                 const bool digits = !value.empty() && value.size() <= 3 &&
@@ -169,13 +212,19 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments) {
         }
     }
     options.arguments.assign(argv.begin() + optind, argv.begin() + argc);
-    if (!options.png_folder) {
+    if (options.png_folder && options.contact_sheet) {
+        parsed.error = "--png and --contact-sheet do not go together";
+    } else if (!options.contact_sheet && grid) {
+        parsed.error = "--columns and --thumb-width only go with --contact-sheet";
+    } else if (options.contact_sheet && options.square_pixels) {
+        parsed.error = "--square-pixels only goes with --png";
+    } else if (!options.png_folder && !options.contact_sheet) {
         if (options.force) {
-            parsed.error = "--force only goes with --png";
+            parsed.error = "--force only goes with --png or --contact-sheet";
         } else if (options.square_pixels) {
             parsed.error = "--square-pixels only goes with --png";
         } else if (options.jobs != 0) {
-            parsed.error = "--jobs only goes with --png";
+            parsed.error = "--jobs only goes with --png or --contact-sheet";
         }
     }
     return parsed;
@@ -189,6 +238,8 @@ std::string help_text() {
     return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...\n"
            "       reelview [--hardware NAME] --png DIR [--force] [--square-pixels]\n"
            "                [--jobs N] CAPTURE...\n"
+           "       reelview [--hardware NAME] --contact-sheet FILE [--columns N]\n"
+           "                [--thumb-width PIXELS] [--force] [--jobs N] CAPTURE...\n"
            "\n"
            "Shows the pictures of Vistaloom Live! capture files (.CAP) or picture files\n"
            "(.PIC) one after another, as the DOS display path showed them on the\n"
@@ -203,12 +254,21 @@ std::string help_text() {
            "                   instead of opening a window; with several captures each\n"
            "                   has a folder of its own, DIR/A/01.png for A.CAP\n"
            "                   (001.png ... when a capture holds more than 99)\n"
+           "  --contact-sheet FILE\n"
+           "                   write one PNG file of every picture of the captures as a\n"
+           "                   small picture at 4:3 under a label (file, picture, mode:\n"
+           "                   FILM.CAP 2/5 640x350 16), a cross for one not shown;\n"
+           "                   indexed where the colours fit in 256, otherwise RGB\n"
+           "  --columns N      with --contact-sheet: N pictures a row (1-100, default 4)\n"
+           "  --thumb-width PIXELS\n"
+           "                   with --contact-sheet: each picture PIXELS wide (16-1024,\n"
+           "                   default 160), three quarters of it high\n"
            "  --force          overwrite PNG files that are already there\n"
            "  --square-pixels  with --png: square pixels, lines repeated to 4:3 (640x350\n"
            "                   becomes 640x480); by default the PNG keeps the screen's\n"
            "                   own pixels and states their aspect\n"
            "  -j, --jobs N     with --png: compress on N threads (default one per core,\n"
-           "                   at most 16)\n"
+           "                   at most 16); with --contact-sheet: shrink on N threads\n"
            "  -h, --help       this text\n"
            "  --version        the program's name and version\n"
            "\n"
