@@ -6,7 +6,12 @@ and kept, the cells in view drawn), against `reelview --png DIR` of the same
 file natively; the renderer's memory and its longest frame with a capture of
 12,000 records; and the size of the site.
 
-    tools/bench_web.py [RUNS]     (after tools/web.sh and a build in build/)
+    tools/bench_web.py [RUNS] [--against SITE]
+        (after tools/web.sh and a build in build/)
+
+With --against, another build of the site (a copy of build-web/site made
+before a change) runs in turn with this one, so that the two compare in one
+run on the same machine. Each figure comes with the load average at its end.
 
 The captures are those of the viewer benchmark (make_viewer_bench_files
 --long): the first 200 pictures of LONG.CAP against `reelview --png -j 1`,
@@ -14,6 +19,7 @@ all 2,000 against `reelview --png` with its default threads, and SMALL.CAP
 twice over (12,000 records of 128 bytes) for the memory.
 """
 import json
+import os
 import pathlib
 import statistics
 import subprocess
@@ -147,27 +153,61 @@ def page_run(chromium, site, capture, timeout=600):
             times["longestFrame"], pictures, peak)
 
 
-def compare(chromium, site, capture, jobs, runs, label):
-    native, page, drawn, frames = [], [], [], []
+def load():
+    return "load average %.1f %.1f %.1f" % os.getloadavg()
+
+
+def compare(chromium, sites, capture, jobs, runs, label):
+    native = []
+    pages = {name: ([], [], []) for name in sites}
     for _ in range(runs):
         native.append(native_ms(capture, jobs))
-        done, shown, frame, pictures, _ = page_run(chromium, site, capture)
-        page.append(done)
-        drawn.append(shown)
-        frames.append(frame)
+        for name, site in sites.items():
+            done, shown, frame, pictures, _ = page_run(chromium, site, capture)
+            for figures, figure in zip(pages[name], (done, shown, frame)):
+                figures.append(figure)
     native_median = statistics.median(native)
-    print(f"{label}: {pictures} pictures, median of {runs} runs each, in turn:")
+    print(f"{label}: {pictures} pictures, median of {runs} runs each, in turn ({load()}):")
     print(f"  reelview --png {' '.join(jobs) or '(default threads)'}:"
           f" {native_median:9.1f} ms")
-    print(f"  page, chosen to every picture kept: {statistics.median(page):9.1f} ms"
-          f"  ({statistics.median(page) / native_median:.2f} x native)")
-    print(f"  page, chosen to the gallery drawn:  {statistics.median(drawn):9.1f} ms"
-          f"  ({statistics.median(drawn) / native_median:.2f} x native)")
-    print(f"  page, longest frame meanwhile:      {statistics.median(frames):9.1f} ms")
+    for name, (page, drawn, frames) in pages.items():
+        print(f"  {name}, chosen to every picture kept: {statistics.median(page):9.1f} ms"
+              f"  ({statistics.median(page) / native_median:.2f} x native)")
+        print(f"  {name}, chosen to the gallery drawn:  {statistics.median(drawn):9.1f} ms"
+              f"  ({statistics.median(drawn) / native_median:.2f} x native)")
+        print(f"  {name}, longest frame meanwhile:      {statistics.median(frames):9.1f} ms")
+
+
+def memory(chromium, sites, capture, runs, size):
+    figures = {name: ([], [], []) for name in sites}
+    for _ in range(runs):
+        for name, site in sites.items():
+            done, _, frame, pictures, peak = page_run(chromium, site, capture)
+            for kept, figure in zip(figures[name], (done, frame, peak)):
+                kept.append(figure)
+    print(f"{capture.name}: {pictures} pictures of {size} bytes, median of {runs} runs each,"
+          f" in turn ({load()}):")
+    for name, (done, frames, peaks) in figures.items():
+        print(f"  {name}: all kept in {statistics.median(done) / 1000:.1f} s, longest frame"
+              f" {statistics.median(frames):.0f} ms, peak renderer memory"
+              f" {statistics.median(peaks) / 1e6:.0f} MB (runs: "
+              + ", ".join(f"{peak / 1e6:.0f}" for peak in peaks) + ")")
+
+
+def site_size(folder):
+    files = [path for path in folder.iterdir() if path.is_file()]
+    size = sum(path.stat().st_size for path in files)
+    return f"{size} bytes in {len(files)} files ({size / 1e6:.2f} MB before compression)"
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
+    arguments = sys.argv[1:]
+    against = None
+    if "--against" in arguments:
+        at = arguments.index("--against")
+        against = pathlib.Path(arguments[at + 1]).resolve()
+        del arguments[at:at + 2]
+    runs = int(arguments[0]) if arguments else 5
     with tempfile.TemporaryDirectory() as scratch:
         folder = pathlib.Path(scratch)
         subprocess.run([str(BIN / "make_viewer_bench_files"), "--long", str(folder)], check=True,
@@ -175,22 +215,22 @@ def main():
         capture_of_first(folder / "LONG.CAP", 200, folder / "FIRST200.CAP")
         small = (folder / "SMALL.CAP").read_bytes()
         (folder / "RECORDS.CAP").write_bytes(small + small)
-        site = browser.Site(SITE)
+        sites = {"page": browser.Site(SITE)}
+        if against:
+            sites["against"] = browser.Site(against)
         chromium = browser.Browser(folder)
         try:
             chromium.driver.set_window_rect(width=1280, height=900)
-            compare(chromium, site, folder / "FIRST200.CAP", ["-j", "1"], runs, "FIRST200.CAP")
-            compare(chromium, site, folder / "LONG.CAP", [], runs, "LONG.CAP")
-            done, _, frame, pictures, peak = page_run(chromium, site, folder / "RECORDS.CAP")
-            print(f"RECORDS.CAP: {pictures} pictures of {len(small + small)} bytes: all kept in"
-                  f" {done / 1000:.1f} s, longest frame {frame:.0f} ms,"
-                  f" peak renderer memory {peak / 1e6:.0f} MB")
+            compare(chromium, sites, folder / "FIRST200.CAP", ["-j", "1"], runs, "FIRST200.CAP")
+            compare(chromium, sites, folder / "LONG.CAP", [], runs, "LONG.CAP")
+            memory(chromium, sites, folder / "RECORDS.CAP", runs, len(small + small))
         finally:
             chromium.close()
-            site.close()
-    files = [path for path in SITE.iterdir() if path.is_file()]
-    size = sum(path.stat().st_size for path in files)
-    print(f"site: {size} bytes in {len(files)} files ({size / 1e6:.2f} MB before compression)")
+            for site in sites.values():
+                site.close()
+    print(f"site: {site_size(SITE)}")
+    if against:
+        print(f"against: {site_size(against)}")
 
 
 if __name__ == "__main__":

@@ -1,26 +1,35 @@
 // The page's runs of the utilities, off the page's own thread: the module
 // (reel.js) loaded once, the opened files kept here by their number, and
 // each request answered by messages tagged with its number. A picture goes
-// as the rows of its PNG file, read straight from the module's memory while
-// the run waits at the key, to one of the page's picture stores (store.js)
-// by a channel of its own; the page gets what it tells of the picture. A
-// picture the same as the one before goes to the same store as a reference
-// to it.
+// to the page as the rows of its PNG file, read straight from the module's
+// memory while the run waits at the key, for one of the page's picture
+// stores (store.js); a picture the same as the one before, to the same
+// store as a reference to it. They go in batches, their rows transferred,
+// not copied: the page hands each store its part of a batch in one message.
+// (A MessageChannel straight to the stores would copy every picture's rows
+// through shared memory, which costs more time and memory than the rest of
+// the run.)
 //
-// The run cannot wait for the stores, so it keeps count: it times the
-// compression of a picture here, and a store that would have more than a
-// few pictures waiting gets the next one compressed already. However many
-// pictures a run shows, only a few are ever on their way as rows.
+// The run cannot wait for the stores, so it keeps count: by the time the
+// stores tell their compression takes, a store that would be more than a
+// moment behind gets the next picture compressed already, here. However
+// many pictures a run shows, only a few megabytes of rows are ever on their
+// way.
 import loadReel from './reel.js';
 import { compressRows } from './png.js';
 
 let reel = loadReel();
 const files = new Map();
-let stores = [];
+// How many picture stores the page has.
+let stores = 0;
 
-// Pictures a store may have waiting, as rows, before the run compresses
-// them itself.
-const WAITING = 4;
+// How far behind, in ms, a store may fall before the run compresses
+// pictures itself (a few dozen pictures).
+const BEHIND = 100;
+
+// The stores' time to compress a byte of rows, as they tell it; at first
+// about what zlib takes on pictures of the kind.
+let msPerByte = 10e-6;
 
 // What the module threw when it could not go on: in practice memory the
 // browser would not give (a C++ exception, or a memory that cannot grow).
@@ -43,18 +52,18 @@ function run(module, request) {
     case 'show': {
         let shown = 0;
         let before = null;
-        // When each store is about done with what it has, by the time the
-        // compression of a byte of rows takes here (unknown at first).
-        const doneAt = stores.map(() => 0);
-        let msPerByte = null;
+        // When each store is about done with what it has.
+        const doneAt = new Array(stores).fill(0);
         // What the page gets of the pictures goes in batches, in order with
         // the text: at least every 50 ms, so the gallery fills in as it goes.
         let told = [];
+        let transfer = [];
         let toldAt = performance.now();
         const tell = () => {
             if (told.length > 0) {
-                postMessage({ id, pictures: told });
+                postMessage({ id, pictures: told }, transfer);
                 told = [];
+                transfer = [];
             }
             toldAt = performance.now();
         };
@@ -65,33 +74,31 @@ function run(module, request) {
             },
             (screen) => {
                 shown += 1;
-                const picture = { width: screen.width, height: screen.height,
-                                  palette: screen.palette.slice() };
                 const key = `${request.file}:${shown}`;
+                // What the store keeps: the rows, compressed or not, or the
+                // picture it is the same as.
+                const keep = { key, width: screen.width, height: screen.height };
                 let store;
                 if (before && screen.sameAsBefore) {
                     store = before.store;
-                    stores[store].postMessage({ key, keep: picture, same: before.key });
+                    keep.same = before.key;
                 } else {
                     const now = performance.now();
                     store = doneAt.indexOf(Math.min(...doneAt));
                     before = { key, store };
-                    const ms = msPerByte === null ? null : msPerByte * screen.rows.length;
-                    if (ms !== null && doneAt[store] - now < WAITING * ms) {
-                        doneAt[store] = Math.max(doneAt[store], now) + ms;
-                        const rows = screen.rows.slice();
-                        stores[store].postMessage({ key, keep: picture, rows }, [rows.buffer]);
+                    keep.palette = screen.palette.slice();
+                    if (doneAt[store] - now < BEHIND) {
+                        doneAt[store] = Math.max(doneAt[store], now) +
+                            msPerByte * screen.rows.length;
+                        keep.rows = screen.rows.slice();
                     } else {
-                        const compressed = compressRows(screen.rows);
-                        const took = (performance.now() - now) / Math.max(1, screen.rows.length);
-                        msPerByte = msPerByte === null ? took : 0.8 * msPerByte + 0.2 * took;
-                        stores[store].postMessage({ key, keep: picture, compressed },
-                            [compressed.buffer]);
+                        keep.compressed = compressRows(screen.rows);
                     }
+                    transfer.push((keep.rows || keep.compressed).buffer);
                 }
                 told.push({ width: screen.width, height: screen.height,
                             colours: screen.palette.length / 3, recordStart: screen.recordStart,
-                            number: screen.number, count: screen.count, store });
+                            number: screen.number, count: screen.count, store, keep });
                 if (told.length === 64 || performance.now() - toldAt > 50) {
                     tell();
                 }
@@ -114,6 +121,10 @@ function run(module, request) {
 onmessage = async ({ data }) => {
     if (data.stores) {
         stores = data.stores;
+        return;
+    }
+    if (data.msPerByte) {
+        msPerByte = 0.8 * msPerByte + 0.2 * data.msPerByte;
         return;
     }
     if (data.open !== undefined) {

@@ -60,12 +60,13 @@ function zipBlob(entries) {
 // ---- The workers -------------------------------------------------------
 
 // The runs: one worker with the module. Each request gets a number; its
-// answers come back tagged with it.
+// answers come back tagged with it. The pictures of a run come in batches,
+// which go on to the picture stores `stores` before the gallery shows them.
 class Runs {
-    // `stores`: the channels to the picture stores, in their order.
     constructor(stores) {
         this.worker = new Worker('decoder.js', { type: 'module' });
-        this.worker.postMessage({ stores }, stores);
+        this.worker.postMessage({ stores: stores.workers.length });
+        stores.pace = (msPerByte) => this.worker.postMessage({ msPerByte });
         this.nextId = 1;
         this.pending = new Map();
         this.worker.onmessage = ({ data }) => {
@@ -76,6 +77,7 @@ class Runs {
             if (data.text !== undefined) {
                 request.onText(data.text);
             } else if (data.pictures) {
+                stores.keep(data.pictures);
                 data.pictures.forEach(request.onPicture);
             } else {
                 this.pending.delete(data.id);
@@ -116,14 +118,15 @@ class Store {
         const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 2));
         this.workers = [];
         this.waiting = new Map();
-        // The ends of the channels for the runs' worker.
-        this.channels = [];
+        // Called with a store's time to compress a byte of rows.
+        this.pace = () => {};
         for (let i = 0; i < count; i += 1) {
             const worker = new Worker('store.js', { type: 'module' });
-            const channel = new MessageChannel();
-            worker.postMessage({ decoder: channel.port2 }, [channel.port2]);
-            this.channels.push(channel.port1);
             worker.onmessage = ({ data }) => {
+                if (data.msPerByte) {
+                    this.pace(data.msPerByte);
+                    return;
+                }
                 const waiting = this.waiting.get(data.request);
                 this.waiting.delete(data.request);
                 if (waiting) {
@@ -137,6 +140,21 @@ class Store {
 
     worker(picture) {
         return this.workers[picture.meta.store];
+    }
+
+    // A batch of pictures from the runs' worker: each store gets its part
+    // of it in one message, the rows transferred.
+    keep(pictures) {
+        this.workers.forEach((worker, store) => {
+            const batch = pictures.filter((meta) => meta.store === store).map((meta) => meta.keep);
+            if (batch.length > 0) {
+                const rows = batch.map((keep) => (keep.rows || keep.compressed)?.buffer).filter(Boolean);
+                worker.postMessage({ keep: batch }, rows);
+            }
+        });
+        for (const meta of pictures) {
+            delete meta.keep;
+        }
     }
 
     ask(picture, message) {
@@ -177,7 +195,7 @@ class Store {
 }
 
 let store = new Store();
-let runs = new Runs(store.channels);
+let runs = new Runs(store);
 
 // ---- Pictures ----------------------------------------------------------
 
@@ -624,7 +642,7 @@ hardware.addEventListener('change', () => {
     runs.stop();
     store.stop();
     store = new Store();
-    runs = new Runs(store.channels);
+    runs = new Runs(store);
     opening = Promise.resolve();
     for (const file of files) {
         opening = opening.then(async () => {

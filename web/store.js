@@ -2,9 +2,18 @@
 // files, and gives them back as pixels for a canvas or as whole PNG files.
 // The runs' worker spreads its pictures over a few of these workers, as
 // rows to compress (or compressed already, when they fall behind), so that
-// the compression keeps up with the decoding; only the pictures in view are
-// ever pixels again.
-import { compressRows, pngFile, unpackRows } from './png.js';
+// the compression keeps up with the decoding; the page hands them on in
+// batches. Only the pictures in view are ever pixels again.
+//
+// The rows go through the browser's own deflate (CompressionStream, zlib at
+// its default level, the level of reelview's files), a few times faster
+// than deflate in JavaScript. One picture at a time, in the order they
+// come: a picture the same as one before refers to what that one keeps, and
+// only one picture's rows are held by the compression at once. Once
+// compressed, a picture's rows are let go of at once instead of whenever
+// the collector comes by, since a long run sends far more of them than the
+// worker keeps.
+import { pngFile, unpackRows } from './png.js';
 import { unzlibSync } from './fflate.js';
 
 const pictures = new Map();
@@ -27,7 +36,7 @@ function rgba(picture, rows) {
 }
 
 // What waits for a picture that is on its way: the page may ask for one
-// before the runs' worker's message with it has come in on its channel.
+// before this worker has kept it.
 const waiting = new Map();
 
 function whenKept(key, then) {
@@ -38,11 +47,28 @@ function whenKept(key, then) {
     }
 }
 
-// The pictures from the runs' worker, on the channel the page gave.
-function keep({ data }) {
-    const compressed = data.same ? pictures.get(data.same).compressed
-        : data.compressed || compressRows(data.rows);
-    const picture = { ...data.keep, compressed };
+async function deflate(rows) {
+    const stream = new CompressionStream('deflate');
+    const writer = stream.writable.getWriter();
+    writer.write(rows);
+    writer.close();
+    const compressed = new Uint8Array(await new Response(stream.readable).arrayBuffer());
+    rows.buffer.transfer(0);
+    return compressed;
+}
+
+// One picture from the runs' worker: {key, width, height} and its rows,
+// compressed or not, with its palette; or `same`, the key of the picture
+// before, which it is the same as.
+async function keep(data) {
+    let picture;
+    if (data.same) {
+        picture = pictures.get(data.same);
+    } else {
+        const { width, height, palette } = data;
+        picture = { width, height, palette,
+                    compressed: data.compressed || (await deflate(data.rows)) };
+    }
     pictures.set(data.key, picture);
     for (const then of waiting.get(data.key) || []) {
         then(picture);
@@ -50,10 +76,27 @@ function keep({ data }) {
     waiting.delete(data.key);
 }
 
+// The batches of pictures the page hands on, kept in turn. Each batch's
+// time to compress its rows goes back to the runs' worker through the
+// page, so that it knows how far behind a store is.
+let kept = Promise.resolve();
+
+async function keepAll(batch) {
+    const start = performance.now();
+    let bytes = 0;
+    for (const data of batch) {
+        bytes += data.rows ? data.rows.length : 0;
+        await keep(data);
+    }
+    if (bytes > 0) {
+        postMessage({ msPerByte: (performance.now() - start) / bytes });
+    }
+}
+
 onmessage = ({ data }) => {
     const { key, request } = data;
-    if (data.decoder) {
-        data.decoder.onmessage = keep;
+    if (data.keep) {
+        kept = kept.then(() => keepAll(data.keep));
     } else if (data.pixels) {
         whenKept(key, (picture) => {
             const pixels = rgba(picture, unzlibSync(picture.compressed));

@@ -135,7 +135,21 @@ std::optional<Screenshot> VirtualDisplay::screenshot() const {
 bool VirtualDisplay::xdotool(const std::string& arguments) const {
     const std::string command =
         "DISPLAY=" + name_ + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    // A search that meets a window going away as it looks (SDL makes and
+    // drops windows of its own while it starts) ends at once with an X
+    // error: that search is made again. One that waited its ten seconds
+    // (status 124) found nothing.
+    constexpr int TIMED_OUT = 124;
+    for (int attempt = 0;; ++attempt) {
+        const int status = std::system(command.c_str());
+        if (status == 0) {
+            return true;
+        }
+        if (attempt == 4 || !WIFEXITED(status) || WEXITSTATUS(status) == TIMED_OUT) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 bool VirtualDisplay::with_window(const std::string& name,

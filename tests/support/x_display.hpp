@@ -39,8 +39,8 @@ class VirtualDisplay {
     [[nodiscard]] const std::string& name() const { return name_; }
     // The root window as xwd writes it.
     [[nodiscard]] std::optional<Screenshot> screenshot() const;
-    // Runs xdotool with these arguments on the display; true when it ran
-    // without an error.
+    // Runs xdotool with these arguments on the display, again after an X
+    // error; true when it ran without an error.
     bool xdotool(const std::string& arguments) const;
     // Asks the first window whose name starts with `name` to close, as a
     // window manager's close button does (WM_DELETE_WINDOW). Only without a
