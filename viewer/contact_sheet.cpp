@@ -30,11 +30,14 @@ void put(RgbImage& sheet, int x, int y, std::uint8_t grey) {
 }
 
 void draw_picture(RgbImage& sheet, int left, int top, const RgbImage& picture) {
+    const auto line = 3 * static_cast<std::size_t>(picture.width);
     for (int y = 0; y < picture.height; ++y) {
-        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(3 * y * picture.width),
-                    3 * picture.width,
-                    sheet.pixels.begin() +
-                        static_cast<std::ptrdiff_t>(3 * ((top + y) * sheet.width + left)));
+        const std::size_t from = line * static_cast<std::size_t>(y);
+        const std::size_t to =
+            3 * (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(sheet.width) +
+                 static_cast<std::size_t>(left));
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(from), line,
+                    sheet.pixels.begin() + static_cast<std::ptrdiff_t>(to));
     }
 }
 
