@@ -300,9 +300,13 @@ BackgroundProgram::BackgroundProgram(const std::string& program,
         // The X and GL libraries a window loads keep allocations until the
         // process ends, which a sanitizer build would report as leaks; the
         // program's own code is checked for leaks by the runs without one.
+        // SDL drops a click that it takes within 10 ms of the window's
+        // focus, as the click that focused it; a loaded machine can hand
+        // the program the test's focus and click together.
         if (::chdir(working_directory.c_str()) != 0 ||
             ::setenv("DISPLAY", display.c_str(), 1) != 0 ||
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1) != 0) {
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1) != 0 ||
+            ::setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 1) != 0) {
             ::_exit(126);
         }
         ::execv(path.c_str(), argv.data());
