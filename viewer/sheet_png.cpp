@@ -20,19 +20,24 @@ std::uint32_t colour_at(const RgbImage& sheet, std::size_t pixel) {
 
 std::vector<std::uint8_t> sheet_png(const RgbImage& sheet) {
     const std::size_t pixels = static_cast<std::size_t>(sheet.width) * sheet.height;
-    // Each colour's palette entry, in the order they come, while they fit.
+    // Each colour's palette entry, in the order they come, while they fit;
+    // the indices only once they do.
     std::unordered_map<std::uint32_t, std::uint8_t> entries;
     std::vector<std::uint8_t> palette;
-    std::vector<std::uint8_t> indices(pixels);
     for (std::size_t i = 0; i < pixels && entries.size() <= MOST_PALETTE_COLOURS; ++i) {
-        const std::uint32_t colour = colour_at(sheet, i);
-        auto [found, added] =
-            entries.try_emplace(colour, static_cast<std::uint8_t>(entries.size()));
+        const auto [found, added] =
+            entries.try_emplace(colour_at(sheet, i), static_cast<std::uint8_t>(entries.size()));
         if (added && entries.size() <= MOST_PALETTE_COLOURS) {
             palette.insert(palette.end(), sheet.pixels.begin() + static_cast<std::ptrdiff_t>(3 * i),
                            sheet.pixels.begin() + static_cast<std::ptrdiff_t>(3 * i + 3));
         }
-        indices[i] = found->second;
+    }
+    std::vector<std::uint8_t> indices;
+    if (entries.size() <= MOST_PALETTE_COLOURS) {
+        indices.resize(pixels);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            indices[i] = entries.at(colour_at(sheet, i));
+        }
     }
     const bool indexed = entries.size() <= MOST_PALETTE_COLOURS;
     png_image image{};
