@@ -32,6 +32,9 @@ enum OptionCode : int {
     FORCE,
     VERSION,
     SQUARE_PIXELS,
+    CONTACT_SHEET,
+    COLUMNS,
+    THUMB_WIDTH,
     JOBS = 'j',
 };
 
@@ -39,9 +42,17 @@ enum OptionCode : int {
 constexpr unsigned MOST_JOBS = 64;
 constexpr unsigned MOST_DEFAULT_JOBS = 16;
 
-const std::array<option, 8> LONG_OPTIONS{{
+// The grid of a contact sheet.
+constexpr int MOST_COLUMNS = 100;
+constexpr int LEAST_THUMB_WIDTH = 16;
+constexpr int MOST_THUMB_WIDTH = 1024;
+
+const std::array<option, 11> LONG_OPTIONS{{
     {"hardware", required_argument, nullptr, HARDWARE},
     {"png", required_argument, nullptr, PNG},
+    {"contact-sheet", required_argument, nullptr, CONTACT_SHEET},
+    {"columns", required_argument, nullptr, COLUMNS},
+    {"thumb-width", required_argument, nullptr, THUMB_WIDTH},
     {"force", no_argument, nullptr, FORCE},
     {"square-pixels", no_argument, nullptr, SQUARE_PIXELS},
     {"jobs", required_argument, nullptr, JOBS},
@@ -81,6 +92,32 @@ std::string long_options_starting(const std::string& word) {
         list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
     }
     return list;
+}
+
+// The whole number `value` from `least` to `most`, or nothing.
+std::optional<int> number_in(const std::string& value, int least, int most) {
+    const bool digits = !value.empty() && value.size() <= 4 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int number = digits ? std::stoi(value) : -1;
+    return number >= least && number <= most ? std::optional<int>(number) : std::nullopt;
+}
+
+std::string out_of_range(const std::string& name, int least, int most, const std::string& value) {
+    return name + " takes a number from " + std::to_string(least) + " to " + std::to_string(most) +
+           ", not '" + value + "'";
+}
+
+// --columns or --thumb-width VALUE into `options`: the mistake, or "".
+std::string take_grid(int code, const std::string& value, Options& options) {
+    const bool columns = code == COLUMNS;
+    const int least = columns ? 1 : LEAST_THUMB_WIDTH;
+    const int most = columns ? MOST_COLUMNS : MOST_THUMB_WIDTH;
+    const std::optional<int> number = number_in(value, least, most);
+    if (!number) {
+        return out_of_range(option_name(code), least, most, value);
+    }
+    (columns ? options.columns : options.thumb_width) = *number;
+    return "";
 }
 
 // The words as getopt_long takes them, ending in a null pointer.
@@ -130,9 +167,10 @@ std::string option_mistake(const std::string& word) {
     return "unknown option '" + (optopt != 0 ? option_name(optopt) : word) + "'";
 }
 
-// One option getopt_long found, into `parsed`; true when the parse ends
-// with it (help, version or a mistake).
-bool take_option(int code, const std::vector<char*>& argv, ParsedOptions& parsed) {
+// One option getopt_long found, into `parsed` (`grid` set by --columns and
+// --thumb-width); true when the parse ends with it (help, version or a
+// mistake).
+bool take_option(int code, const std::vector<char*>& argv, ParsedOptions& parsed, bool& grid) {
     Options& options = parsed.options;
     switch (code) {
         case HELP:
@@ -150,6 +188,14 @@ bool take_option(int code, const std::vector<char*>& argv, ParsedOptions& parsed
         case SQUARE_PIXELS:
             options.square_pixels = true;
             return false;
+        case CONTACT_SHEET:
+            options.contact_sheet = optarg;
+            return false;
+        case COLUMNS:
+        case THUMB_WIDTH:
+            grid = true;
+            parsed.error = take_grid(code, optarg, options);
+            return !parsed.error.empty();
         case JOBS:
             parsed.error = take_jobs(optarg, options);
             return !parsed.error.empty();
@@ -165,19 +211,29 @@ bool take_option(int code, const std::vector<char*>& argv, ParsedOptions& parsed
     }
 }
 
-// The option given that only goes with --png when it is not: the mistake, or "".
-std::string png_option_without_png(const Options& options) {
-    if (options.png_folder) {
+// An option given where it does not go (with --png, --contact-sheet or
+// neither): the mistake, or "".
+std::string option_out_of_place(const Options& options, bool grid) {
+    if (options.png_folder && options.contact_sheet) {
+        return "--png and --contact-sheet do not go together";
+    }
+    if (!options.contact_sheet && grid) {
+        return "--columns and --thumb-width only go with --contact-sheet";
+    }
+    if (options.contact_sheet && options.square_pixels) {
+        return "--square-pixels only goes with --png";
+    }
+    if (options.png_folder || options.contact_sheet) {
         return "";
     }
     if (options.force) {
-        return "--force only goes with --png";
+        return "--force only goes with --png or --contact-sheet";
     }
     if (options.square_pixels) {
         return "--square-pixels only goes with --png";
     }
     if (options.jobs != 0) {
-        return "--jobs only goes with --png";
+        return "--jobs only goes with --png or --contact-sheet";
     }
     return "";
 }
@@ -192,19 +248,20 @@ ParsedOptions parse_options(const std::vector<std::string>& arguments) {
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = argv_of(words);
     const int argc = static_cast<int>(words.size());
-    opterr = 0;  // the messages below say it in this program's words
-    optind = 0;  // a fresh scan, whatever an earlier parse left
+    bool grid = false;  // --columns or --thumb-width given
+    opterr = 0;         // the messages below say it in this program's words
+    optind = 0;         // a fresh scan, whatever an earlier parse left
     for (;;) {
         const int code = getopt_long(argc, argv.data(), ":hj:", LONG_OPTIONS.data(), nullptr);
         if (code == -1) {
             break;
         }
-        if (take_option(code, argv, parsed)) {
+        if (take_option(code, argv, parsed, grid)) {
             return parsed;
         }
     }
     parsed.options.arguments.assign(argv.begin() + optind, argv.begin() + argc);
-    parsed.error = png_option_without_png(parsed.options);
+    parsed.error = option_out_of_place(parsed.options, grid);
     return parsed;
 }
 
@@ -216,6 +273,8 @@ std::string help_text() {
     return "Usage: reelview [--hardware NAME] [--png DIR [--force]] CAPTURE...\n"
            "       reelview [--hardware NAME] --png DIR [--force] [--square-pixels]\n"
            "                [--jobs N] CAPTURE...\n"
+           "       reelview [--hardware NAME] --contact-sheet FILE [--columns N]\n"
+           "                [--thumb-width PIXELS] [--force] [--jobs N] CAPTURE...\n"
            "\n"
            "Shows the pictures of Vistaloom Live! capture files (.CAP) or picture files\n"
            "(.PIC) one after another, as the DOS display path showed them on the\n"
@@ -230,12 +289,21 @@ std::string help_text() {
            "                   instead of opening a window; with several captures each\n"
            "                   has a folder of its own, DIR/A/01.png for A.CAP\n"
            "                   (001.png ... when a capture holds more than 99)\n"
+           "  --contact-sheet FILE\n"
+           "                   write one PNG file of every picture of the captures as a\n"
+           "                   small picture at 4:3 under a label (file, picture, mode:\n"
+           "                   FILM.CAP 2/5 640x350 16), a cross for one not shown;\n"
+           "                   indexed where the colours fit in 256, otherwise RGB\n"
+           "  --columns N      with --contact-sheet: N pictures a row (1-100, default 4)\n"
+           "  --thumb-width PIXELS\n"
+           "                   with --contact-sheet: each picture PIXELS wide (16-1024,\n"
+           "                   default 160), three quarters of it high\n"
            "  --force          overwrite PNG files that are already there\n"
            "  --square-pixels  with --png: square pixels, lines repeated to 4:3 (640x350\n"
            "                   becomes 640x480); by default the PNG keeps the screen's\n"
            "                   own pixels and states their aspect\n"
            "  -j, --jobs N     with --png: compress on N threads (default one per core,\n"
-           "                   at most 16)\n"
+           "                   at most 16); with --contact-sheet: shrink on N threads\n"
            "  -h, --help       this text\n"
            "  --version        the program's name and version\n"
            "\n"

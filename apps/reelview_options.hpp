@@ -1,5 +1,7 @@
 // The command line of reelview, read the GNU way (getopt_long):
 //   reelview [--hardware NAME] [--png DIR [--force] [--square-pixels] [--jobs N]] CAPTURE...
+//   reelview [--hardware NAME] --contact-sheet FILE [--columns N] [--thumb-width PIXELS]
+//            [--force] [--jobs N] CAPTURE...
 #pragma once
 
 #include <optional>
@@ -15,6 +17,10 @@ inline constexpr platform::sim::PcProfile DEFAULT_PROFILE = platform::sim::PcPro
 struct Options {
     platform::sim::PcProfile profile = DEFAULT_PROFILE;
     std::optional<std::string> png_folder;
+    // One PNG file of every picture as a labelled small picture.
+    std::optional<std::string> contact_sheet;
+    int columns = 4;        // of the sheet's grid
+    int thumb_width = 160;  // of each small picture, in pixels
     bool force = false;
     // PNG files with square pixels instead of the native ones.
     bool square_pixels = false;

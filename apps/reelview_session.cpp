@@ -52,6 +52,9 @@ std::string Session::command_line_fault() const {
     if (captures_.empty()) {
         return "no capture file given\nTry 'reelview --help'.";
     }
+    if (options_.contact_sheet && options_.contact_sheet->empty()) {
+        return "--contact-sheet '': an empty name names no file";
+    }
     if (!options_.png_folder) {
         return {};
     }
@@ -105,15 +108,25 @@ std::optional<platform::EndOfRun> Session::run_capture(std::size_t index,
                 options_.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
                 options_.jobs != 0 ? options_.jobs : default_jobs(), png_.folders.size() > 1});
     }
-    platform::Keyboard& keys = snapshots ? *snapshots
-                               : window_ ? static_cast<platform::Keyboard&>(*window_)
-                                         : host_.keyboard();
+    std::unique_ptr<viewer::SheetKeys> sheet_keys;
+    if (sheet_) {
+        sheet_keys = std::make_unique<viewer::SheetKeys>(
+            *sheet_, [this] { return machine_->shown(); },
+            platform::host::shown_name(setup.capture.filename().string()));
+    }
+    platform::Keyboard& keys = snapshots    ? *snapshots
+                               : sheet_keys ? static_cast<platform::Keyboard&>(*sheet_keys)
+                               : window_    ? static_cast<platform::Keyboard&>(*window_)
+                                            : host_.keyboard();
     std::optional<platform::EndOfRun> ended = machine_->run(host_.platform(noted, keys));
     failed_ = failed_ || machine_->outcome() != core::RunOutcome::DONE;
     host_.flush();
     for (const std::string& line : machine_->cut_short()) {
         std::fprintf(stderr, "reelview: %s\n", line.c_str());
         failed_ = true;
+    }
+    if (sheet_keys) {
+        sheet_keys->finish();
     }
     if (snapshots) {
         // The files still on their way; one that cannot be written ends
@@ -133,7 +146,11 @@ int Session::run() {
     if (const std::string fault = command_line_fault(); !fault.empty()) {
         return fail(fault, MISTAKEN_COMMAND_LINE);
     }
-    if (options_.png_folder) {
+    if (options_.contact_sheet) {
+        sheet_ = std::make_unique<viewer::ContactSheet>(viewer::SheetSettings{
+            *options_.contact_sheet, options_.force, options_.columns, options_.thumb_width,
+            options_.jobs != 0 ? options_.jobs : default_jobs()});
+    } else if (options_.png_folder) {
         png_ = viewer::capture_folders(*options_.png_folder, captures_);
         if (!png_.error.empty()) {
             return fail(png_.error, MISTAKEN_COMMAND_LINE);
@@ -161,6 +178,11 @@ int Session::run() {
     host_.flush();
     if (ended && !ended->reason.empty()) {
         return fail(ended->reason, FAILED);
+    }
+    if (sheet_) {
+        if (const std::string error = sheet_->write(); !error.empty()) {
+            return fail(error, FAILED);
+        }
     }
     return apps::exit_status(failed_ ? core::RunOutcome::FAILED : core::RunOutcome::DONE);
 }

@@ -14,6 +14,7 @@
 #include "platform/platform.hpp"
 #include "viewer/capture_copies.hpp"
 #include "viewer/capture_folders.hpp"
+#include "viewer/contact_sheet.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/window.hpp"
 
@@ -45,6 +46,7 @@ class Session {
     std::vector<viewer::DisplaySetup> setups_;
     bool failed_ = false;
     viewer::CaptureFolders png_;
+    std::unique_ptr<viewer::ContactSheet> sheet_;
     std::optional<viewer::DisplayMachine> machine_;
     std::unique_ptr<viewer::Window> window_;
 };

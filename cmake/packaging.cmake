@@ -168,9 +168,10 @@ graphics hardware, and a Pillow plug-in that opens the files in mode P
 with their exact palette.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the binaries link come from dpkg-shlibdeps; the font of
-# the window's status line is a package of its own.
+# the window's status line and the contact sheet's labels is a package of
+# its own, and so is FreeType, which reelview opens only to draw a sheet.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS "fonts-dejavu-core, libfreetype6")
 # The plug-ins link the library of this build, whose package is made here;
 # their dependency on it is given above.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)

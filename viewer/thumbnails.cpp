@@ -21,6 +21,10 @@ RgbImage screen_rgb(const platform::sim::ScreenImage& screen) {
     return rgb;
 }
 
+RgbImage small_picture(const platform::sim::ScreenImage& screen, int width, int height) {
+    return scaled_into_window(screen_rgb(screen), {0, 0, width, height}, width, height);
+}
+
 Thumbnails::Thumbnails(const std::vector<DisplaySetup>& setups, unsigned jobs,
                        std::function<void()> arrived)
     : arrived_(std::move(arrived)),
@@ -50,9 +54,7 @@ void Thumbnails::make(std::size_t capture) {
             if (stopping_) {
                 throw platform::EndOfRun{};
             }
-            const RgbImage full = screen_rgb(shown.screen);
-            RgbImage small = scaled_into_window(full, {0, 0, THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT},
-                                                THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT);
+            RgbImage small = small_picture(shown.screen, THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT);
             {
                 const std::lock_guard lock(mutex_);
                 captures_[capture].expected = shown.count;

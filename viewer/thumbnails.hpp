@@ -22,6 +22,10 @@ inline constexpr int THUMBNAIL_HEIGHT = 48;
 // The RGB pixels of `screen` in its colours.
 RgbImage screen_rgb(const platform::sim::ScreenImage& screen);
 
+// `screen` in its colours at `width` x `height`, each pixel the mean of the
+// part of the screen it covers.
+RgbImage small_picture(const platform::sim::ScreenImage& screen, int width, int height);
+
 class Thumbnails {
   public:
     // One picture of the grid: key wait `wait` (from 1) of capture `capture`.
