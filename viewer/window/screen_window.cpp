@@ -151,6 +151,47 @@ GridShape grid_shape(int width, int height) {
             std::max(1, (height - CELL_GAP) / (CELL_HEIGHT + CELL_GAP))};
 }
 
+// The grid that fits what `renderer` draws on now.
+GridShape grid_of(SDL_Renderer* renderer) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    return grid_shape(width, height);
+}
+
+// The cell under (x, y) of a grid page that starts at cell `top`, if one of
+// the `cells` is there.
+std::optional<std::size_t> cell_at(int x, int y, const GridShape& shape, std::size_t top,
+                                   std::size_t cells) {
+    const int column = (x - CELL_GAP) / (CELL_WIDTH + CELL_GAP);
+    const int row = (y - CELL_GAP) / (CELL_HEIGHT + CELL_GAP);
+    const std::size_t at = top +
+                           static_cast<std::size_t>(row) * static_cast<std::size_t>(shape.columns) +
+                           static_cast<std::size_t>(column);
+    if (x >= CELL_GAP && y >= CELL_GAP && column < shape.columns && at < cells) {
+        return at;
+    }
+    return std::nullopt;
+}
+
+// The cell of the picture at key wait `wait` of capture `capture`, if the
+// grid has it yet.
+std::optional<std::size_t> cell_of(const std::vector<Thumbnails::Cell>& cells, std::size_t capture,
+                                   int wait) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].capture == capture && cells[i].wait == wait) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether `event` asks the program to end: the window's close button.
+bool closes(const SDL_Event& event) {
+    return event.type == SDL_QUIT ||
+           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
 // Where `key` moves the grid's selection from `selected`, the last cell
 // being `last`; nothing for keys that do not move it.
 std::optional<std::size_t> moved_selection(SDL_Keycode key, std::size_t selected, std::size_t last,
@@ -540,6 +581,34 @@ void ScreenWindow::change_view(WindowAction action) {
     redraw();
 }
 
+bool ScreenWindow::go_on(Place& place) {
+    if (place == live_place() && !runs_over_) {
+        if (!at_last_picture()) {
+            note_.clear();
+            return true;
+        }
+        note_ = "the last picture";
+    } else if (!step(WindowAction::NEXT, place)) {
+        note_ = "the last picture";
+    }
+    return false;
+}
+
+bool ScreenWindow::open_from_grid(Place& place) {
+    const std::optional<Place> chosen = browse_grid(place);
+    if (!chosen) {
+        return false;
+    }
+    if (known(*chosen)) {
+        place = *chosen;
+        return false;
+    }
+    // A picture the run has not come to: it goes on up to it.
+    skip_to_ = chosen;
+    note_.clear();
+    return true;
+}
+
 std::uint16_t ScreenWindow::browse(Place place) {
     Place from = place;
     for (;;) {
@@ -550,14 +619,8 @@ std::uint16_t ScreenWindow::browse(Place place) {
         const Place before = place;
         switch (answer.action) {
             case WindowAction::NEXT:
-                if (place == live_place() && !runs_over_) {
-                    if (!at_last_picture()) {
-                        note_.clear();
-                        return answer.key;
-                    }
-                    note_ = "the last picture";
-                } else if (!step(answer.action, place)) {
-                    note_ = "the last picture";
+                if (go_on(place)) {
+                    return answer.key;
                 }
                 break;
             case WindowAction::PREVIOUS:
@@ -580,20 +643,11 @@ std::uint16_t ScreenWindow::browse(Place place) {
                 return ENTER_KEY;
             case WindowAction::QUIT:
                 throw platform::EndOfRun{};
-            case WindowAction::THUMBNAILS: {
-                const std::optional<Place> chosen = browse_grid(place);
-                if (!chosen) {
-                    break;
+            case WindowAction::THUMBNAILS:
+                if (open_from_grid(place)) {
+                    return ENTER_KEY;
                 }
-                if (known(*chosen)) {
-                    place = *chosen;
-                    break;
-                }
-                // A picture the run has not come to: it goes on up to it.
-                skip_to_ = chosen;
-                note_.clear();
-                return ENTER_KEY;
-            }
+                break;
             case WindowAction::SAVE:
                 save(picture, setups_[place.capture]);
                 break;
@@ -654,7 +708,7 @@ void ScreenWindow::draw_grid(const std::vector<Thumbnails::Cell>& cells) {
     SDL_SetWindowTitle(sdl.window, title.c_str());
 }
 
-std::optional<ScreenWindow::Place> ScreenWindow::browse_grid(Place from) {
+void ScreenWindow::start_thumbnails() {
     if (!thumbnails_) {
         const Uint32 arrived = thumbnail_event_;
         thumbnails_ = std::make_unique<Thumbnails>(setups_, jobs_, [arrived] {
@@ -663,11 +717,13 @@ std::optional<ScreenWindow::Place> ScreenWindow::browse_grid(Place from) {
             SDL_PushEvent(&event);
         });
     }
+}
+
+std::optional<ScreenWindow::Place> ScreenWindow::browse_grid(Place from) {
+    start_thumbnails();
     std::vector<Thumbnails::Cell> cells = thumbnails_->cells();
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i].capture == from.capture && cells[i].wait == from.wait) {
-            selected_ = i;
-        }
+    if (const std::optional<std::size_t> shown = cell_of(cells, from.capture, from.wait)) {
+        selected_ = *shown;
     }
     for (;;) {
         draw_grid(cells);
@@ -675,10 +731,7 @@ std::optional<ScreenWindow::Place> ScreenWindow::browse_grid(Place from) {
         if (SDL_WaitEvent(&event) == 0) {
             throw platform::EndOfRun{std::string("window: ") + SDL_GetError()};
         }
-        int width = 0;
-        int height = 0;
-        SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
-        const GridShape shape = grid_shape(width, height);
+        const GridShape shape = grid_of(sdl_->renderer);
         const auto columns = static_cast<std::size_t>(shape.columns);
         if (event.type == thumbnail_event_) {
             // One drawing for every small picture made meanwhile.
@@ -686,18 +739,13 @@ std::optional<ScreenWindow::Place> ScreenWindow::browse_grid(Place from) {
             cells = thumbnails_->cells();
             continue;
         }
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        if (closes(event)) {
             throw platform::EndOfRun{};
         }
         if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
-            const int column = (event.button.x - CELL_GAP) / (CELL_WIDTH + CELL_GAP);
-            const int row = (event.button.y - CELL_GAP) / (CELL_HEIGHT + CELL_GAP);
-            const std::size_t at = grid_top_ + static_cast<std::size_t>(row) * columns +
-                                   static_cast<std::size_t>(column);
-            if (event.button.x >= CELL_GAP && event.button.y >= CELL_GAP &&
-                column < shape.columns && at < cells.size()) {
-                return Place{cells[at].capture, cells[at].wait};
+            if (const std::optional<std::size_t> at =
+                    cell_at(event.button.x, event.button.y, shape, grid_top_, cells.size())) {
+                return Place{cells[*at].capture, cells[*at].wait};
             }
             continue;
         }

@@ -75,7 +75,16 @@ class ScreenWindow final : public Window {
     [[nodiscard]] bool known(Place place) const;
     // The grid of small pictures, from the one of `from`: the place chosen,
     // or nothing when the user goes back to the picture.
+    // Going on from `place`: true when the run goes on to its next picture,
+    // false when `place` moved to a picture shown before or stays at the last.
+    bool go_on(Place& place);
+    // The grid, and the picture chosen in it: true when the run goes on up
+    // to a picture it has not come to; `place` moves to one shown before.
+    bool open_from_grid(Place& place);
     std::optional<Place> browse_grid(Place from);
+    // The small pictures, made once as the grid first opens.
+    void start_thumbnails();
+
     void draw_grid(const std::vector<Thumbnails::Cell>& cells);
     const ShownPicture& picture_of(Place place, Place from);
     void remember(Place place, ShownPicture picture);
