@@ -21,6 +21,7 @@
 
 #include "platform/host/ending_signals.hpp"
 #include "platform/host/shown_names.hpp"
+#include "platform/host/utf8_text.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/square_pixels.hpp"
 
@@ -40,37 +41,6 @@ void append_bytes(png_structp png, png_bytep bytes, png_size_t count) {
     out->insert(out->end(), bytes, bytes + count);
 }
 void flush_nothing(png_structp /*png*/) {}
-
-// True for text that is UTF-8 throughout (shortest forms, no surrogates).
-bool is_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t length = lead < 0x80   ? 1
-                                   : lead < 0xC2 ? 0
-                                   : lead < 0xE0 ? 2
-                                   : lead < 0xF0 ? 3
-                                   : lead < 0xF5 ? 4
-                                                 : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        std::uint32_t code = length == 1 ? lead : lead & (0x7FU >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3FU);
-        }
-        const std::uint32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
-        if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 // The keywords and texts of the text chunks, in the order they are written.
 std::vector<std::pair<std::string, std::string>> provenance_texts(
@@ -105,8 +75,8 @@ std::vector<png_text> text_chunks(std::vector<std::pair<std::string, std::string
         png_text chunk{};
         const bool ascii = std::all_of(text.begin(), text.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        chunk.compression =
-            ascii || !is_utf8(text) ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
+        chunk.compression = ascii || !platform::host::is_utf8(text) ? PNG_TEXT_COMPRESSION_NONE
+                                                                    : PNG_ITXT_COMPRESSION_NONE;
         chunk.key = keyword.data();
         chunk.text = text.data();
         chunk.text_length = chunk.compression == PNG_TEXT_COMPRESSION_NONE ? text.size() : 0;
