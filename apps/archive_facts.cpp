@@ -105,6 +105,10 @@ std::string utc_time_text(std::int64_t seconds) {
     return {text.data(), length};
 }
 
+std::string utc_time_text(std::optional<std::int64_t> seconds) {
+    return seconds ? utc_time_text(*seconds) : std::string();
+}
+
 std::string_view name_extension(std::string_view path) {
     const std::string_view name = path.substr(path.find_last_of('/') + 1);
     const std::size_t dot = name.find_last_of('.');
@@ -268,7 +272,7 @@ void ArchiveFactFinder::add_record(const core::HeaderBytes& header, std::uint32_
 }
 
 ArchiveFacts ArchiveFactFinder::finish(const core::HeaderBytes* first_header, std::uint64_t size,
-                                       std::int64_t modified, std::string_view path,
+                                       std::optional<std::int64_t> modified, std::string_view path,
                                        std::string_view format) {
     facts_.size = size;
     facts_.modified = modified;

@@ -33,8 +33,9 @@ struct ArchiveWarning {
 
 struct ArchiveFacts {
     std::uint64_t size = 0;
-    // The file's time of last change, in seconds since 1970 (UTC).
-    std::int64_t modified = 0;
+    // The file's time of last change, in seconds since 1970 (UTC); none for
+    // a pipe, a FIFO or a socket, whose time says nothing of the bytes.
+    std::optional<std::int64_t> modified;
     std::string_view mime_type;
     // The format's name and version as the format registries write them
     // ("Windows Bitmap", "3.0"), and its PRONOM identifier where the format
@@ -58,7 +59,7 @@ class ArchiveFactFinder {
     // fewer), its size and time of change, and `format`, the name reports
     // give the format ("capture", "pcx", ..., "unsupported").
     [[nodiscard]] ArchiveFacts finish(const core::HeaderBytes* first_header, std::uint64_t size,
-                                      std::int64_t modified, std::string_view path,
+                                      std::optional<std::int64_t> modified, std::string_view path,
                                       std::string_view format);
 
   private:
@@ -80,6 +81,8 @@ class ArchiveFactFinder {
 
 // "2026-12-25T03:40:00Z": a time in seconds since 1970, in UTC.
 std::string utc_time_text(std::int64_t seconds);
+// "" for no time.
+std::string utc_time_text(std::optional<std::int64_t> seconds);
 
 // "cap", "PCX": the part of the name's last component after its last dot,
 // if that dot is not the first character.

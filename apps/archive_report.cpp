@@ -34,7 +34,7 @@ std::string facts_members(const ArchiveFacts& facts, std::optional<DigestKind> d
                           const std::optional<std::string>& digest) {
     Json members;
     members["size"] = facts.size;
-    members["modified"] = utc_time_text(facts.modified);
+    members["modified"] = facts.modified ? Json(utc_time_text(*facts.modified)) : Json(nullptr);
     members["mime_type"] = facts.mime_type;
     members["format_name"] = text_or_null(facts.registry_name);
     members["format_version"] = text_or_null(facts.registry_version);
@@ -76,9 +76,13 @@ std::int64_t modified_time(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? info.st_mtim.tv_sec : 0;
 }
 
-std::int64_t modified_time(int descriptor) {
+// None for a source that is not a file on a disk (a pipe, FIFO or socket).
+std::optional<std::int64_t> modified_time(int descriptor) {
     struct stat info {};
-    return ::fstat(descriptor, &info) == 0 ? info.st_mtim.tv_sec : 0;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return info.st_mtim.tv_sec;
 }
 
 class ArchiveReport {

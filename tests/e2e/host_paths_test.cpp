@@ -213,6 +213,12 @@ TEST(HostPaths, StandardInputAndPipesAreReadToTheirEnd) {
         const std::string disk_object = from_disk.out.substr(from_disk.out.find(",\"format\""));
         std::string expected = "{\"file\":\"" + name + "\"";
         expected += disk_object;
+        // A pipe has no time of change of its own; the rest is the file's.
+        const std::string time_key = "\"modified\":";
+        const std::size_t time = expected.find(time_key + "\"");
+        ASSERT_NE(time, std::string::npos);
+        const std::size_t value = time + time_key.size();
+        expected.replace(value, expected.find('"', value + 1) + 1 - value, "null");
         EXPECT_EQ(json.out, expected);
         EXPECT_NE(disk_object.find("\"offset\":155000"), std::string::npos);
     }
