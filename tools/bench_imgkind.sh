@@ -47,12 +47,7 @@ rm -rf "$files"
 mkdir "$files"
 # The sample capture's fourth record, 320x200 with 256 colours, as a picture
 # file of its own, and twice over as a capture file.
-offset=0
-for record in 1 2 3; do
-    offset=$((offset + $(od -An -tu4 -j$((offset + 124)) -N4 FILM.CAP | tr -d ' ')))
-done
-size=$(od -An -tu4 -j$((offset + 124)) -N4 FILM.CAP | tr -d ' ')
-tail -c +$((offset + 1)) FILM.CAP | head -c "$size" >PHOTO.PIC
+"$root/tools/capture_record.sh" FILM.CAP 4 PHOTO.PIC
 cat PHOTO.PIC PHOTO.PIC >SHORT.CAP
 i=0
 while [ $i -lt 200 ]; do

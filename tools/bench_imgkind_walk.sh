@@ -23,12 +23,7 @@ mkdir -p "$scratch/samples"
 "$build/bin/make_samples" "$scratch/samples" >/dev/null
 cd "$scratch/samples"
 # The sample capture's fourth record as a picture file of its own.
-offset=0
-for record in 1 2 3; do
-    offset=$((offset + $(od -An -tu4 -j$((offset + 124)) -N4 FILM.CAP | tr -d ' ')))
-done
-size=$(od -An -tu4 -j$((offset + 124)) -N4 FILM.CAP | tr -d ' ')
-tail -c +$((offset + 1)) FILM.CAP | head -c "$size" >PHOTO.PIC
+"$root/tools/capture_record.sh" FILM.CAP 4 PHOTO.PIC
 # Folder f000 to f099, 1,000 files each.
 make_folder() {
     mkdir -p "$1"
