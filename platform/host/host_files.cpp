@@ -367,15 +367,15 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
         !to->created) {
         return DosFiles::copy_bytes(source, target, count, buffer);
     }
-    if (!copy_block_) {
-        copy_block_ = std::make_unique_for_overwrite<std::uint8_t[]>(COPY_BLOCK_BYTES);
-    }
+    // The buffer grows to the largest block a copy has needed: a small
+    // record touches no more memory than its own bytes.
     const std::size_t block = copy_block_bytes(step);
+    copy_block_.resize(std::max(copy_block_.size(), std::min<std::size_t>(block, count)));
     std::size_t remaining = count;
     while (remaining != 0) {
         // One block read whole, up to the end of the source or an error.
         const std::size_t wanted = std::min(remaining, block);
-        const BlockRead read = source_->read_block(std::span(copy_block_.get(), wanted));
+        const BlockRead read = source_->read_block(std::span(copy_block_.data(), wanted));
         const std::size_t got = read.count;
         const CopyEnd stop = read.error != 0 ? CopyEnd::READ_FAILED
                              : got < wanted  ? CopyEnd::SOURCE_ENDED
@@ -383,7 +383,7 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
         // Where the source stopped, the steps of the DOS copy that it could
         // fill are written, and no more; blocks are whole steps.
         const std::size_t to_write = stop == CopyEnd::DONE ? got : got / step * step;
-        const Written written = write_all(to->descriptor, std::span(copy_block_.get(), to_write));
+        const Written written = write_all(to->descriptor, std::span(copy_block_.data(), to_write));
         if (written.failed) {
             return CopyEnd::WRITE_FAILED;
         }

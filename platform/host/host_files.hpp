@@ -97,7 +97,7 @@ class HostFiles final : public DosFiles {
     std::unique_ptr<HostSource> source_;
     bool source_open_ = false;
     std::string output_folder_ = ".";
-    std::unique_ptr<std::uint8_t[]> copy_block_;
+    std::vector<std::uint8_t> copy_block_;
 };
 
 }  // namespace platform::host
