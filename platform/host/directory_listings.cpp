@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace platform::host {
@@ -35,20 +36,42 @@ bool still_since(const timespec& changed, const timespec& taken) {
 
 }  // namespace
 
+std::string ascii_key(std::string_view name) {
+    std::string key;
+    key.reserve(name.size());
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            key.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c);
+        }
+    }
+    return key;
+}
+
 bool DirectoryListings::Listing::current(const struct stat& info) const {
     return device == info.st_dev && inode == info.st_ino && same_time(modified, info.st_mtim) &&
            same_time(changed, info.st_ctim) &&
            (still_since(changed, taken) || same_time(taken, clock_tick()));
 }
 
-const std::set<std::string>* DirectoryListings::names(const std::string& directory) {
+const ListedNames* DirectoryListings::names(const std::string& directory) {
+    return names(directory, false);
+}
+
+const ListedNames* DirectoryListings::kept_names(const std::string& directory) {
+    return names(directory, true);
+}
+
+const ListedNames* DirectoryListings::names(const std::string& directory, bool only_kept) {
+    const auto kept = listings_.find(directory);
+    if (only_kept && kept == listings_.end()) {
+        return nullptr;
+    }
     const timespec taken = clock_tick();
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0) {
         listings_.erase(directory);
         return nullptr;
     }
-    const auto kept = listings_.find(directory);
     if (kept != listings_.end() && kept->second.current(info)) {
         return &kept->second.names;
     }
@@ -59,7 +82,7 @@ const std::set<std::string>* DirectoryListings::names(const std::string& directo
     }
     Listing listing{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, taken, {}};
     while (const dirent* entry = ::readdir(stream)) {  // NOLINT(concurrency-mt-unsafe)
-        listing.names.emplace(entry->d_name);
+        listing.names.insert(entry->d_name);
     }
     ::closedir(stream);
     return &(listings_[directory] = std::move(listing)).names;

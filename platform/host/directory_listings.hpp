@@ -9,8 +9,40 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform::host {
+
+// What a name has in common with every name DOS takes for it: its ASCII
+// characters, the letters a to z as A to Z. The characters beyond ASCII
+// are left out, for a host name and its code page 850 form differ there.
+std::string ascii_key(std::string_view name);
+
+// The entry names of a folder, each filed under its ascii_key, so that the
+// names that may be one name to DOS are found together.
+class ListedNames {
+  public:
+    void insert(const std::string& name) { entries_.emplace(ascii_key(name), name); }
+    [[nodiscard]] bool contains(const std::string& name) const {
+        return entries_.contains({ascii_key(name), name});
+    }
+    // The names filed under `key`, in byte order, each passed to `visit`
+    // until it returns true; that name, or nothing.
+    template <class Visit>
+    std::string first_under(const std::string& key, Visit visit) const {
+        for (auto entry = entries_.lower_bound({key, {}});
+             entry != entries_.end() && entry->first == key; ++entry) {
+            if (visit(entry->second)) {
+                return entry->second;
+            }
+        }
+        return {};
+    }
+
+  private:
+    std::set<std::pair<std::string, std::string>> entries_;
+};
 
 // The entry names of the directories a run has looked through for a name
 // in another case. A listing is kept while its directory is the one read
@@ -37,7 +69,11 @@ namespace platform::host {
 class DirectoryListings {
   public:
     // The entry names of `directory`, or nothing when it cannot be read.
-    const std::set<std::string>* names(const std::string& directory);
+    const ListedNames* names(const std::string& directory);
+    // The same, but only when a listing of `directory` is kept (a name was
+    // looked for there in another case before): nothing otherwise. A name
+    // the listing lacks is no entry there.
+    const ListedNames* kept_names(const std::string& directory);
 
     // Whether the listing of `directory` is kept and trusted; asked just
     // before the run makes an entry there.
@@ -47,13 +83,15 @@ class DirectoryListings {
     void made(const std::string& directory, const std::string& entry);
 
   private:
+    const ListedNames* names(const std::string& directory, bool only_kept);
+
     struct Listing {
         dev_t device = 0;
         ino_t inode = 0;
         timespec modified{};
         timespec changed{};
         timespec taken{};  // the clock's tick when the times were taken
-        std::set<std::string> names;
+        ListedNames names;
 
         // Whether `info` is the folder as this listing has it, and the
         // listing may be trusted now.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,26 +57,19 @@ std::string dos_form(const std::string& entry, const HostCharset& charset) {
 // `component` but for case: entries in another case, and entries whose
 // names are not UTF-8 (their bytes stand as they are in the component). Of
 // several, the first in byte order, so the same name always finds the same
-// file.
+// file. `listed`: the folder's names where they are at hand already.
 std::string find_ignoring_case(const std::string& directory, const std::string& component,
                                const HostCharset& charset, bool want_directory,
-                               DirectoryListings& listings) {
-    const std::set<std::string>* names = listings.names(directory);
+                               DirectoryListings& listings, const ListedNames* listed) {
+    const ListedNames* names = listed != nullptr ? listed : listings.names(directory);
     if (names == nullptr) {
         return {};
     }
-    std::string found;
-    for (const std::string& name : *names) {
-        if ((!found.empty() && name >= found) ||
-            !same_ignoring_case(dos_form(name, charset), component)) {
-            continue;
-        }
+    return names->first_under(ascii_key(component), [&](const std::string& name) {
         const std::string path = join(directory, name);
-        if (want_directory ? is_directory(path) : exists(path)) {
-            found = name;
-        }
-    }
-    return found;
+        return same_ignoring_case(dos_form(name, charset), component) &&
+               (want_directory ? is_directory(path) : exists(path));
+    });
 }
 
 }  // namespace
@@ -136,12 +128,17 @@ std::optional<std::string> find_folder(std::string directory, std::span<const st
     for (const std::string& component : folders) {
         // Components stay as the programs hold them; each becomes a host
         // name when it is looked up.
-        const std::string exact = join(directory, charset.to_host(component));
-        if (is_directory(exact)) {
+        // Where the folder was listed before, the listing tells whether the
+        // name stands there in its own case.
+        const std::string own = charset.to_host(component);
+        const std::string exact = join(directory, own);
+        const ListedNames* listed = listings.kept_names(directory);
+        if ((listed == nullptr || listed->contains(own)) && is_directory(exact)) {
             directory = exact;
             continue;
         }
-        const std::string other = find_ignoring_case(directory, component, charset, true, listings);
+        const std::string other =
+            find_ignoring_case(directory, component, charset, true, listings, listed);
         if (other.empty()) {
             return std::nullopt;
         }
@@ -160,10 +157,11 @@ HostPath find_file(const std::string& directory, const std::string& last,
                    const HostCharset& charset, NameUse use, DirectoryListings& listings) {
     const std::string own = charset.to_host(last);
     const std::string exact = join(directory, own);
-    if (exists(exact)) {
+    const ListedNames* listed = listings.kept_names(directory);
+    if ((listed == nullptr || listed->contains(own)) && exists(exact)) {
         return {exact, 0, directory, own};
     }
-    const std::string other = find_ignoring_case(directory, last, charset, false, listings);
+    const std::string other = find_ignoring_case(directory, last, charset, false, listings, listed);
     if (!other.empty()) {
         return {join(directory, other), 0, directory, other};
     }

@@ -322,3 +322,55 @@ TEST(DosNames, AFolderIsReadAgainOnceItChanged) {
 }
 
 }  // namespace
+
+// A folder listed once answers every later look there, for the name in its
+// own case too: each name leads where it leads on a first look, the name in
+// its own case before any in another case, beyond ASCII as well.
+TEST(DosNames, AListedFolderFindsWhatAFirstLookFinds) {
+    TempFolder folder;
+    for (const char* name : {"Pics", "PICS", "Out"}) {
+        std::filesystem::create_directory(folder.path() / name);
+    }
+    for (const char* name : {"Film.cap", "film.cap", "SHOT.PIC", "\xC3\xA9t\xC3\xA9.pic",
+                             "\xE9t\xE9.raw", "Pics/a.pic", "PICS/b.pic", "Out/c.pic"}) {
+        folder.write(name, {1});
+    }
+    const InFolder in(folder.path());
+    struct Look {
+        const char* dos_name;
+        bool utf8;
+        NameUse use;
+        const char* path;
+        std::uint8_t error;
+    };
+    const Look looks[] = {
+        {"film.cap", false, NameUse::OPEN, "film.cap", 0},
+        {"Film.cap", false, NameUse::OPEN, "Film.cap", 0},
+        {"FILM.CAP", false, NameUse::OPEN, "Film.cap", 0},
+        {"shot.pic", false, NameUse::OPEN, "SHOT.PIC", 0},
+        {"SHOT.PIC", false, NameUse::CREATE, "SHOT.PIC", 0},
+        {"\x82T\x82.PIC", true, NameUse::OPEN, "\xC3\xA9t\xC3\xA9.pic", 0},
+        // DOS folds the letters A to Z alone.
+        {"\x90t\x90.pic", true, NameUse::CREATE, "\xC3\x89t\xC3\x89.pic", 0},
+        {"\xE9T\xE9.RAW", false, NameUse::OPEN, "\xE9t\xE9.raw", 0},
+        {"\xE9T\xE9.RAW", true, NameUse::OPEN, "\xE9t\xE9.raw", 0},
+        {"PICS\\A.PIC", false, NameUse::OPEN, "PICS/A.PIC", platform::DOS_FILE_NOT_FOUND},
+        {"pics\\b.pic", false, NameUse::OPEN, "PICS/b.pic", 0},
+        {"Pics\\b.pic", false, NameUse::OPEN, "Pics/b.pic", platform::DOS_FILE_NOT_FOUND},
+        {"OUT\\C.PIC", false, NameUse::OPEN, "Out/c.pic", 0},
+        {"OUT\\NEW.PIC", false, NameUse::OPEN, "Out/NEW.PIC", platform::DOS_FILE_NOT_FOUND},
+        {"out\\new.pic", false, NameUse::CREATE, "Out/new.pic", 0},
+        {"NONE\\X.PIC", false, NameUse::OPEN, "", platform::DOS_PATH_NOT_FOUND},
+    };
+    // The second round finds every folder listed by the first.
+    platform::host::DirectoryListings listings;
+    for (const int round : {1, 2}) {
+        for (const Look& look : looks) {
+            SCOPED_TRACE(std::string(look.dos_name) + " in round " + std::to_string(round));
+            const auto found =
+                resolve_dos_name(look.dos_name, HostCharset(look.utf8), look.use, listings);
+            EXPECT_EQ(found.path, look.path);
+            EXPECT_EQ(found.error, look.error);
+        }
+    }
+}
