@@ -148,7 +148,8 @@ def page_run(chromium, site, capture, timeout=600):
     finally:
         peak = memory.stop()
     times = driver.execute_script("return bench")
-    pictures = len(driver.find_elements(By.CSS_SELECTOR, ".cell"))
+    pictures = int(driver.find_element(By.CSS_SELECTOR, "section.file").get_attribute(
+        "data-pictures") or 0)
     return (times["done"] - times["chosen"], times["drawn"] - times["chosen"],
             times["longestFrame"], pictures, peak)
 

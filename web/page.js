@@ -4,6 +4,7 @@
 // screen: a gallery of each file's pictures, one picture large, the split
 // into .PIC files. Nothing is sent anywhere.
 import { zipSync } from './fflate.js';
+import { Gallery } from './gallery.js';
 
 const hardware = document.getElementById('hardware');
 const opened = document.getElementById('opened');
@@ -234,27 +235,14 @@ function draw(canvas, answer) {
     canvas.getContext('2d').putImageData(data, 0, 0);
 }
 
-// Only the cells near the view hold a canvas; the rest are empty boxes of
-// the same size.
-const nearView = new IntersectionObserver((entries) => {
-    for (const entry of entries) {
-        const picture = entry.target.picture;
-        picture.inView = entry.isIntersecting;
-        if (picture.inView) {
-            fillCell(picture);
-        } else {
-            entry.target.querySelector('canvas')?.remove();
-        }
-    }
-}, { rootMargin: '50% 0px' });
-
-async function fillCell(picture) {
-    const cell = picture.cell;
-    if (cell.querySelector('canvas') || !shows(picture)) {
+// Draws the picture into its cell, which the gallery has just put in the
+// page; a cell that has left it meanwhile gets nothing.
+async function fillCell(picture, cell) {
+    if (!shows(picture)) {
         return;
     }
     const answer = await store.pixels(picture);
-    if (!answer.pixels || !picture.inView || cell.querySelector('canvas')) {
+    if (!answer.pixels || !cell.isConnected) {
         return;
     }
     const canvas = document.createElement('canvas');
@@ -269,46 +257,46 @@ function pictureLabel(picture) {
     return `${picture.file.name}, picture ${picture.number} of ${count}, ${modeText(picture.meta)}`;
 }
 
-function addCell(file, picture) {
-    const cell = document.createElement('figure');
-    cell.className = 'cell';
-    cell.picture = picture;
-    picture.cell = cell;
+// What a picture's cell in the gallery holds: the button that opens it
+// large, and a caption.
+function makeCell(picture) {
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'open-picture';
-    const caption = document.createElement('figcaption');
+    const caption = document.createElement('span');
+    caption.className = 'caption';
     if (shows(picture)) {
         button.setAttribute('aria-label', `Open ${pictureLabel(picture)}`);
         button.addEventListener('click', () => openView(picture));
         caption.textContent = `${picture.number} · ${picture.meta.width}x${picture.meta.height}`;
     } else {
-        button.disabled = true;
+        // Not disabled: the walk through the grid with the keys stops here too.
+        button.setAttribute('aria-disabled', 'true');
         button.setAttribute('aria-label', `Picture ${picture.number}: the screen shows no picture`);
         caption.textContent = `${picture.number} · no picture`;
     }
-    cell.append(button, caption);
-    file.pending.append(cell);
+    return [button, caption];
 }
 
 // The pictures of one capture on the hardware chosen, as reelview shows
 // them: what the run prints, and each picture in the gallery.
 async function showPictures(file) {
-    const gallery = file.section.querySelector('.gallery');
-    gallery.replaceChildren();
+    const messages = file.section.querySelector('.messages');
+    messages.hidden = true;
+    messages.textContent = '';
+    file.gallery?.close();
     file.pictures = [];
+    file.gallery = new Gallery(file.section.querySelector('.gallery'), file.pictures,
+        { makeCell, fill: fillCell });
     file.hardware = hardware.value;
-    file.pending = document.createDocumentFragment();
     delete file.section.dataset.hardware;
-    // New cells go into the gallery once a frame, not one by one.
+    delete file.section.dataset.pictures;
+    // The gallery catches up with new pictures once a frame, not one by one.
     let flushing = false;
     let finished = false;
     const flush = () => {
         flushing = false;
-        for (const cell of file.pending.querySelectorAll('.cell')) {
-            nearView.observe(cell);
-        }
-        gallery.append(file.pending);
+        file.gallery.update();
         if (!finished) {
             say(`${file.name}: ${plural(file.pictures.length, 'picture')} on ${file.hardware} so far…`);
         }
@@ -320,17 +308,13 @@ async function showPictures(file) {
         }
     };
     const onText = (text) => {
-        const pre = document.createElement('pre');
-        pre.className = 'messages';
-        pre.textContent = text;
-        file.pending.append(pre);
-        later();
+        messages.append(text);
+        messages.hidden = false;
     };
     const onPicture = (meta) => {
         const picture = { file, meta, number: file.pictures.length + 1 };
         picture.key = `${file.id}:${picture.number}`;
         file.pictures.push(picture);
-        addCell(file, picture);
         later();
     };
     say(`${file.name}: showing its pictures on ${file.hardware}…`);
@@ -345,6 +329,7 @@ async function showPictures(file) {
     finished = true;
     flush();
     file.section.querySelector('.all-pictures').hidden = file.pictures.length === 0;
+    file.section.dataset.pictures = String(file.pictures.length);
     file.section.dataset.hardware = file.hardware;
     say(`${file.name}: ${plural(file.pictures.length, 'picture')} on ${file.hardware}. Done.`);
 }
@@ -441,7 +426,7 @@ viewer.addEventListener('close', () => {
     if (document.fullscreenElement) {
         document.exitFullscreen();
     }
-    shown?.cell.querySelector('button').focus();
+    shown?.file.gallery.focus(shown.number - 1);
 });
 // A swipe across the picture goes to the next or the one before.
 let swipeStart = null;
@@ -531,6 +516,7 @@ function addFileSection(file) {
     const section = template.content.firstElementChild.cloneNode(true);
     section.dataset.file = file.name;
     section.querySelector('.name').textContent = file.name;
+    section.querySelector('.gallery').setAttribute('aria-label', `The pictures of ${file.name}`);
     section.querySelector('.all-pictures').addEventListener('click', () => downloadAllPictures(file));
     section.querySelector('.split').addEventListener('submit', (event) => {
         event.preventDefault();
