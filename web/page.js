@@ -112,11 +112,13 @@ class Runs {
     }
 }
 
-// The pictures, spread over a few workers that take them from the runs'
-// worker, compress them and give them back as pixels or PNG files.
+// The pictures, spread over two workers that take them from the runs'
+// worker, compress them and give them back as pixels or PNG files. Two keep
+// up with the runs; each one more holds some tens of megabytes that its
+// collector has not yet come for by the end of a long capture.
 class Store {
     constructor() {
-        const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 2));
+        const count = Math.max(1, Math.min(2, (navigator.hardwareConcurrency || 2) - 2));
         this.workers = [];
         this.waiting = new Map();
         // Called with a store's time to compress a byte of rows.
