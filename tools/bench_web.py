@@ -148,8 +148,9 @@ def page_run(chromium, site, capture, timeout=600):
     finally:
         peak = memory.stop()
     times = driver.execute_script("return bench")
+    # (A site whose gallery has a cell for every picture gives no count.)
     pictures = int(driver.find_element(By.CSS_SELECTOR, "section.file").get_attribute(
-        "data-pictures") or 0)
+        "data-pictures") or len(driver.find_elements(By.CSS_SELECTOR, ".cell")))
     return (times["done"] - times["chosen"], times["drawn"] - times["chosen"],
             times["longestFrame"], pictures, peak)
 
