@@ -66,7 +66,7 @@ function zipBlob(entries) {
 class Runs {
     constructor(stores) {
         this.worker = new Worker('decoder.js', { type: 'module' });
-        this.worker.postMessage({ stores: stores.workers.length });
+        this.worker.postMessage({ stores: stores.count });
         stores.pace = (msPerByte) => this.worker.postMessage({ msPerByte });
         this.nextId = 1;
         this.pending = new Map();
@@ -113,46 +113,85 @@ class Runs {
 }
 
 // The pictures, spread over two workers that take them from the runs'
-// worker, compress them and give them back as pixels or PNG files. Two keep
-// up with the runs; each one more holds some tens of megabytes that its
-// collector has not yet come for by the end of a long capture.
+// worker, compress them and give them back as pixels or PNG files.
+//
+// Each compression leaves garbage in its worker that the worker's collector
+// is slow to come for (some tens of megabytes a worker by the end of a long
+// capture), so a worker that has compressed RENEW_AFTER pictures hands what
+// it keeps over to a fresh one and ends, its garbage with it. Meanwhile what
+// is for it waits here, in order.
+const RENEW_AFTER = 150;
+
 class Store {
     constructor() {
         const count = Math.max(1, Math.min(2, (navigator.hardwareConcurrency || 2) - 2));
-        this.workers = [];
         this.waiting = new Map();
+        this.nextRequest = 1;
         // Called with a store's time to compress a byte of rows.
         this.pace = () => {};
-        for (let i = 0; i < count; i += 1) {
-            const worker = new Worker('store.js', { type: 'module' });
-            worker.onmessage = ({ data }) => {
-                if (data.msPerByte) {
-                    this.pace(data.msPerByte);
-                    return;
-                }
-                const waiting = this.waiting.get(data.request);
-                this.waiting.delete(data.request);
-                if (waiting) {
-                    waiting(data);
-                }
-            };
-            this.workers.push(worker);
-        }
-        this.nextRequest = 1;
+        // Each store: its worker, the pictures it has compressed, and the
+        // messages held for it while it is renewed (or null).
+        this.stores = Array.from({ length: count },
+            () => ({ worker: this.start(), compressed: 0, held: null }));
+        this.count = count;
     }
 
-    worker(picture) {
-        return this.workers[picture.meta.store];
+    start() {
+        const worker = new Worker('store.js', { type: 'module' });
+        worker.onmessage = ({ data }) => {
+            if (data.msPerByte) {
+                this.pace(data.msPerByte);
+                return;
+            }
+            const waiting = this.waiting.get(data.request);
+            this.waiting.delete(data.request);
+            if (waiting) {
+                waiting(data);
+            }
+        };
+        return worker;
+    }
+
+    post(store, message, transfer = []) {
+        if (store.held) {
+            store.held.push([message, transfer]);
+        } else {
+            store.worker.postMessage(message, transfer);
+        }
+    }
+
+    // The worker hands over what it keeps (once it has kept everything it
+    // was given) to a fresh one, which then gets what was held for it.
+    async renew(store) {
+        store.held = [];
+        const old = store.worker;
+        const { handOver } = await this.askWorker(old, { handOver: true });
+        if (!handOver) {
+            return; // stopped
+        }
+        old.terminate();
+        store.worker = this.start();
+        store.worker.postMessage({ adopt: handOver },
+            handOver.map((picture) => picture.compressed.buffer));
+        for (const [message, transfer] of store.held) {
+            store.worker.postMessage(message, transfer);
+        }
+        store.held = null;
+        store.compressed = 0;
     }
 
     // A batch of pictures from the runs' worker: each store gets its part
     // of it in one message, the rows transferred.
     keep(pictures) {
-        this.workers.forEach((worker, store) => {
-            const batch = pictures.filter((meta) => meta.store === store).map((meta) => meta.keep);
+        this.stores.forEach((store, number) => {
+            const batch = pictures.filter((meta) => meta.store === number).map((meta) => meta.keep);
             if (batch.length > 0) {
                 const rows = batch.map((keep) => (keep.rows || keep.compressed)?.buffer).filter(Boolean);
-                worker.postMessage({ keep: batch }, rows);
+                this.post(store, { keep: batch }, rows);
+                store.compressed += batch.filter((keep) => keep.rows).length;
+                if (store.compressed >= RENEW_AFTER && !store.held) {
+                    this.renew(store);
+                }
             }
         });
         for (const meta of pictures) {
@@ -161,14 +200,19 @@ class Store {
     }
 
     ask(picture, message) {
-        return this.askWorker(this.worker(picture), { key: picture.key, ...message });
+        const store = this.stores[picture.meta.store];
+        return this.request((asked) => this.post(store, asked), { key: picture.key, ...message });
     }
 
     askWorker(worker, message) {
+        return this.request((asked) => worker.postMessage(asked), message);
+    }
+
+    request(send, message) {
         const request = this.nextRequest++;
         return new Promise((resolve) => {
             this.waiting.set(request, resolve);
-            worker.postMessage({ request, ...message });
+            send({ request, ...message });
         });
     }
 
@@ -187,8 +231,8 @@ class Store {
     }
 
     stop() {
-        for (const worker of this.workers) {
-            worker.terminate();
+        for (const store of this.stores) {
+            store.worker.terminate();
         }
         for (const waiting of this.waiting.values()) {
             waiting({});
@@ -235,6 +279,9 @@ function draw(canvas, answer) {
     canvas.height = answer.height;
     const data = new ImageData(new Uint8ClampedArray(answer.pixels), answer.width, answer.height);
     canvas.getContext('2d').putImageData(data, 0, 0);
+    // The canvas has its own copy; the pixels go at once, not when the
+    // collector comes by.
+    answer.pixels.transfer(0);
 }
 
 // Draws the picture into its cell, which the gallery has just put in the
