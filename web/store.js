@@ -12,7 +12,9 @@
 // only one picture's rows are held by the compression at once. Once
 // compressed, a picture's rows are let go of at once instead of whenever
 // the collector comes by, since a long run sends far more of them than the
-// worker keeps.
+// worker keeps. What the compressions leave behind all the same goes with
+// the worker: after a number of them the page has it hand what it keeps to
+// a fresh one.
 import { pngFile, unpackRows } from './png.js';
 import { unzlibSync } from './fflate.js';
 
