@@ -317,9 +317,10 @@ class WebEdition(unittest.TestCase):
         self.assertIn("picture 4 of 5", active().get_attribute("aria-label"))
 
     def test_a_long_capture_keeps_few_cells_and_walks_as_a_grid(self):
-        # 200 pictures: the sample capture forty times over.
+        # 320 pictures: the sample capture 64 times over, enough for the
+        # picture stores to be renewed on the way.
         film = (SAMPLES_DIR / "FILM.CAP").read_bytes()
-        (SAMPLES_DIR / "LONG.CAP").write_bytes(film * 40)
+        (SAMPLES_DIR / "LONG.CAP").write_bytes(film * 64)
         folder = pathlib.Path(SCRATCH.name) / "png-long"
         run("reelview", ["--png", str(folder), "--force", "LONG.CAP"], SAMPLES_DIR)
         try:
@@ -329,7 +330,7 @@ class WebEdition(unittest.TestCase):
             self.assertEqual(gallery.get_attribute("aria-label"), "The pictures of LONG.CAP")
             columns = int(gallery.get_attribute("aria-colcount"))
             self.assertGreaterEqual(columns, 4)
-            self.assertEqual(int(gallery.get_attribute("aria-rowcount")), -(-200 // columns))
+            self.assertEqual(int(gallery.get_attribute("aria-rowcount")), -(-320 // columns))
             active = lambda: self.driver.switch_to.active_element  # noqa: E731
 
             def shown():
@@ -346,7 +347,7 @@ class WebEdition(unittest.TestCase):
                     index = int(row.get_attribute("aria-rowindex"))
                     for cell in row.find_elements(By.CSS_SELECTOR, "[role=gridcell]"):
                         number = (index - 1) * columns + int(cell.get_attribute("aria-colindex"))
-                        self.assertIn(f"picture {number} of 200",
+                        self.assertIn(f"picture {number} of 320",
                                       cell.find_element(By.TAG_NAME, "button")
                                       .get_attribute("aria-label"))
                         numbers.append(number)
@@ -358,7 +359,7 @@ class WebEdition(unittest.TestCase):
                 return numbers
 
             def labelled(number):
-                BROWSER.wait(lambda: f"picture {number} of 200" in
+                BROWSER.wait(lambda: f"picture {number} of 320" in
                              (active().get_attribute("aria-label") or ""))
                 # The focused cell is in view.
                 box = self.box_of(active())
@@ -402,12 +403,12 @@ class WebEdition(unittest.TestCase):
             labelled(columns)
             ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(Keys.END).key_up(
                 Keys.CONTROL).perform()
-            labelled(200)
+            labelled(320)
             last_cells = shown()
-            self.assertIn(200, last_cells)
+            self.assertIn(320, last_cells)
             self.assertNotIn(1, last_cells)
             self.view_keys(Keys.ARROW_DOWN)
-            labelled(200)
+            labelled(320)
             ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(Keys.HOME).key_up(
                 Keys.CONTROL).perform()
             labelled(1)
@@ -416,8 +417,8 @@ class WebEdition(unittest.TestCase):
             focused = active()
             self.driver.execute_script("scrollTo(0, document.body.scrollHeight)")
             BROWSER.wait(lambda: gallery.find_elements(By.CSS_SELECTOR,
-                                                       "canvas[data-picture='200']"))
-            self.assertIn(200, cells_hold_their_pictures())
+                                                       "canvas[data-picture='320']"))
+            self.assertIn(320, cells_hold_their_pictures())
             self.assertEqual(active(), focused)
             self.view_keys(Keys.ARROW_RIGHT)
             labelled(2)
@@ -425,14 +426,16 @@ class WebEdition(unittest.TestCase):
             # on the cell of the last one shown.
             ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(Keys.END).key_up(
                 Keys.CONTROL).perform()
-            labelled(200)
+            labelled(320)
             self.view_keys(Keys.ARROW_LEFT, Keys.ARROW_LEFT, Keys.ENTER)
-            self.assert_view_shows("LONG.CAP", 198)
+            self.assert_view_shows("LONG.CAP", 318)
             self.view_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
-            self.assert_view_shows("LONG.CAP", 200)
+            canvas = self.assert_view_shows("LONG.CAP", 320)
+            self.assertTrue(browser.canvas_rgba(self.driver, canvas) ==
+                            png_rgba((folder / "320.png").read_bytes()))
             self.assertFalse(self.driver.find_element(By.CSS_SELECTOR,
                                                       "#viewer .next").is_enabled())
-            for _ in range(199):
+            for _ in range(319):
                 self.view_keys(Keys.ARROW_LEFT)
             canvas = self.assert_view_shows("LONG.CAP", 1)
             self.assertTrue(browser.canvas_rgba(self.driver, canvas) ==
@@ -443,6 +446,15 @@ class WebEdition(unittest.TestCase):
             BROWSER.wait(lambda: not self.driver.find_element(By.ID, "viewer").is_displayed())
             labelled(3)
             self.assertIn(3, shown())
+            # Every picture, kept before the stores were renewed or after.
+            self.section("LONG.CAP").find_element(By.CLASS_NAME, "all-pictures").click()
+            with zipfile.ZipFile(io.BytesIO(self.downloaded("LONG-pictures.zip"))) as pictures:
+                self.assertEqual(pictures.namelist(),
+                                 [png.name for png in sorted(folder.glob("*.png"))])
+                for name in pictures.namelist():
+                    expected = (folder / name).read_bytes()
+                    self.assertEqual(png_chunks(pictures.read(name)), png_chunks(expected), name)
+                    self.assertTrue(png_rgba(pictures.read(name)) == png_rgba(expected), name)
         finally:
             (SAMPLES_DIR / "LONG.CAP").unlink()
 
