@@ -65,7 +65,9 @@ class ListedNames {
 // folder once a tick instead of once a file. An entry another program makes
 // between those two looks at the times is seen at the first look after the
 // tick. A listing may still hold names that have gone; every name found in
-// it is looked up again before it is used.
+// it is looked up again before it is used. A name a trusted listing lacks
+// stands nowhere in the folder, in no case: once a folder is listed, a name
+// in its own case is looked up only where the listing has it.
 class DirectoryListings {
   public:
     // The entry names of `directory`, or nothing when it cannot be read.
