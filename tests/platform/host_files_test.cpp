@@ -338,29 +338,29 @@ TEST(DosNames, AListedFolderFindsWhatAFirstLookFinds) {
     const InFolder in(folder.path());
     struct Look {
         const char* dos_name;
+        const char* path;
         bool utf8;
         NameUse use;
-        const char* path;
         std::uint8_t error;
     };
     const Look looks[] = {
-        {"film.cap", false, NameUse::OPEN, "film.cap", 0},
-        {"Film.cap", false, NameUse::OPEN, "Film.cap", 0},
-        {"FILM.CAP", false, NameUse::OPEN, "Film.cap", 0},
-        {"shot.pic", false, NameUse::OPEN, "SHOT.PIC", 0},
-        {"SHOT.PIC", false, NameUse::CREATE, "SHOT.PIC", 0},
-        {"\x82T\x82.PIC", true, NameUse::OPEN, "\xC3\xA9t\xC3\xA9.pic", 0},
+        {"film.cap", "film.cap", false, NameUse::OPEN, 0},
+        {"Film.cap", "Film.cap", false, NameUse::OPEN, 0},
+        {"FILM.CAP", "Film.cap", false, NameUse::OPEN, 0},
+        {"shot.pic", "SHOT.PIC", false, NameUse::OPEN, 0},
+        {"SHOT.PIC", "SHOT.PIC", false, NameUse::CREATE, 0},
+        {"\x82T\x82.PIC", "\xC3\xA9t\xC3\xA9.pic", true, NameUse::OPEN, 0},
         // DOS folds the letters A to Z alone.
-        {"\x90t\x90.pic", true, NameUse::CREATE, "\xC3\x89t\xC3\x89.pic", 0},
-        {"\xE9T\xE9.RAW", false, NameUse::OPEN, "\xE9t\xE9.raw", 0},
-        {"\xE9T\xE9.RAW", true, NameUse::OPEN, "\xE9t\xE9.raw", 0},
-        {"PICS\\A.PIC", false, NameUse::OPEN, "PICS/A.PIC", platform::DOS_FILE_NOT_FOUND},
-        {"pics\\b.pic", false, NameUse::OPEN, "PICS/b.pic", 0},
-        {"Pics\\b.pic", false, NameUse::OPEN, "Pics/b.pic", platform::DOS_FILE_NOT_FOUND},
-        {"OUT\\C.PIC", false, NameUse::OPEN, "Out/c.pic", 0},
-        {"OUT\\NEW.PIC", false, NameUse::OPEN, "Out/NEW.PIC", platform::DOS_FILE_NOT_FOUND},
-        {"out\\new.pic", false, NameUse::CREATE, "Out/new.pic", 0},
-        {"NONE\\X.PIC", false, NameUse::OPEN, "", platform::DOS_PATH_NOT_FOUND},
+        {"\x90t\x90.pic", "\xC3\x89t\xC3\x89.pic", true, NameUse::CREATE, 0},
+        {"\xE9T\xE9.RAW", "\xE9t\xE9.raw", false, NameUse::OPEN, 0},
+        {"\xE9T\xE9.RAW", "\xE9t\xE9.raw", true, NameUse::OPEN, 0},
+        {"PICS\\A.PIC", "PICS/A.PIC", false, NameUse::OPEN, platform::DOS_FILE_NOT_FOUND},
+        {"pics\\b.pic", "PICS/b.pic", false, NameUse::OPEN, 0},
+        {"Pics\\b.pic", "Pics/b.pic", false, NameUse::OPEN, platform::DOS_FILE_NOT_FOUND},
+        {"OUT\\C.PIC", "Out/c.pic", false, NameUse::OPEN, 0},
+        {"OUT\\NEW.PIC", "Out/NEW.PIC", false, NameUse::OPEN, platform::DOS_FILE_NOT_FOUND},
+        {"out\\new.pic", "Out/new.pic", false, NameUse::CREATE, 0},
+        {"NONE\\X.PIC", "", false, NameUse::OPEN, platform::DOS_PATH_NOT_FOUND},
     };
     // The second round finds every folder listed by the first.
     platform::host::DirectoryListings listings;
