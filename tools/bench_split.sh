@@ -41,7 +41,9 @@ record() {
 
 # The answer comes from a file, so that no extra process feeds it.
 printf y >yes
-for shape in "4 50000000" "99 300000"; do
+# Small records take a few milliseconds a run, so they get more rounds: the
+# load of a shared machine spreads short runs more.
+for shape in "4 50000000 5" "99 300000 30"; do
     set -- $shape
     record "$2" >one.cap
     for i in $(seq "$1"); do cat one.cap; done >film.cap
@@ -53,7 +55,7 @@ for shape in "4 50000000" "99 300000"; do
     diff -r floor snip >/dev/null && echo "the copy floor makes the files reelsnip makes"
     rm -rf floor snip
     echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-    "$root/tools/paired_runs.py" --rounds 5 --runs 10 --shell --prepare "rm -rf out && mkdir out" \
+    "$root/tools/paired_runs.py" --rounds "$3" --runs 10 --shell --prepare "rm -rf out && mkdir out" \
         "cp=cp film.cap out/x" \
         "copy floor=$build/bin/copy_floor film.cap $1 out/PIC" \
         "reelsnip=$reelsnip film.cap out/pic <yes >/dev/null" \
