@@ -70,7 +70,12 @@ void PngSnapshots::name_in_turn(std::unique_lock<std::mutex>& lock) {
             write(next);  // one that went again
         }
         if (turns_.failure.empty()) {
+            // Named without the lock, which the display path and the other
+            // threads wait for meanwhile: no other thread names, and `next`
+            // stays where it is while others join the pictures waiting.
+            lock.unlock();
             const std::string error = next.file ? next.file->publish() : next.error;
+            lock.lock();
             if (!error.empty()) {
                 turns_.failure =
                     platform::host::shown_name((folder_->path() / next.name).string()) + ": " +

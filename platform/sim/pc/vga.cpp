@@ -108,9 +108,10 @@ bool Vga::set_mode(std::uint8_t mode) {
     dac_.write_pel_mask(0xFF);
     if (defaults->lines == 0) {
         // Text: blanks (plane 0) in light grey on black (plane 1).
-        planes_.fill(0);
         planes_.plane(0).fill(0x20);
         planes_.plane(1).fill(0x07);
+        planes_.plane(2).fill(0);
+        planes_.plane(3).fill(0);
     } else {
         planes_.fill(0);
     }
@@ -298,9 +299,7 @@ ScreenImage Vga::chained_screen() const {
     image.width = CHAINED_WIDTH;
     image.height = CHAINED_HEIGHT;
     image.pixels.resize(static_cast<std::size_t>(CHAINED_WIDTH) * CHAINED_HEIGHT);
-    for (std::size_t at = 0; at < image.pixels.size(); ++at) {
-        image.pixels[at] = planes_.plane(at & 3)[at];
-    }
+    planes_.read_chained(image.pixels);
     image.colours.resize(DAC_REGISTERS);
     for (std::size_t i = 0; i < DAC_REGISTERS; ++i) {
         image.colours[i] = dac_.colour(static_cast<std::uint8_t>(i & dac_.pel_mask()));

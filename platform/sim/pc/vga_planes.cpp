@@ -1,6 +1,8 @@
 #include "platform/sim/pc/vga_planes.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace platform::sim {
 
@@ -161,26 +163,81 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
     }
 }
 
+namespace {
+
+using Eight = std::uint64_t;
+
+// For each plane, the bytes of eight from an offset that is a multiple of
+// four that 256-colour addressing puts in it: those of `at` with at & 3 the
+// plane's number.
+const std::array<Eight, PLANE_COUNT>& chained_own_bytes() {
+    static const std::array<Eight, PLANE_COUNT> masks = [] {
+        std::array<Eight, PLANE_COUNT> own{};
+        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+            std::array<std::uint8_t, sizeof(Eight)> bytes{};
+            for (std::size_t k = 0; k < bytes.size(); ++k) {
+                bytes[k] = k % PLANE_COUNT == p ? 0xFF : 0x00;
+            }
+            std::memcpy(&own[p], bytes.data(), bytes.size());
+        }
+        return own;
+    }();
+    return masks;
+}
+
+Eight eight_at(const std::uint8_t* bytes) {
+    Eight eight = 0;
+    std::memcpy(&eight, bytes, sizeof eight);
+    return eight;
+}
+
+}  // namespace
+
 void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
                               std::uint8_t map_mask) {
     std::size_t at = offset;
     std::size_t i = 0;
     if ((map_mask & 0x0F) == 0x0F) {
-        // All four planes: whole groups of four bytes, one to each plane.
+        // All four planes: eight bytes at a time, two to each plane, one
+        // plane after another (the planes lie 64 KB apart, so that going
+        // from plane to plane at each offset would have every load wait
+        // for the store before it).
         for (; i < bytes.size() && (at & 3) != 0; ++i, ++at) {
             planes_[at & 3][at] = bytes[i];
         }
-        for (; i + 4 <= bytes.size(); i += 4, at += 4) {
-            planes_[0][at] = bytes[i];
-            planes_[1][at + 1] = bytes[i + 1];
-            planes_[2][at + 2] = bytes[i + 2];
-            planes_[3][at + 3] = bytes[i + 3];
+        const std::size_t eights = (bytes.size() - i) / sizeof(Eight);
+        const std::array<Eight, PLANE_COUNT>& own = chained_own_bytes();
+        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+            std::uint8_t* to = &planes_[p][at];
+            const std::uint8_t* from = &bytes[i];
+            for (std::size_t k = 0; k < eights; ++k, to += sizeof(Eight), from += sizeof(Eight)) {
+                const Eight eight = (eight_at(to) & ~own[p]) | (eight_at(from) & own[p]);
+                std::memcpy(to, &eight, sizeof eight);
+            }
         }
+        i += eights * sizeof(Eight);
+        at += eights * sizeof(Eight);
     }
     for (; i < bytes.size(); ++i, ++at) {
         if (((map_mask >> (at & 3)) & 1) != 0) {
             planes_[at & 3][at] = bytes[i];
         }
+    }
+}
+
+void VgaPlanes::read_chained(std::span<std::uint8_t> out) const {
+    const std::size_t count = std::min(out.size(), PLANE_BYTES);
+    const std::array<Eight, PLANE_COUNT>& own = chained_own_bytes();
+    std::size_t at = 0;
+    for (; at + sizeof(Eight) <= count; at += sizeof(Eight)) {
+        Eight eight = 0;
+        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+            eight |= eight_at(&planes_[p][at]) & own[p];
+        }
+        std::memcpy(&out[at], &eight, sizeof eight);
+    }
+    for (; at < count; ++at) {
+        out[at] = planes_[at & 3][at];
     }
 }
 

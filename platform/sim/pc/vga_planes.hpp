@@ -53,6 +53,10 @@ class VgaPlanes {
     // without a call per byte for the usual plain copy.
     void write_span(std::uint16_t offset, std::span<const std::uint8_t> bytes);
 
+    // The bytes from offset 0 on as 256-colour addressing shows them: byte
+    // `at` of plane at & 3 (the latches and registers play no part).
+    void read_chained(std::span<std::uint8_t> out) const;
+
     // Every plane filled with `value`.
     void fill(std::uint8_t value);
     [[nodiscard]] const Plane& plane(std::size_t index) const { return planes_[index]; }
