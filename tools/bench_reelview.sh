@@ -4,8 +4,11 @@
 # - start-up: a capture of one picture against an empty static program,
 #   both through the same sh -c;
 # - throughput: captures of 10, 200 and 2,000 pictures of each kind, on one
-#   thread and on one per core, against the bare deflate (zlib, level 6) of
-#   the very rows the PNG files hold, on as many threads (tools/deflate_floor);
+#   thread and on one per core, against two floors on as many threads
+#   (tools/deflate_floor): the bare deflate (zlib, level 6) of the very rows
+#   the PNG files hold, and that deflate with the same files written as
+#   reelview writes them (a temporary file made, written, closed, renamed),
+#   which shows how much of what remains is the kernel's file making;
 # - ten 640x480 256-colour pictures against ImageMagick's convert of the
 #   same pictures as PCX files.
 # Usage: tools/bench_reelview.sh [release build folder] [scratch folder]
@@ -47,8 +50,9 @@ for pictures in ${3:-10 200 2000}; do
         echo "== $pictures pictures of $kind"
         rm -rf rows && "$reelview" --png rows "$capture" >/dev/null
         for jobs in 1 "$cores"; do
-            "$paired" --rounds $rounds --runs $runs --shell --prepare "rm -rf out" \
+            "$paired" --rounds $rounds --runs $runs --shell --floors 2 --prepare "rm -rf out" \
                 "deflate on $jobs=@$build/bin/deflate_floor $jobs rows/*.png" \
+                "deflate and files on $jobs=@$build/bin/deflate_floor $jobs --write out rows/*.png" \
                 "reelview -j $jobs=$reelview --png out -j $jobs $capture >/dev/null"
         done
         ls rows | wc -l | xargs echo "PNG files:"
