@@ -1,0 +1,66 @@
+#include "viewer/scratch_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host/shown_names.hpp"
+
+namespace viewer {
+
+std::unique_ptr<ScratchFile> ScratchFile::make(const std::vector<std::filesystem::path>& folders,
+                                               std::string& error) {
+    for (const std::filesystem::path& folder : folders) {
+        const int descriptor = ::open(folder.empty() ? "." : folder.c_str(),
+                                      O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor >= 0) {
+            return std::unique_ptr<ScratchFile>(new ScratchFile(descriptor, folder));
+        }
+        error = "cannot make a temporary file in " +
+                platform::host::shown_name(folder.empty() ? "." : folder.string()) + ": " +
+                std::strerror(errno);
+    }
+    return nullptr;
+}
+
+ScratchFile::~ScratchFile() {
+    ::close(descriptor_);
+}
+
+bool ScratchFile::append(std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            error_ = std::strerror(put < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool ScratchFile::read(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            // Fewer bytes than were written there: the file was cut short.
+            error_ = std::strerror(got < 0 ? errno : EIO);
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace viewer

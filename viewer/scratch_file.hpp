@@ -1,0 +1,47 @@
+// A file without a name, for what a run keeps on disk instead of in memory.
+// It is made nameless (O_TMPFILE), so it is never seen in its folder and
+// nothing of it is left behind, whatever ends the program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+class ScratchFile {
+  public:
+    // A new file in the first of `folders` whose file system can hold one;
+    // null, with `error` naming the last folder tried and why, when none
+    // can.
+    static std::unique_ptr<ScratchFile> make(const std::vector<std::filesystem::path>& folders,
+                                             std::string& error);
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // Writes `bytes` after those before; false, with error() saying why,
+    // when they cannot all be written.
+    bool append(std::span<const std::uint8_t> bytes);
+    // Reads `bytes.size()` bytes from `offset`; false, with error() saying
+    // why, when they cannot all be read.
+    bool read(std::uint64_t offset, std::span<std::uint8_t> bytes);
+
+    // The folder it is in, as given.
+    [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+    // The system's reason for what failed last ("No space left on device").
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+  private:
+    ScratchFile(int descriptor, std::filesystem::path folder)
+        : descriptor_(descriptor), folder_(std::move(folder)) {}
+
+    int descriptor_;
+    std::filesystem::path folder_;
+    std::string error_;
+};
+
+}  // namespace viewer
