@@ -88,6 +88,11 @@ std::string ContactSheet::named(const std::string& problem) const {
     return platform::host::shown_name(settings_.file.string()) + ": " + problem;
 }
 
+std::string ContactSheet::cells_file_problem(const std::string& doing) const {
+    return "cannot " + doing + " a temporary file in " +
+           platform::host::shown_name(cells_file_->folder().string()) + ": " + cells_file_->error();
+}
+
 TextCoverage ContactSheet::label_pixels(const std::string& label) {
     if (!font_ && failure_.empty()) {
         std::string error;
@@ -112,7 +117,7 @@ void ContactSheet::add_shown(ShownPicture picture, const std::string& name) {
     for (store_done(lock); failure_.empty() && held_.size() >= most_held; store_done(lock)) {
         done_.wait(lock);
     }
-    if (!failure_.empty()) {
+    if (!room_for_another()) {
         return;
     }
     Cell& cell = held_.emplace_back();
@@ -141,10 +146,27 @@ void ContactSheet::add_refused(std::string label) {
     draw_label(pixels, thumbnail_height(), text);
     std::vector<PackedRgb> colours = colours_of(pixels);
     std::unique_lock lock(mutex_);
-    if (failure_.empty()) {
+    if (room_for_another()) {
         held_.push_back({std::move(pixels), std::move(colours), true});
         store_done(lock);
     }
+}
+
+long long ContactSheet::sheet_height(int cells) const {
+    const int columns = std::max(1, std::min(settings_.columns, cells));
+    return GAP + static_cast<long long>(std::max(1, (cells + columns - 1) / columns)) *
+                     (cell_height() + GAP);
+}
+
+bool ContactSheet::room_for_another() {
+    const int cells = stored_ + static_cast<int>(held_.size()) + 1;
+    if (failure_.empty() && sheet_height(cells) > MOST_PNG_ROWS) {
+        failure_ = named(
+            "a sheet of " + std::to_string(cells) + " pictures is " +
+            std::to_string(sheet_height(cells)) + " pixels high, more than PNG readers take (" +
+            std::to_string(MOST_PNG_ROWS) + "); give more --columns or a smaller --thumb-width");
+    }
+    return failure_.empty();
 }
 
 std::string ContactSheet::failure() {
@@ -173,10 +195,7 @@ void ContactSheet::store_done(std::unique_lock<std::mutex>& lock) {
                                   problem);
         }
         if (cells_file_ && !cells_file_->append(cell.pixels.pixels)) {
-            problem = "cannot write a temporary file in " +
-                      platform::host::shown_name(
-                          cells_file_->folder().empty() ? "." : cells_file_->folder().string()) +
-                      ": " + cells_file_->error();
+            problem = cells_file_problem("write");
         }
         lock.lock();
         if (problem.empty()) {
@@ -234,20 +253,9 @@ std::string ContactSheet::write() {
     }
     const int cell_width = settings_.thumbnail_width;
     const int columns = std::max(1, std::min(settings_.columns, stored_));
-    const int rows = std::max(1, (stored_ + columns - 1) / columns);
     const int width = GAP + columns * (cell_width + GAP);
-    const long long height = GAP + static_cast<long long>(rows) * (cell_height() + GAP);
-    if (height > MOST_PNG_ROWS) {
-        return named("a sheet " + std::to_string(height) +
-                     " pixels high is more than PNG readers take (" +
-                     std::to_string(MOST_PNG_ROWS) + "); give more --columns");
-    }
-    const auto unreadable = [this] {
-        return named("cannot read a temporary file in " +
-                     platform::host::shown_name(
-                         cells_file_->folder().empty() ? "." : cells_file_->folder().string()) +
-                     ": " + cells_file_->error());
-    };
+    const auto height = static_cast<int>(sheet_height(stored_));
+    const auto unreadable = [this] { return named(cells_file_problem("read")); };
     // Indexed: the palette in the order its colours first come, row by row.
     std::vector<PackedRgb> palette;
     if (colours_.size() <= MOST_PALETTE_COLOURS) {
@@ -266,7 +274,7 @@ std::string ContactSheet::write() {
         return named(error);
     }
     StagedPng file(*folder, settings_.file.filename().string(), settings_.overwrite);
-    SheetPng png(file, width, static_cast<int>(height), palette);
+    SheetPng png(file, width, height, palette);
     if (!each_band(columns, [&](const std::uint8_t* band, int count) {
             return png.write_rows(band, count);
         })) {

@@ -64,6 +64,11 @@ class ContactSheet {
     };
     [[nodiscard]] int thumbnail_height() const;
     [[nodiscard]] int cell_height() const;
+    // The height in pixels of a sheet of `cells` cells.
+    [[nodiscard]] long long sheet_height(int cells) const;
+    // Whether one more cell leaves a sheet that can be written, with the
+    // lock held; if not, the failure says why.
+    bool room_for_another();
     // The label drawn in the font, opened for the first one; empty when it
     // cannot be.
     TextCoverage label_pixels(const std::string& label);
@@ -73,7 +78,10 @@ class ContactSheet {
     // handed to `take(rows, count)`, which may stop them by answering
     // false; false when the cells cannot be read.
     bool each_band(int columns, const std::function<bool(const std::uint8_t*, int)>& take);
+    // `problem` of the sheet's file, named.
     [[nodiscard]] std::string named(const std::string& problem) const;
+    // What failed as the cells' file was read or written (`doing`).
+    [[nodiscard]] std::string cells_file_problem(const std::string& doing) const;
 
     SheetSettings settings_;
     std::unique_ptr<SheetFont> font_;

@@ -12,15 +12,15 @@ namespace viewer {
 
 std::unique_ptr<ScratchFile> ScratchFile::make(const std::vector<std::filesystem::path>& folders,
                                                std::string& error) {
-    for (const std::filesystem::path& folder : folders) {
-        const int descriptor = ::open(folder.empty() ? "." : folder.c_str(),
-                                      O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    for (const std::filesystem::path& named : folders) {
+        const std::filesystem::path folder = named.empty() ? "." : named;
+        const int descriptor =
+            ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0) {
             return std::unique_ptr<ScratchFile>(new ScratchFile(descriptor, folder));
         }
-        error = "cannot make a temporary file in " +
-                platform::host::shown_name(folder.empty() ? "." : folder.string()) + ": " +
-                std::strerror(errno);
+        error = "cannot make a temporary file in " + platform::host::shown_name(folder.string()) +
+                ": " + std::strerror(errno);
     }
     return nullptr;
 }

@@ -30,7 +30,7 @@ class ScratchFile {
     // why, when they cannot all be read.
     bool read(std::uint64_t offset, std::span<std::uint8_t> bytes);
 
-    // The folder it is in, as given.
+    // The folder it is in, as given ("." for the current one).
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
     // The system's reason for what failed last ("No space left on device").
     [[nodiscard]] const std::string& error() const { return error_; }
