@@ -25,6 +25,8 @@ constexpr std::uint8_t FULL = 255;
 // The rows libpng takes from PNG files unless told otherwise, as do most
 // programs that read them.
 constexpr long long MOST_PNG_ROWS = 1000000;
+// The sheet's rows at hand at a time, at most (or one, where it is wider).
+constexpr std::size_t BAND_BYTES = 512 * 1024;
 
 void put(RgbImage& cell, int x, int y, std::uint8_t grey) {
     const std::size_t at = 3 * (static_cast<std::size_t>(y) * cell.width + x);
@@ -212,29 +214,43 @@ bool ContactSheet::each_band(int columns,
     const std::size_t row_bytes = 3 * static_cast<std::size_t>(GAP + columns * (width + GAP));
     const std::size_t cell_line = 3 * static_cast<std::size_t>(width);
     const std::size_t cell_bytes = cell_line * cell_height();
-    std::vector<std::uint8_t> band(row_bytes * (cell_height() + GAP));
-    std::vector<std::uint8_t> cells(cell_bytes * columns);
-    // The last rows of a band stay black, as do the rows above the first.
-    if (!take(band.data() + row_bytes * cell_height(), GAP)) {
+    // A band is as many rows of a row of cells as fit in BAND_BYTES.
+    const int band_rows = static_cast<int>(std::clamp<std::size_t>(
+        BAND_BYTES / row_bytes, 1, static_cast<std::size_t>(cell_height())));
+    std::vector<std::uint8_t> band(row_bytes * band_rows);
+    const std::vector<std::uint8_t> black(row_bytes);
+    const auto gap = [&] {
+        for (int y = 0; y < GAP; ++y) {
+            if (!take(black.data(), 1)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!gap()) {
         return true;
     }
     for (int first = 0; first < stored_; first += columns) {
         const int shown = std::min(columns, stored_ - first);
-        if (!cells_file_->read(cell_bytes * first, {cells.data(), cell_bytes * shown})) {
-            return false;
-        }
-        for (int column = 0; column < columns; ++column) {
-            const std::size_t left = 3 * static_cast<std::size_t>(GAP + column * (width + GAP));
-            for (int y = 0; y < cell_height(); ++y) {
-                std::uint8_t* to = band.data() + row_bytes * y + left;
-                if (column < shown) {
-                    std::copy_n(cells.data() + cell_bytes * column + cell_line * y, cell_line, to);
-                } else {
-                    std::fill_n(to, cell_line, 0);
+        for (int top = 0; top < cell_height(); top += band_rows) {
+            const int rows = std::min(band_rows, cell_height() - top);
+            for (int column = 0; column < columns; ++column) {
+                std::uint8_t* left =
+                    band.data() + 3 * static_cast<std::size_t>(GAP + column * (width + GAP));
+                if (column >= shown) {
+                    for (int y = 0; y < rows; ++y) {
+                        std::fill_n(left + row_bytes * y, cell_line, 0);
+                    }
+                } else if (!cells_file_->read_lines(cell_bytes * (first + column) + cell_line * top,
+                                                    cell_line, rows, left, row_bytes)) {
+                    return false;
                 }
             }
+            if (!take(band.data(), rows)) {
+                return true;
+            }
         }
-        if (!take(band.data(), cell_height() + GAP)) {
+        if (!gap()) {
             return true;
         }
     }

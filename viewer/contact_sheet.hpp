@@ -3,10 +3,10 @@
 // Each picture is shrunk as the display path shows it, on worker threads;
 // a picture the hardware refused gets a cell with a cross. The finished
 // cells go, in order, to a temporary file without a name (ScratchFile) as
-// their colours are counted, and the sheet is written from there a row of
-// cells at a time: what is held stays the same however many pictures there
-// are, and the disk holds a cell's pixels for each (64,320 bytes at the
-// width of 160).
+// their colours are counted, and the sheet is written from there a band
+// of rows at a time: what is held stays the same however many pictures
+// there are, and the disk holds a cell's pixels for each (64,320 bytes at
+// the width of 160).
 #pragma once
 
 #include <atomic>
@@ -74,9 +74,9 @@ class ContactSheet {
     TextCoverage label_pixels(const std::string& label);
     // Moves the finished cells at the front to the file, with `lock` held.
     void store_done(std::unique_lock<std::mutex>& lock);
-    // The sheet's rows a row of cells at a time, top to bottom, each band
-    // handed to `take(rows, count)`, which may stop them by answering
-    // false; false when the cells cannot be read.
+    // The sheet's rows a band at a time, top to bottom, each band handed to
+    // `take(rows, count)`, which may stop them by answering false; false
+    // when the cells cannot be read.
     bool each_band(int columns, const std::function<bool(const std::uint8_t*, int)>& take);
     // `problem` of the sheet's file, named.
     [[nodiscard]] std::string named(const std::string& problem) const;

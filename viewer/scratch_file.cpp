@@ -1,9 +1,11 @@
 #include "viewer/scratch_file.hpp"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/host/shown_names.hpp"
@@ -45,11 +47,21 @@ bool ScratchFile::append(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool ScratchFile::read(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+bool ScratchFile::read_lines(std::uint64_t offset, std::size_t line_bytes, int lines,
+                             std::uint8_t* first, std::size_t stride) {
+    const std::size_t total = line_bytes * static_cast<std::size_t>(lines);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset + done));
+    while (done < total) {
+        // The pieces still to read, the first of them perhaps begun.
+        pieces_.clear();
+        for (std::size_t at = done; at < total && pieces_.size() < IOV_MAX;) {
+            const std::size_t line = at / line_bytes;
+            const std::size_t within = at % line_bytes;
+            pieces_.push_back({first + line * stride + within, line_bytes - within});
+            at += line_bytes - within;
+        }
+        const ssize_t got = ::preadv(descriptor_, pieces_.data(), static_cast<int>(pieces_.size()),
+                                     static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) {
             continue;
         }

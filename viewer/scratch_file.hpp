@@ -3,6 +3,8 @@
 // nothing of it is left behind, whatever ends the program.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,9 +28,11 @@ class ScratchFile {
     // Writes `bytes` after those before; false, with error() saying why,
     // when they cannot all be written.
     bool append(std::span<const std::uint8_t> bytes);
-    // Reads `bytes.size()` bytes from `offset`; false, with error() saying
-    // why, when they cannot all be read.
-    bool read(std::uint64_t offset, std::span<std::uint8_t> bytes);
+    // Reads `lines` runs of `line_bytes` bytes, one after the other from
+    // `offset`, to `first`, `first + stride`, `first + 2 * stride`...;
+    // false, with error() saying why, when they cannot all be read.
+    bool read_lines(std::uint64_t offset, std::size_t line_bytes, int lines, std::uint8_t* first,
+                    std::size_t stride);
 
     // The folder it is in, as given ("." for the current one).
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
@@ -41,6 +45,7 @@ class ScratchFile {
 
     int descriptor_;
     std::filesystem::path folder_;
+    std::vector<iovec> pieces_;  // of a read
     std::string error_;
 };
 
