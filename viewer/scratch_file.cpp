@@ -14,6 +14,7 @@ namespace viewer {
 
 std::unique_ptr<ScratchFile> ScratchFile::make(const std::vector<std::filesystem::path>& folders,
                                                std::string& error) {
+    std::string last_error;
     for (const std::filesystem::path& named : folders) {
         const std::filesystem::path folder = named.empty() ? "." : named;
         const int descriptor =
@@ -21,9 +22,10 @@ std::unique_ptr<ScratchFile> ScratchFile::make(const std::vector<std::filesystem
         if (descriptor >= 0) {
             return std::unique_ptr<ScratchFile>(new ScratchFile(descriptor, folder));
         }
-        error = "cannot make a temporary file in " + platform::host::shown_name(folder.string()) +
-                ": " + std::strerror(errno);
+        last_error = "cannot make a temporary file in " +
+                     platform::host::shown_name(folder.string()) + ": " + std::strerror(errno);
     }
+    error = last_error;
     return nullptr;
 }
 

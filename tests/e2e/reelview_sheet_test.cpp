@@ -301,6 +301,32 @@ TEST(ReelviewSheet, AFileSizeLimitStopsItWithAMessage) {
               3);  // the capture, err.txt and status.txt
 }
 
+// The cells go to $TMPDIR where the sheet's folder cannot take them; where
+// neither can, the message names the last folder tried.
+TEST(ReelviewSheet, TheCellsGoToTheTemporaryFolderWhereTheSheetsCannotTakeThem) {
+    TempFolder folder;
+    folder.write("film.cap", plain_capture());
+    std::filesystem::create_directory(folder.path() / "tmp");
+    const std::string missing = (folder.path() / "missing").string();
+    const std::pair<std::string, std::string> cases[] = {
+        // Kept in tmp; the sheet fails as it is written.
+        {"tmp", "reelview: none/sheet.png: No such file or directory\n"},
+        {"missing", "reelview: none/sheet.png: cannot make a temporary file in " + missing +
+                        ": No such file or directory\n"},
+    };
+    for (const auto& [temporary, message] : cases) {
+        SCOPED_TRACE(temporary);
+        fixture::ProcessOptions options{folder.path()};
+        options.environment = {"TMPDIR=" + (folder.path() / temporary).string()};
+        const auto result = fixture::run_program(
+            "reelview", {"--hardware", "vga", "--contact-sheet", "none/sheet.png", "film.cap"},
+            options);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, message);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "tmp"));
+    }
+}
+
 TEST(ReelviewSheet, StoppedByASignalItLeavesNothing) {
     TempFolder folder;
     // Pictures without data, shown black: many and quick.
