@@ -140,7 +140,7 @@ void ContactSheet::add_shown(ShownPicture picture, const std::string& name) {
     });
 }
 
-void ContactSheet::add_refused(std::string label) {
+void ContactSheet::add_refused(const std::string& label) {
     const TextCoverage text = label_pixels(label + " not shown");
     RgbImage pixels{settings_.thumbnail_width, cell_height(), {}};
     pixels.pixels.resize(3 * static_cast<std::size_t>(pixels.width) * pixels.height);

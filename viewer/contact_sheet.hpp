@@ -48,7 +48,7 @@ class ContactSheet {
     // be stored.
     void add_shown(ShownPicture picture, const std::string& name);
     // A cell for a picture not shown, labelled `label`.
-    void add_refused(std::string label);
+    void add_refused(const std::string& label);
     // Empty while all goes well; otherwise what went wrong (the font cannot
     // be opened, the cells cannot be stored), after which the sheet cannot
     // be written.

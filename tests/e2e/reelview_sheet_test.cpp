@@ -17,6 +17,7 @@
 #include "fixtures/picture_encoder.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/png_reader.hpp"
+#include "tests/support/small_disk.hpp"
 
 namespace {
 
@@ -301,6 +302,36 @@ TEST(ReelviewSheet, AFileSizeLimitStopsItWithAMessage) {
               3);  // the capture, err.txt and status.txt
 }
 
+// A disk too small for the cells, or for the sheet beside them: one line
+// names the sheet and the reason, and nothing is left on the disk.
+TEST(ReelviewSheet, AFullDiskLeavesNothingBehind) {
+    TempFolder folder;
+    const fixture::SmallDisk disk(folder.path() / "disk", 1024);
+    if (!disk.skip_reason().empty()) {
+        GTEST_SKIP() << disk.skip_reason();
+    }
+    Bytes capture;
+    for (std::uint32_t k = 0; k < 75; ++k) {
+        const Bytes record = chained(fixture::sample_image(320, 200, 256, k));
+        capture.insert(capture.end(), record.begin(), record.end());
+    }
+    folder.write("film.cap", capture);
+    // A cell of 64 x 62 pixels takes 11,904 bytes in the temporary file.
+    const std::pair<std::string, std::string> cases[] = {
+        {"88", "cannot write a temporary file in disk: No space left on device"},
+        {"64", "No space left on device"},
+    };
+    for (const auto& [width, message] : cases) {
+        SCOPED_TRACE(width);
+        const auto result = reelview({"--hardware", "vga", "--contact-sheet", "disk/sheet.png",
+                                      "--thumb-width", width, "film.cap"},
+                                     folder);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, "reelview: disk/sheet.png: " + message + "\n");
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "disk"));
+    }
+}
+
 // The cells go to $TMPDIR where the sheet's folder cannot take them; where
 // neither can, the message names the last folder tried.
 TEST(ReelviewSheet, TheCellsGoToTheTemporaryFolderWhereTheSheetsCannotTakeThem) {
@@ -343,7 +374,7 @@ TEST(ReelviewSheet, StoppedByASignalItLeavesNothing) {
         "' && { " REEL_BIN_DIR
         "/reelview --thumb-width 16 --contact-sheet sheet.png film.cap >/dev/null & "
         "for i in $(seq 500); do ls -l /proc/$!/fd | grep -q deleted && break; sleep 0.01; done; "
-        "kill -TERM $!; wait $!; echo $? > status.txt; }";
+        "kill -TERM $!; wait $!; echo $? > status.txt; } 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const Bytes status = folder.read("status.txt");
     EXPECT_EQ(std::string(status.begin(), status.end()), std::to_string(128 + SIGTERM) + "\n");
