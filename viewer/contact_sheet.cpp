@@ -86,6 +86,12 @@ int ContactSheet::cell_height() const {
     return thumbnail_height() + LABEL_HEIGHT;
 }
 
+RgbImage ContactSheet::black_cell() const {
+    RgbImage cell{settings_.thumbnail_width, cell_height(), {}};
+    cell.pixels.resize(3 * static_cast<std::size_t>(cell.width) * cell.height);
+    return cell;
+}
+
 std::string ContactSheet::named(const std::string& problem) const {
     return platform::host::shown_name(settings_.file.string()) + ": " + problem;
 }
@@ -126,8 +132,7 @@ void ContactSheet::add_shown(ShownPicture picture, const std::string& name) {
     lock.unlock();
     auto shown = std::make_shared<platform::sim::ScreenImage>(std::move(picture.screen));
     pool_.run([this, &cell, shown, label] {
-        RgbImage pixels{settings_.thumbnail_width, cell_height(), {}};
-        pixels.pixels.resize(3 * static_cast<std::size_t>(pixels.width) * pixels.height);
+        RgbImage pixels = black_cell();
         draw_picture(pixels, small_picture(*shown, settings_.thumbnail_width, thumbnail_height()));
         draw_label(pixels, thumbnail_height(), *label);
         std::vector<PackedRgb> colours =
@@ -142,11 +147,10 @@ void ContactSheet::add_shown(ShownPicture picture, const std::string& name) {
 
 void ContactSheet::add_refused(const std::string& label) {
     const TextCoverage text = label_pixels(label + " not shown");
-    RgbImage pixels{settings_.thumbnail_width, cell_height(), {}};
-    pixels.pixels.resize(3 * static_cast<std::size_t>(pixels.width) * pixels.height);
+    RgbImage pixels = black_cell();
     draw_cross(pixels, settings_.thumbnail_width, thumbnail_height());
     draw_label(pixels, thumbnail_height(), text);
-    std::vector<PackedRgb> colours = colours_of(pixels);
+    std::vector<PackedRgb> colours = many_colours_ ? std::vector<PackedRgb>{} : colours_of(pixels);
     std::unique_lock lock(mutex_);
     if (room_for_another()) {
         held_.push_back({std::move(pixels), std::move(colours), true});

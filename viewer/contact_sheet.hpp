@@ -64,6 +64,8 @@ class ContactSheet {
     };
     [[nodiscard]] int thumbnail_height() const;
     [[nodiscard]] int cell_height() const;
+    // A cell's pixels, all black.
+    [[nodiscard]] RgbImage black_cell() const;
     // The height in pixels of a sheet of `cells` cells.
     [[nodiscard]] long long sheet_height(int cells) const;
     // Whether one more cell leaves a sheet that can be written, with the
