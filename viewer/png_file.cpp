@@ -25,17 +25,11 @@
 #include "platform/host/utf8_text.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/square_pixels.hpp"
+#include "viewer/png_handlers.hpp"
 
 namespace viewer {
 
 namespace {
-
-// libpng's own handlers would print to standard error; errors come back
-// through longjmp instead, and warnings are of no use to the user.
-[[noreturn]] void on_png_error(png_structp png, png_const_charp /*message*/) {
-    png_longjmp(png, 1);
-}
-void on_png_warning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 void append_bytes(png_structp png, png_bytep bytes, png_size_t count) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
