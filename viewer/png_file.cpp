@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,17 +25,11 @@
 #include "platform/host/utf8_text.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/square_pixels.hpp"
+#include "viewer/png_handlers.hpp"
 
 namespace viewer {
 
 namespace {
-
-// libpng's own handlers would print to standard error; errors come back
-// through longjmp instead, and warnings are of no use to the user.
-[[noreturn]] void on_png_error(png_structp png, png_const_charp /*message*/) {
-    png_longjmp(png, 1);
-}
-void on_png_warning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 void append_bytes(png_structp png, png_bytep bytes, png_size_t count) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
@@ -84,6 +79,21 @@ std::vector<png_text> text_chunks(std::vector<std::pair<std::string, std::string
         chunks.push_back(chunk);
     }
     return chunks;
+}
+
+// Eight pixels of up to 16 colours into four bytes, the left one of each
+// two in the high half: in each 16-bit lane of the word the two pixels
+// become one byte, and the four bytes close up.
+void pack_eight(const std::uint8_t* pixels, std::uint8_t* packed) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, pixels, sizeof eight);
+    std::uint64_t pairs =
+        ((eight << 4) & 0x00F000F000F000F0ULL) | ((eight >> 8) & 0x000F000F000F000FULL);
+    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFULL;
+    pairs = (pairs | (pairs >> 16)) & 0x00000000FFFFFFFFULL;
+    const auto four = static_cast<std::uint32_t>(pairs);
+    std::memcpy(packed, &four, sizeof four);
 }
 
 // What encode hands libpng, all made before the setjmp frame.
@@ -183,9 +193,9 @@ class TemporaryFile {
     // errno of what failed; 0 while all went well.
     [[nodiscard]] int error() const { return error_; }
 
-    // Writes all of `bytes` and closes the file; false with error() set on
-    // failure (a full disk: ENOSPC).
-    bool write_and_close(std::span<const std::uint8_t> bytes) {
+    // Writes all of `bytes`; false with error() set on failure (a full
+    // disk: ENOSPC).
+    bool write(std::span<const std::uint8_t> bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
@@ -197,6 +207,14 @@ class TemporaryFile {
                 return false;
             }
             done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+
+    // Closes the file, once; false with error() set on failure.
+    bool close() {
+        if (descriptor_ < 0) {
+            return true;
         }
         const int descriptor = descriptor_;
         descriptor_ = -1;
@@ -341,7 +359,11 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenI
         for (std::size_t y = 0; y < static_cast<std::size_t>(screen.height); ++y) {
             const std::uint8_t* from = lines + y * width;
             std::uint8_t* to = packed_.data() + y * line_bytes;
-            for (std::size_t x = 0; x + 1 < width; x += 2) {
+            std::size_t x = 0;
+            for (; x + 8 <= width; x += 8) {
+                pack_eight(from + x, to + x / 2);
+            }
+            for (; x + 1 < width; x += 2) {
                 to[x / 2] = static_cast<std::uint8_t>((from[x] & 0x0F) << 4 | (from[x + 1] & 0x0F));
             }
             if (width % 2 != 0) {
@@ -441,8 +463,7 @@ std::unique_ptr<PngFolder> PngFolder::open(const std::filesystem::path& path, bo
     return std::unique_ptr<PngFolder>(new PngFolder(descriptor, path));
 }
 
-StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
-                     bool overwrite)
+StagedPng::StagedPng(const PngFolder& folder, std::string name, bool overwrite)
     : name_(std::move(name)), overwrite_(overwrite) {
     struct stat existing {};
     if (!overwrite &&
@@ -451,33 +472,68 @@ StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const 
         return;
     }
     file_ = std::make_unique<TemporaryFile>(folder.descriptor(), folder.path(), name_);
-    if (file_->error() != 0 || !file_->write_and_close(bytes)) {
-        const int error = file_->error();
-        disk_full_ = error == ENOSPC || error == EDQUOT || error == EFBIG;
-        error_ = std::strerror(error);
+    if (file_->error() != 0) {
+        note_failure();
+    }
+}
+
+StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
+                     bool overwrite)
+    : StagedPng(folder, std::move(name), overwrite) {
+    if (add(bytes) && !file_->close()) {
+        note_failure();
     }
 }
 
 StagedPng::~StagedPng() = default;
 
+void StagedPng::note_failure() {
+    const int error = file_->error();
+    disk_full_ = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    error_ = std::strerror(error);
+}
+
+bool StagedPng::add(std::span<const std::uint8_t> bytes) {
+    if (!error_.empty()) {
+        return false;
+    }
+    if (!file_->write(bytes)) {
+        note_failure();
+        return false;
+    }
+    return true;
+}
+
 std::string StagedPng::publish() {
+    if (error_.empty() && !file_->close()) {
+        note_failure();
+    }
     if (error_.empty() && !file_->rename_to(name_, overwrite_)) {
         error_ = file_->error() == EEXIST ? exists_message() : std::strerror(file_->error());
     }
     return error_;
 }
 
-std::string save_png(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
-                     bool overwrite) {
-    std::string error;
-    const std::filesystem::path folder = path.parent_path();
+std::unique_ptr<PngFolder> PngFolder::of_file(const std::filesystem::path& path,
+                                              std::string& error) {
+    std::filesystem::path folder = path.parent_path();
     const int descriptor =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
-        return std::strerror(errno);
+        error = std::strerror(errno);
+        return nullptr;
     }
-    const PngFolder open_folder(descriptor, folder);
-    return StagedPng(open_folder, path.filename().string(), bytes, overwrite).publish();
+    return std::make_unique<PngFolder>(descriptor, std::move(folder));
+}
+
+std::string save_png(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
+                     bool overwrite) {
+    std::string error;
+    const std::unique_ptr<PngFolder> folder = PngFolder::of_file(path, error);
+    if (!folder) {
+        return error;
+    }
+    return StagedPng(*folder, path.filename().string(), bytes, overwrite).publish();
 }
 
 std::string write_png(const platform::sim::ScreenImage& screen, const PngProvenance& provenance,
