@@ -11,10 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/sim/pc/vga.hpp"
 #include "platform/sim/pc/video_adapter.hpp"
+#include "platform/sim/pc/zeroed_memory.hpp"
 
 namespace platform::sim {
 
@@ -59,9 +59,12 @@ class BankedVga final : public VideoAdapter {
     [[nodiscard]] std::uint8_t extended_mode_number() const;
     [[nodiscard]] std::size_t linear(std::uint8_t bank, std::uint16_t offset) const;
 
+    // Eight banks of 64 KB, untouched until the extended mode is set.
+    using Memory = std::array<std::uint8_t, 0x80000>;
+
     BankedChipset chipset_;
     Vga vga_;
-    std::vector<std::uint8_t> memory_;
+    Zeroed<Memory> memory_;
     bool extended_ = false;
     std::uint8_t bank_register_;
     std::uint8_t extended_index_ = 0;   // ATI: the index at 0x01CE

@@ -11,6 +11,7 @@ constexpr std::uint8_t READ_MODE_COMPARE = 0x08;
 constexpr std::uint8_t MEMORY_MAP_BITS = 0x0C;
 constexpr std::uint8_t MAP_A000_128K = 0x00;
 constexpr std::uint8_t MAP_A000_64K = 0x04;
+constexpr std::uint8_t ALL_PLANES = 0x0F;
 
 std::uint8_t rotate_right(std::uint8_t value, unsigned count) {
     count &= 7;
@@ -41,6 +42,8 @@ std::uint8_t all_or_none(bool bit) {
 
 }  // namespace
 
+VgaPlanes::VgaPlanes() : planes_(make_zeroed<std::array<Plane, PLANE_COUNT>>()) {}
+
 void VgaPlanes::write_sequencer(std::uint8_t index, std::uint8_t value) {
     if (index < SEQ_REGISTERS) {
         sequencer_[index] = value;
@@ -68,14 +71,15 @@ bool VgaPlanes::window_mapped() const {
 
 void VgaPlanes::load_latches(std::uint16_t offset) {
     for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-        latches_[p] = planes_[p][offset];
+        latches_[p] = (*planes_)[p][offset];
     }
 }
 
 std::uint8_t VgaPlanes::read(std::uint16_t offset) {
+    settle();
     load_latches(offset);
     if (chain_4()) {
-        return planes_[offset & 3][offset];
+        return (*planes_)[offset & 3][offset];
     }
     if ((graphics_[GC_MODE] & READ_MODE_COMPARE) == 0) {
         return latches_[graphics_[GC_READ_MAP_SELECT] & 3];
@@ -93,6 +97,8 @@ std::uint8_t VgaPlanes::read(std::uint16_t offset) {
 }
 
 void VgaPlanes::write(std::uint16_t offset, std::uint8_t value) {
+    settle();
+    dirty_ = ALL_PLANES;
     std::uint8_t map_mask = sequencer_[SEQ_MAP_MASK];
     if (chain_4()) {
         // 256-colour addressing: the low two address bits choose the plane.
@@ -122,7 +128,7 @@ void VgaPlanes::write(std::uint16_t offset, std::uint8_t value) {
                 break;
             }
             case 1:
-                planes_[p][offset] = latch;
+                (*planes_)[p][offset] = latch;
                 continue;
             case 2:
                 result = apply_function(function, all_or_none(((value >> p) & 1) != 0), latch);
@@ -131,7 +137,7 @@ void VgaPlanes::write(std::uint16_t offset, std::uint8_t value) {
                 result = apply_function(function, all_or_none(((set_reset >> p) & 1) != 0), latch);
                 break;
         }
-        planes_[p][offset] = static_cast<std::uint8_t>(
+        (*planes_)[p][offset] = static_cast<std::uint8_t>(
             (result & bit_mask) | (latch & static_cast<std::uint8_t>(~bit_mask)));
     }
 }
@@ -142,6 +148,8 @@ bool VgaPlanes::plain_copy() const {
 }
 
 void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+    settle();
+    dirty_ = ALL_PLANES;
     const std::size_t count = std::min(bytes.size(), PLANE_BYTES - offset);
     const std::uint8_t map_mask = sequencer_[SEQ_MAP_MASK];
     if (plain_copy() && chain_4()) {
@@ -151,7 +159,7 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
     if (plain_copy()) {
         for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
             if (((map_mask >> p) & 1) != 0) {
-                std::copy_n(bytes.begin(), count, planes_[p].begin() + offset);
+                std::copy_n(bytes.begin(), count, (*planes_)[p].begin() + offset);
             }
         }
         return;
@@ -168,26 +176,44 @@ void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t
     if ((map_mask & 0x0F) == 0x0F) {
         // All four planes: whole groups of four bytes, one to each plane.
         for (; i < bytes.size() && (at & 3) != 0; ++i, ++at) {
-            planes_[at & 3][at] = bytes[i];
+            (*planes_)[at & 3][at] = bytes[i];
         }
         for (; i + 4 <= bytes.size(); i += 4, at += 4) {
-            planes_[0][at] = bytes[i];
-            planes_[1][at + 1] = bytes[i + 1];
-            planes_[2][at + 2] = bytes[i + 2];
-            planes_[3][at + 3] = bytes[i + 3];
+            (*planes_)[0][at] = bytes[i];
+            (*planes_)[1][at + 1] = bytes[i + 1];
+            (*planes_)[2][at + 2] = bytes[i + 2];
+            (*planes_)[3][at + 3] = bytes[i + 3];
         }
     }
     for (; i < bytes.size(); ++i, ++at) {
         if (((map_mask >> (at & 3)) & 1) != 0) {
-            planes_[at & 3][at] = bytes[i];
+            (*planes_)[at & 3][at] = bytes[i];
         }
     }
 }
 
 void VgaPlanes::fill(std::uint8_t value) {
-    for (Plane& plane : planes_) {
-        plane.fill(value);
+    for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+        fill_plane(p, value);
     }
+}
+
+void VgaPlanes::fill_plane(std::size_t index, std::uint8_t value) {
+    fill_values_[index] = value;
+    fills_due_ |= static_cast<std::uint8_t>(1U << index);
+}
+
+void VgaPlanes::make_fills() const {
+    for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+        const auto bit = static_cast<std::uint8_t>(1U << p);
+        if ((fills_due_ & bit) == 0 || (fill_values_[p] == 0 && (dirty_ & bit) == 0)) {
+            continue;
+        }
+        (*planes_)[p].fill(fill_values_[p]);
+        dirty_ = fill_values_[p] == 0 ? static_cast<std::uint8_t>(dirty_ & ~bit)
+                                      : static_cast<std::uint8_t>(dirty_ | bit);
+    }
+    fills_due_ = 0;
 }
 
 }  // namespace platform::sim

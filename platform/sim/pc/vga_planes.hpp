@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/sim/pc/zeroed_memory.hpp"
+
 namespace platform::sim {
 
 inline constexpr std::size_t PLANE_COUNT = 4;
@@ -36,6 +38,9 @@ class VgaPlanes {
   public:
     using Plane = std::array<std::uint8_t, PLANE_BYTES>;
 
+    // Every plane holds 0.
+    VgaPlanes();
+
     void write_sequencer(std::uint8_t index, std::uint8_t value);
     [[nodiscard]] std::uint8_t sequencer(std::uint8_t index) const;
     void write_graphics(std::uint8_t index, std::uint8_t value);
@@ -53,22 +58,41 @@ class VgaPlanes {
     // without a call per byte for the usual plain copy.
     void write_span(std::uint16_t offset, std::span<const std::uint8_t> bytes);
 
-    // Every plane filled with `value`.
+    // Every plane filled with `value`, or plane `index`. A plane is
+    // filled when it is next read or written, and a plane that holds only
+    // zeros is not filled with them again: a mode set that nothing draws
+    // in costs nothing, and memory no picture reaches is never touched.
     void fill(std::uint8_t value);
-    [[nodiscard]] const Plane& plane(std::size_t index) const { return planes_[index]; }
-    Plane& plane(std::size_t index) { return planes_[index]; }
+    void fill_plane(std::size_t index, std::uint8_t value);
+    [[nodiscard]] const Plane& plane(std::size_t index) const {
+        settle();
+        return (*planes_)[index];
+    }
 
   private:
     [[nodiscard]] bool chain_4() const {
         return (sequencer_[SEQ_MEMORY_MODE] & SEQ_MEMORY_MODE_CHAIN_4) != 0;
     }
     [[nodiscard]] bool plain_copy() const;
+    // Carries out the fills still to be made, before the planes are used.
+    void settle() const {
+        if (fills_due_ != 0) {
+            make_fills();
+        }
+    }
+    void make_fills() const;
     void load_latches(std::uint16_t offset);
     // A plain copy in 256-colour addressing.
     void write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
                        std::uint8_t map_mask);
 
-    std::array<Plane, PLANE_COUNT> planes_{};
+    // The planes; their fills still to be made (bit p for plane p, with
+    // its value); and the planes that may hold other bytes than zeros. A
+    // read settles the fills too, so one machine is used by one thread.
+    Zeroed<std::array<Plane, PLANE_COUNT>> planes_;
+    std::array<std::uint8_t, PLANE_COUNT> fill_values_{};
+    mutable std::uint8_t fills_due_ = 0;
+    mutable std::uint8_t dirty_ = 0;
     std::array<std::uint8_t, PLANE_COUNT> latches_{};
     std::array<std::uint8_t, SEQ_REGISTERS> sequencer_{};
     std::array<std::uint8_t, GC_REGISTERS> graphics_{};
