@@ -1,16 +1,15 @@
 #include "platform/host/dos_names.hpp"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/host/code_page.hpp"
@@ -63,7 +62,7 @@ std::string dos_form(const std::string& entry, const HostCharset& charset) {
 std::string find_ignoring_case(const std::string& directory, const std::string& component,
                                const HostCharset& charset, bool want_directory,
                                DirectoryListings& listings) {
-    const std::vector<std::string>* names = listings.names(directory);
+    const std::set<std::string>* names = listings.names(directory);
     if (names == nullptr) {
         return {};
     }
@@ -81,10 +80,6 @@ std::string find_ignoring_case(const std::string& directory, const std::string& 
     return found;
 }
 
-bool same_time(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 }  // namespace
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -97,31 +92,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-const std::vector<std::string>* DirectoryListings::names(const std::string& directory) {
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0) {
-        listings_.erase(directory);
-        return nullptr;
-    }
-    const auto kept = listings_.find(directory);
-    if (kept != listings_.end() && kept->second.device == info.st_dev &&
-        kept->second.inode == info.st_ino && same_time(kept->second.modified, info.st_mtim) &&
-        same_time(kept->second.changed, info.st_ctim)) {
-        return &kept->second.names;
-    }
-    DIR* stream = ::opendir(directory.c_str());
-    if (stream == nullptr) {
-        listings_.erase(directory);
-        return nullptr;
-    }
-    Listing listing{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, {}};
-    while (const dirent* entry = ::readdir(stream)) {  // NOLINT(concurrency-mt-unsafe)
-        listing.names.emplace_back(entry->d_name);
-    }
-    ::closedir(stream);
-    return &(listings_[directory] = std::move(listing)).names;
 }
 
 std::uint8_t dos_error_from_errno(int error_number) {
@@ -177,7 +147,9 @@ std::optional<std::string> find_folder(std::string directory, std::span<const st
         }
         directory = join(directory, other);
     }
-    if (!is_directory(directory)) {
+    // Each component found was a folder; with none, the starting folder
+    // must be one.
+    if (folders.empty() && !is_directory(directory)) {
         return std::nullopt;
     }
     return directory;
@@ -186,18 +158,16 @@ std::optional<std::string> find_folder(std::string directory, std::span<const st
 // The file `last` in the host folder `directory`.
 HostPath find_file(const std::string& directory, const std::string& last,
                    const HostCharset& charset, NameUse use, DirectoryListings& listings) {
-    const std::string exact = join(directory, charset.to_host(last));
+    const std::string own = charset.to_host(last);
+    const std::string exact = join(directory, own);
     if (exists(exact)) {
-        return {exact, 0};
+        return {exact, 0, directory, own};
     }
     const std::string other = find_ignoring_case(directory, last, charset, false, listings);
     if (!other.empty()) {
-        return {join(directory, other), 0};
+        return {join(directory, other), 0, directory, other};
     }
-    if (use == NameUse::CREATE) {
-        return {exact, 0};
-    }
-    return {{}, DOS_FILE_NOT_FOUND};
+    return {exact, use == NameUse::CREATE ? std::uint8_t{0} : DOS_FILE_NOT_FOUND, directory, own};
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 // hold becomes a host path, and where host errors become DOS error codes.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/host/code_page.hpp"
+#include "platform/host/directory_listings.hpp"
 
 namespace platform::host {
 
@@ -23,29 +20,14 @@ bool same_ignoring_case(std::string_view a, std::string_view b);
 
 enum class NameUse : std::uint8_t { OPEN, CREATE };
 
-// The entries of the directories a run has looked through for a name in
-// another case, kept while a directory stays as it was (the same inode and
-// the same modification and change times), so that a split into many files
-// reads a folder again only after it changed, not for every name.
-class DirectoryListings {
-  public:
-    // The entry names of `directory`, or nothing when it cannot be read.
-    const std::vector<std::string>* names(const std::string& directory);
-
-  private:
-    struct Listing {
-        dev_t device = 0;
-        ino_t inode = 0;
-        timespec modified{};
-        timespec changed{};
-        std::vector<std::string> names;
-    };
-    std::map<std::string, Listing> listings_;
-};
-
+// Where a DOS name leads on the host. A name to open that names no file in
+// a folder that exists (DOS_FILE_NOT_FOUND) still gives the path, the
+// folder and the name that a file made under it would have.
 struct HostPath {
     std::string path;
     std::uint8_t error = 0;  // DOS code when the name leads nowhere
+    std::string folder;      // the host folder the last name stands in
+    std::string entry;       // that name in the folder
 };
 
 // "\" and "/" both separate components; a leading separator starts at the

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -160,6 +161,7 @@ bool HostFiles::is_open(dev_t device, ino_t inode) const {
 }
 
 void HostFiles::name_source(const std::string& argument, Dash dash) {
+    unfound_.reset();
     source_.reset();
     source_open_ = false;
     source_argument_ = argument;
@@ -188,10 +190,16 @@ DosResult HostFiles::open_source() {
 }
 
 DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
+    unfound_.reset();
     if (std::strcmp(name, SOURCE_NAME) == 0) {
         return open_source();
     }
-    const HostPath host = resolve_dos_name(name, names_, NameUse::OPEN, listings_, output_folder_);
+    HostPath host = resolve_dos_name(name, names_, NameUse::OPEN, listings_, output_folder_);
+    if (host.error == DOS_FILE_NOT_FOUND && !host.path.empty()) {
+        host.error = 0;
+        unfound_ = Unfound{name, std::move(host)};
+        return {0, DOS_FILE_NOT_FOUND};
+    }
     if (host.error != 0) {
         return {0, host.error};
     }
@@ -220,11 +228,46 @@ DosResult HostFiles::open_file(const char* name, std::uint8_t access) {
     return opened;
 }
 
+std::optional<DosResult> HostFiles::make_new_file(const HostPath& host, bool listing_current) {
+    const EndingSignalsHeld held;
+    const int created =
+        ::open(host.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0666);
+    if (created < 0) {
+        if (errno == EEXIST) {
+            return std::nullopt;
+        }
+        return DosResult{0, dos_error_from_errno(errno)};
+    }
+    if (listing_current) {
+        listings_.made(host.folder, host.entry);
+    }
+    if (!lock_for_writing(created) || !still_named(host.path, created)) {
+        // Another run took the name first; the file is its to replace.
+        ::close(created);
+        return DosResult{0, DOS_ACCESS_DENIED};
+    }
+    return keep(created, &host.path);
+}
+
 DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
+    // A create straight after a failed open of the same name (a new file's
+    // course) goes where that open would have found the file, while the
+    // folder is still as it was listed then: a name added there since, by
+    // anyone, has the name looked up again.
+    const bool straight_after =
+        unfound_ && unfound_->dos_name == name && listings_.current(unfound_->host.folder);
     const HostPath host =
-        resolve_dos_name(name, names_, NameUse::CREATE, listings_, output_folder_);
+        straight_after ? std::move(unfound_->host)
+                       : resolve_dos_name(name, names_, NameUse::CREATE, listings_, output_folder_);
+    unfound_.reset();
     if (host.error != 0) {
         return {0, host.error};
+    }
+    // The new file is made where the name stands and nowhere else; a name
+    // that stands free is taken at once.
+    if (const std::optional<DosResult> made =
+            make_new_file(host, straight_after || listings_.current(host.folder))) {
+        return *made;
     }
     const char* path = host.path.c_str();
     struct stat info {};
@@ -235,45 +278,41 @@ DosResult HostFiles::create_file(const char* name, std::uint8_t /*attribute*/) {
     // take it over meanwhile, and one that locks it later sees that the
     // name is no longer its. A run that makes the new file first wins the
     // name, and this one is refused.
-    DescriptorHeld replaced;
-    if (::lstat(path, &info) == 0) {
-        // A link is no DOS file: what it points to is never written. Emptying
-        // a file that this run holds open (the source, under one of its
-        // names) would destroy what is being read: DOS's sharing rules
-        // refuse it in the same way.
-        if (!S_ISREG(info.st_mode) || read_only(info) || is_open(info.st_dev, info.st_ino)) {
-            return {0, DOS_ACCESS_DENIED};
-        }
-        const int old = replaced.hold(::open(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (old < 0) {
-            return {0, dos_error_from_errno(errno)};
-        }
-        if (!lock_for_writing(old) || !still_named(host.path, old)) {
-            return {0, DOS_ACCESS_DENIED};
-        }
-        if (::unlink(path) != 0) {
-            // A folder that takes no new entry leaves the file's own name the
-            // only one to write: there it is emptied and written, as DOS
-            // wrote it, still under this run's lock.
-            if ((errno == EACCES || errno == EPERM) && ::ftruncate(old, 0) == 0) {
-                const EndingSignalsHeld held;
-                return keep(replaced.release(), &host.path);
-            }
-            return {0, dos_error_from_errno(errno)};
-        }
-    }
-    // The new file is made where the name stands and nowhere else.
-    const EndingSignalsHeld held;
-    const int created = ::open(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0666);
-    if (created >= 0 && (!lock_for_writing(created) || !still_named(host.path, created))) {
-        // Another run took the name first; the file is its to replace.
-        ::close(created);
+    if (::lstat(path, &info) != 0) {
+        // Gone again in the same moment: refused as a name another run took.
         return {0, DOS_ACCESS_DENIED};
     }
-    return keep(created, &host.path);
+    // A link is no DOS file: what it points to is never written. Emptying a
+    // file that this run holds open (the source, under one of its names)
+    // would destroy what is being read: DOS's sharing rules refuse it in
+    // the same way.
+    if (!S_ISREG(info.st_mode) || read_only(info) || is_open(info.st_dev, info.st_ino)) {
+        return {0, DOS_ACCESS_DENIED};
+    }
+    DescriptorHeld replaced;
+    const int old = replaced.hold(::open(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (old < 0) {
+        return {0, dos_error_from_errno(errno)};
+    }
+    if (!lock_for_writing(old) || !still_named(host.path, old)) {
+        return {0, DOS_ACCESS_DENIED};
+    }
+    if (::unlink(path) != 0) {
+        // A folder that takes no new entry leaves the file's own name the
+        // only one to write: there it is emptied and written, as DOS wrote
+        // it, still under this run's lock.
+        if ((errno == EACCES || errno == EPERM) && ::ftruncate(old, 0) == 0) {
+            const EndingSignalsHeld held;
+            return keep(replaced.release(), &host.path);
+        }
+        return {0, dos_error_from_errno(errno)};
+    }
+    // The folder has changed: its listing is read again when next needed.
+    return make_new_file(host, false).value_or(DosResult{0, DOS_ACCESS_DENIED});
 }
 
 void HostFiles::close_file(std::uint16_t handle) {
+    unfound_.reset();
     if (is_source(handle)) {
         // A file is opened again by its name, as DOS opens it, and finds
         // whatever stands there then; a stream has only the one reader.
@@ -292,6 +331,7 @@ void HostFiles::close_file(std::uint16_t handle) {
 }
 
 DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+    unfound_.reset();
     if (is_source(handle)) {
         return source_->read(buffer);
     }
@@ -303,6 +343,7 @@ DosResult HostFiles::read_file(std::uint16_t handle, std::span<std::uint8_t> buf
 }
 
 DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8_t> buffer) {
+    unfound_.reset();
     const std::uint16_t count = dos_count(buffer);
     const OpenFile* file = find(handle);
     if (file == nullptr || !file->created) {
@@ -317,6 +358,7 @@ DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8
 
 CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::uint32_t count,
                               std::span<std::uint8_t> buffer) {
+    unfound_.reset();
     // Blocks are read from a source file; a stream, or any other file, is
     // copied in the DOS steps.
     const std::size_t step = dos_count(buffer);
@@ -325,15 +367,15 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
         !to->created) {
         return DosFiles::copy_bytes(source, target, count, buffer);
     }
-    if (!copy_block_) {
-        copy_block_ = std::make_unique<std::uint8_t[]>(COPY_BLOCK_BYTES);
-    }
+    // The buffer grows to the largest block a copy has needed: a small
+    // record touches no more memory than its own bytes.
     const std::size_t block = copy_block_bytes(step);
+    copy_block_.resize(std::max(copy_block_.size(), std::min<std::size_t>(block, count)));
     std::size_t remaining = count;
     while (remaining != 0) {
         // One block read whole, up to the end of the source or an error.
         const std::size_t wanted = std::min(remaining, block);
-        const BlockRead read = source_->read_block(std::span(copy_block_.get(), wanted));
+        const BlockRead read = source_->read_block(std::span(copy_block_.data(), wanted));
         const std::size_t got = read.count;
         const CopyEnd stop = read.error != 0 ? CopyEnd::READ_FAILED
                              : got < wanted  ? CopyEnd::SOURCE_ENDED
@@ -341,7 +383,7 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
         // Where the source stopped, the steps of the DOS copy that it could
         // fill are written, and no more; blocks are whole steps.
         const std::size_t to_write = stop == CopyEnd::DONE ? got : got / step * step;
-        const Written written = write_all(to->descriptor, std::span(copy_block_.get(), to_write));
+        const Written written = write_all(to->descriptor, std::span(copy_block_.data(), to_write));
         if (written.failed) {
             return CopyEnd::WRITE_FAILED;
         }
@@ -358,6 +400,7 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
 
 std::uint32_t HostFiles::move_file_pointer(std::uint16_t handle, std::uint8_t method,
                                            std::uint32_t offset) {
+    unfound_.reset();
     if (is_source(handle)) {
         return source_->move(method, offset);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,10 @@ class HostFiles final : public DosFiles {
     void name_source(const std::string& argument, Dash dash);
     // Where names without a root are made and found: the working directory
     // unless a host path named the folder of the output files.
-    void set_output_folder(const std::string& folder) { output_folder_ = folder; }
+    void set_output_folder(const std::string& folder) {
+        unfound_.reset();
+        output_folder_ = folder;
+    }
     ~HostFiles() override;
     HostFiles(const HostFiles&) = delete;
     HostFiles& operator=(const HostFiles&) = delete;
@@ -65,6 +69,10 @@ class HostFiles final : public DosFiles {
         std::unique_ptr<RemovedIfInterrupted> in_progress;
     };
 
+    // Makes the file of `host`, new; nothing when a name stands there. With
+    // `listing_current` (the folder as its listing has it until just
+    // before), the listing takes the new name.
+    std::optional<DosResult> make_new_file(const HostPath& host, bool listing_current);
     // `created_path`: the host path of a file this run created, or null.
     DosResult keep(int descriptor, const std::string* created_path);
     [[nodiscard]] const OpenFile* find(std::uint16_t handle) const;
@@ -76,13 +84,20 @@ class HostFiles final : public DosFiles {
 
     HostCharset names_;
     DirectoryListings listings_;
+    // The name the last file call, an open, found no file for, and where a
+    // file of that name would be made. Any other file call drops it.
+    struct Unfound {
+        std::string dos_name;
+        HostPath host;
+    };
+    std::optional<Unfound> unfound_;
     std::vector<OpenFile> open_;
     std::string source_argument_;
     Dash source_dash_ = Dash::FILE_NAMED_DASH;
     std::unique_ptr<HostSource> source_;
     bool source_open_ = false;
     std::string output_folder_ = ".";
-    std::unique_ptr<std::uint8_t[]> copy_block_;
+    std::vector<std::uint8_t> copy_block_;
 };
 
 }  // namespace platform::host

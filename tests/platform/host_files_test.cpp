@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/dos_names.hpp"
@@ -125,6 +127,50 @@ TEST(HostFiles, WritesNoFileThroughALinkNorIntoAnythingButAPlainFile) {
     HostFiles files(HostCharset(false));
     EXPECT_TRUE(files.open_file("TOFILE.PIC", ACCESS_READ).ok());
     ::close(pipe_ends);
+}
+
+// The run keeps what it has read of a folder while it makes file after file
+// there; a name another program makes there in another case, between two of
+// the run's files or between a file's failed open and its create, is still
+// found and replaced, as it is when the run starts.
+TEST(HostFiles, ANameAnotherProgramMakesBesideTheRunsFilesIsFound) {
+    for (const bool between_open_and_create : {false, true}) {
+        SCOPED_TRACE(between_open_and_create);
+        TempFolder folder;
+        const InFolder in(folder.path());
+        HostFiles files(HostCharset(false));
+        const std::uint8_t bytes[1] = {9};
+        const auto make = [&](const char* name) {
+            const platform::DosResult made = files.create_file(name, 0);
+            ASSERT_TRUE(made.ok());
+            EXPECT_EQ(files.write_file(made.value, bytes).value, 1);
+            files.close_file(made.value);
+        };
+        // A change made in the clock tick of the run's own last look may
+        // leave the folder's times as they were; it shows after the tick.
+        const auto another_program_makes_shot03 = [&] {
+            folder.write("shot03.pic", {1});
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        };
+        for (const char* name : {"SHOT01.PIC", "SHOT02.PIC"}) {
+            EXPECT_EQ(files.open_file(name, ACCESS_READ_WRITE).error, platform::DOS_FILE_NOT_FOUND);
+            make(name);
+        }
+        if (between_open_and_create) {
+            EXPECT_EQ(files.open_file("SHOT03.PIC", ACCESS_READ_WRITE).error,
+                      platform::DOS_FILE_NOT_FOUND);
+            another_program_makes_shot03();
+        } else {
+            another_program_makes_shot03();
+            const platform::DosResult found = files.open_file("SHOT03.PIC", ACCESS_READ_WRITE);
+            ASSERT_TRUE(found.ok());
+            files.close_file(found.value);
+        }
+        make("SHOT03.PIC");
+        EXPECT_EQ(folder.read("shot03.pic"), fixture::Bytes{9});
+        EXPECT_FALSE(std::filesystem::exists("SHOT03.PIC"));
+        EXPECT_EQ(folder.read("SHOT02.PIC"), fixture::Bytes{9});
+    }
 }
 
 TEST(HostFiles, SeeksAndReadsUseThirtyTwoBitPositions) {
