@@ -4,7 +4,7 @@
 # - start-up: a capture of one picture against an empty static program,
 #   all through the same sh -c, beside the floors of that run: an empty
 #   program linked as reelview is (libpng and zlib shared), and the
-#   picture's own work in a static program (tools/startup_floor: its rows
+#   picture's own work, linked as imgkind is (tools/startup_floor: its rows
 #   deflated at level 6 and written over the file before, as --force does);
 # - throughput: captures of 10, 200 and 2,000 pictures of each kind, on one
 #   thread and on one per core, against the bare deflate (zlib, level 6) of
@@ -21,7 +21,8 @@ for tool in hyperfine python3 cc "$convert"; do
     command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target reelview make_viewer_bench_files deflate_floor >/dev/null
+cmake --build "$build" -j "$(nproc)" --target reelview make_viewer_bench_files deflate_floor \
+    startup_floor >/dev/null
 build=$(cd "$build" && pwd)
 reelview="$build/bin/reelview"
 paired="$root/tools/paired_runs.py"
@@ -38,13 +39,12 @@ printf 'int main() { return 0; }\n' >empty.c
 cc -O2 -static empty.c -o empty_static
 printf '#include <png.h>\nint main() { return png_access_version_number() == 0; }\n' >empty_png.c
 cc -O2 -fPIE -pie -Wl,-z,relro -Wl,-z,now empty_png.c -o empty_png -lpng16
-c++ -std=c++20 -O2 -static "$root/tools/startup_floor.cpp" -o startup_floor -lz
 "$build/bin/make_viewer_bench_files" --kinds 1 one
 "$reelview" --png floor one/K640X350.CAP >/dev/null
 "$paired" --rounds 5 --runs 100 \
     "empty static program=sh -c ./empty_static" \
     "empty program with libpng=sh -c ./empty_png" \
-    "the picture's own work=sh -c './startup_floor floor/01.png floor/again.png'" \
+    "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png floor/again.png'" \
     "reelview --version=sh -c '$reelview --version >/dev/null'" \
     "reelview --png=sh -c '$reelview --png out --force one/K640X350.CAP >/dev/null'"
 

@@ -3,7 +3,7 @@
 // wrote (the picture decoded), deflates them with zlib at the level
 // reelview's files use, and writes the stream under a temporary name that
 // it renames to OUT, replacing what is there, as reelview --force does.
-// tools/bench_reelview.sh links it statically and times it whole, through
+// Linked statically, it is timed whole by tools/bench_reelview.sh, through
 // the same sh -c as reelview.
 // Usage: startup_floor FILE.png OUT
 #include <fcntl.h>
