@@ -3,8 +3,8 @@
 """Times the web edition against reelview, run by run in turn: from choosing
 a capture in headless chromium to its full gallery (every picture decoded
 and kept, the cells in view drawn), against `reelview --png DIR` of the same
-file natively; the renderer's memory and its longest frame with a capture of
-12,000 records; and the size of the site.
+file natively; the renderer's memory (each run in a fresh browser) and its
+longest frame with a capture of 12,000 records; and the size of the site.
 
     tools/bench_web.py [RUNS] [--against SITE]
         (after tools/web.sh and a build in build/)
@@ -148,7 +148,9 @@ def page_run(chromium, site, capture, timeout=600):
     finally:
         peak = memory.stop()
     times = driver.execute_script("return bench")
-    pictures = len(driver.find_elements(By.CSS_SELECTOR, ".cell"))
+    # (A site whose gallery has a cell for every picture gives no count.)
+    pictures = int(driver.find_element(By.CSS_SELECTOR, "section.file").get_attribute(
+        "data-pictures") or len(driver.find_elements(By.CSS_SELECTOR, ".cell")))
     return (times["done"] - times["chosen"], times["drawn"] - times["chosen"],
             times["longestFrame"], pictures, peak)
 
@@ -178,11 +180,23 @@ def compare(chromium, sites, capture, jobs, runs, label):
         print(f"  {name}, longest frame meanwhile:      {statistics.median(frames):9.1f} ms")
 
 
-def memory(chromium, sites, capture, runs, size):
+def fresh_browser(folder):
+    chromium = browser.Browser(folder)
+    chromium.driver.set_window_rect(width=1280, height=900)
+    return chromium
+
+
+def memory(folder, sites, capture, runs, size):
+    """Each run in a browser of its own: a renderer keeps some of what the
+    pages before it freed, so that a run after others would count theirs."""
     figures = {name: ([], [], []) for name in sites}
     for _ in range(runs):
         for name, site in sites.items():
-            done, _, frame, pictures, peak = page_run(chromium, site, capture)
+            chromium = fresh_browser(folder)
+            try:
+                done, _, frame, pictures, peak = page_run(chromium, site, capture)
+            finally:
+                chromium.close()
             for kept, figure in zip(figures[name], (done, frame, peak)):
                 kept.append(figure)
     print(f"{capture.name}: {pictures} pictures of {size} bytes, median of {runs} runs each,"
@@ -218,14 +232,16 @@ def main():
         sites = {"page": browser.Site(SITE)}
         if against:
             sites["against"] = browser.Site(against)
-        chromium = browser.Browser(folder)
         try:
-            chromium.driver.set_window_rect(width=1280, height=900)
-            compare(chromium, sites, folder / "FIRST200.CAP", ["-j", "1"], runs, "FIRST200.CAP")
-            compare(chromium, sites, folder / "LONG.CAP", [], runs, "LONG.CAP")
-            memory(chromium, sites, folder / "RECORDS.CAP", runs, len(small + small))
+            chromium = fresh_browser(folder)
+            try:
+                compare(chromium, sites, folder / "FIRST200.CAP", ["-j", "1"], runs,
+                        "FIRST200.CAP")
+                compare(chromium, sites, folder / "LONG.CAP", [], runs, "LONG.CAP")
+            finally:
+                chromium.close()
+            memory(folder, sites, folder / "RECORDS.CAP", runs, len(small + small))
         finally:
-            chromium.close()
             for site in sites.values():
                 site.close()
     print(f"site: {site_size(SITE)}")

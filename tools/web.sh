@@ -45,7 +45,7 @@ fi
 
 rm -rf "$site"
 mkdir -p "$site"
-for page_file in index.html style.css page.js decoder.js store.js png.js favicon.svg \
+for page_file in index.html style.css page.js gallery.js decoder.js store.js png.js favicon.svg \
     manifest.webmanifest; do
     cp "$root/web/$page_file" "$site/"
 done

@@ -4,6 +4,7 @@
 // screen: a gallery of each file's pictures, one picture large, the split
 // into .PIC files. Nothing is sent anywhere.
 import { zipSync } from './fflate.js';
+import { Gallery } from './gallery.js';
 
 const hardware = document.getElementById('hardware');
 const opened = document.getElementById('opened');
@@ -65,7 +66,7 @@ function zipBlob(entries) {
 class Runs {
     constructor(stores) {
         this.worker = new Worker('decoder.js', { type: 'module' });
-        this.worker.postMessage({ stores: stores.workers.length });
+        this.worker.postMessage({ stores: stores.count });
         stores.pace = (msPerByte) => this.worker.postMessage({ msPerByte });
         this.nextId = 1;
         this.pending = new Map();
@@ -111,45 +112,86 @@ class Runs {
     }
 }
 
-// The pictures, spread over a few workers that take them from the runs'
+// The pictures, spread over two workers that take them from the runs'
 // worker, compress them and give them back as pixels or PNG files.
+//
+// Each compression leaves garbage in its worker that the worker's collector
+// is slow to come for (some tens of megabytes a worker by the end of a long
+// capture), so a worker that has compressed RENEW_AFTER pictures hands what
+// it keeps over to a fresh one and ends, its garbage with it. Meanwhile what
+// is for it waits here, in order.
+const RENEW_AFTER = 150;
+
 class Store {
     constructor() {
-        const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 2));
-        this.workers = [];
+        const count = Math.max(1, Math.min(2, (navigator.hardwareConcurrency || 2) - 2));
         this.waiting = new Map();
+        this.nextRequest = 1;
         // Called with a store's time to compress a byte of rows.
         this.pace = () => {};
-        for (let i = 0; i < count; i += 1) {
-            const worker = new Worker('store.js', { type: 'module' });
-            worker.onmessage = ({ data }) => {
-                if (data.msPerByte) {
-                    this.pace(data.msPerByte);
-                    return;
-                }
-                const waiting = this.waiting.get(data.request);
-                this.waiting.delete(data.request);
-                if (waiting) {
-                    waiting(data);
-                }
-            };
-            this.workers.push(worker);
-        }
-        this.nextRequest = 1;
+        // Each store: its worker, the pictures it has compressed, and the
+        // messages held for it while it is renewed (or null).
+        this.stores = Array.from({ length: count },
+            () => ({ worker: this.start(), compressed: 0, held: null }));
+        this.count = count;
     }
 
-    worker(picture) {
-        return this.workers[picture.meta.store];
+    start() {
+        const worker = new Worker('store.js', { type: 'module' });
+        worker.onmessage = ({ data }) => {
+            if (data.msPerByte) {
+                this.pace(data.msPerByte);
+                return;
+            }
+            const waiting = this.waiting.get(data.request);
+            this.waiting.delete(data.request);
+            if (waiting) {
+                waiting(data);
+            }
+        };
+        return worker;
+    }
+
+    post(store, message, transfer = []) {
+        if (store.held) {
+            store.held.push([message, transfer]);
+        } else {
+            store.worker.postMessage(message, transfer);
+        }
+    }
+
+    // The worker hands over what it keeps (once it has kept everything it
+    // was given) to a fresh one, which then gets what was held for it.
+    async renew(store) {
+        store.held = [];
+        const old = store.worker;
+        const { handOver } = await this.askWorker(old, { handOver: true });
+        if (!handOver) {
+            return; // stopped
+        }
+        old.terminate();
+        store.worker = this.start();
+        store.worker.postMessage({ adopt: handOver },
+            handOver.map((picture) => picture.compressed.buffer));
+        for (const [message, transfer] of store.held) {
+            store.worker.postMessage(message, transfer);
+        }
+        store.held = null;
+        store.compressed = 0;
     }
 
     // A batch of pictures from the runs' worker: each store gets its part
     // of it in one message, the rows transferred.
     keep(pictures) {
-        this.workers.forEach((worker, store) => {
-            const batch = pictures.filter((meta) => meta.store === store).map((meta) => meta.keep);
+        this.stores.forEach((store, number) => {
+            const batch = pictures.filter((meta) => meta.store === number).map((meta) => meta.keep);
             if (batch.length > 0) {
                 const rows = batch.map((keep) => (keep.rows || keep.compressed)?.buffer).filter(Boolean);
-                worker.postMessage({ keep: batch }, rows);
+                this.post(store, { keep: batch }, rows);
+                store.compressed += batch.filter((keep) => keep.rows).length;
+                if (store.compressed >= RENEW_AFTER && !store.held) {
+                    this.renew(store);
+                }
             }
         });
         for (const meta of pictures) {
@@ -158,14 +200,19 @@ class Store {
     }
 
     ask(picture, message) {
-        return this.askWorker(this.worker(picture), { key: picture.key, ...message });
+        const store = this.stores[picture.meta.store];
+        return this.request((asked) => this.post(store, asked), { key: picture.key, ...message });
     }
 
     askWorker(worker, message) {
+        return this.request((asked) => worker.postMessage(asked), message);
+    }
+
+    request(send, message) {
         const request = this.nextRequest++;
         return new Promise((resolve) => {
             this.waiting.set(request, resolve);
-            worker.postMessage({ request, ...message });
+            send({ request, ...message });
         });
     }
 
@@ -184,8 +231,8 @@ class Store {
     }
 
     stop() {
-        for (const worker of this.workers) {
-            worker.terminate();
+        for (const store of this.stores) {
+            store.worker.terminate();
         }
         for (const waiting of this.waiting.values()) {
             waiting({});
@@ -232,29 +279,19 @@ function draw(canvas, answer) {
     canvas.height = answer.height;
     const data = new ImageData(new Uint8ClampedArray(answer.pixels), answer.width, answer.height);
     canvas.getContext('2d').putImageData(data, 0, 0);
+    // The canvas has its own copy; the pixels go at once, not when the
+    // collector comes by.
+    answer.pixels.transfer(0);
 }
 
-// Only the cells near the view hold a canvas; the rest are empty boxes of
-// the same size.
-const nearView = new IntersectionObserver((entries) => {
-    for (const entry of entries) {
-        const picture = entry.target.picture;
-        picture.inView = entry.isIntersecting;
-        if (picture.inView) {
-            fillCell(picture);
-        } else {
-            entry.target.querySelector('canvas')?.remove();
-        }
-    }
-}, { rootMargin: '50% 0px' });
-
-async function fillCell(picture) {
-    const cell = picture.cell;
-    if (cell.querySelector('canvas') || !shows(picture)) {
+// Draws the picture into its cell, which the gallery has just put in the
+// page; a cell that has left it meanwhile gets nothing.
+async function fillCell(picture, cell) {
+    if (!shows(picture)) {
         return;
     }
     const answer = await store.pixels(picture);
-    if (!answer.pixels || !picture.inView || cell.querySelector('canvas')) {
+    if (!answer.pixels || !cell.isConnected) {
         return;
     }
     const canvas = document.createElement('canvas');
@@ -269,46 +306,46 @@ function pictureLabel(picture) {
     return `${picture.file.name}, picture ${picture.number} of ${count}, ${modeText(picture.meta)}`;
 }
 
-function addCell(file, picture) {
-    const cell = document.createElement('figure');
-    cell.className = 'cell';
-    cell.picture = picture;
-    picture.cell = cell;
+// What a picture's cell in the gallery holds: the button that opens it
+// large, and a caption.
+function makeCell(picture) {
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'open-picture';
-    const caption = document.createElement('figcaption');
+    const caption = document.createElement('span');
+    caption.className = 'caption';
     if (shows(picture)) {
         button.setAttribute('aria-label', `Open ${pictureLabel(picture)}`);
         button.addEventListener('click', () => openView(picture));
         caption.textContent = `${picture.number} · ${picture.meta.width}x${picture.meta.height}`;
     } else {
-        button.disabled = true;
+        // Not disabled: the walk through the grid with the keys stops here too.
+        button.setAttribute('aria-disabled', 'true');
         button.setAttribute('aria-label', `Picture ${picture.number}: the screen shows no picture`);
         caption.textContent = `${picture.number} · no picture`;
     }
-    cell.append(button, caption);
-    file.pending.append(cell);
+    return [button, caption];
 }
 
 // The pictures of one capture on the hardware chosen, as reelview shows
 // them: what the run prints, and each picture in the gallery.
 async function showPictures(file) {
-    const gallery = file.section.querySelector('.gallery');
-    gallery.replaceChildren();
+    const messages = file.section.querySelector('.messages');
+    messages.hidden = true;
+    messages.textContent = '';
+    file.gallery?.close();
     file.pictures = [];
+    file.gallery = new Gallery(file.section.querySelector('.gallery'), file.pictures,
+        { makeCell, fill: fillCell });
     file.hardware = hardware.value;
-    file.pending = document.createDocumentFragment();
     delete file.section.dataset.hardware;
-    // New cells go into the gallery once a frame, not one by one.
+    delete file.section.dataset.pictures;
+    // The gallery catches up with new pictures once a frame, not one by one.
     let flushing = false;
     let finished = false;
     const flush = () => {
         flushing = false;
-        for (const cell of file.pending.querySelectorAll('.cell')) {
-            nearView.observe(cell);
-        }
-        gallery.append(file.pending);
+        file.gallery.update();
         if (!finished) {
             say(`${file.name}: ${plural(file.pictures.length, 'picture')} on ${file.hardware} so far…`);
         }
@@ -320,17 +357,13 @@ async function showPictures(file) {
         }
     };
     const onText = (text) => {
-        const pre = document.createElement('pre');
-        pre.className = 'messages';
-        pre.textContent = text;
-        file.pending.append(pre);
-        later();
+        messages.append(text);
+        messages.hidden = false;
     };
     const onPicture = (meta) => {
         const picture = { file, meta, number: file.pictures.length + 1 };
         picture.key = `${file.id}:${picture.number}`;
         file.pictures.push(picture);
-        addCell(file, picture);
         later();
     };
     say(`${file.name}: showing its pictures on ${file.hardware}…`);
@@ -345,6 +378,7 @@ async function showPictures(file) {
     finished = true;
     flush();
     file.section.querySelector('.all-pictures').hidden = file.pictures.length === 0;
+    file.section.dataset.pictures = String(file.pictures.length);
     file.section.dataset.hardware = file.hardware;
     say(`${file.name}: ${plural(file.pictures.length, 'picture')} on ${file.hardware}. Done.`);
 }
@@ -441,7 +475,7 @@ viewer.addEventListener('close', () => {
     if (document.fullscreenElement) {
         document.exitFullscreen();
     }
-    shown?.cell.querySelector('button').focus();
+    shown?.file.gallery.focus(shown.number - 1);
 });
 // A swipe across the picture goes to the next or the one before.
 let swipeStart = null;
@@ -531,6 +565,7 @@ function addFileSection(file) {
     const section = template.content.firstElementChild.cloneNode(true);
     section.dataset.file = file.name;
     section.querySelector('.name').textContent = file.name;
+    section.querySelector('.gallery').setAttribute('aria-label', `The pictures of ${file.name}`);
     section.querySelector('.all-pictures').addEventListener('click', () => downloadAllPictures(file));
     section.querySelector('.split').addEventListener('submit', (event) => {
         event.preventDefault();

@@ -12,25 +12,41 @@
 // only one picture's rows are held by the compression at once. Once
 // compressed, a picture's rows are let go of at once instead of whenever
 // the collector comes by, since a long run sends far more of them than the
-// worker keeps.
+// worker keeps. What the compressions leave behind all the same goes with
+// the worker: after a number of them the page has it hand what it keeps to
+// a fresh one.
 import { pngFile, unpackRows } from './png.js';
 import { unzlibSync } from './fflate.js';
 
 const pictures = new Map();
 
+// The rows inflated and the pixels as palette indices, in buffers used for
+// one picture after the other: a worker that gives the pixels of thousands
+// of pictures makes no garbage of them but the RGBA it hands on.
+let rowsBuffer = new Uint8Array(0);
+let indexBuffer = new Uint8Array(0);
+
+function reused(buffer, length) {
+    return buffer.length >= length ? buffer : new Uint8Array(length);
+}
+
 // The pixels as RGBA, through a palette lookup, 4 bytes a pixel.
-function rgba(picture, rows) {
+function rgba(picture) {
     const { width, height, palette } = picture;
-    const colours = new Uint32Array(256);
-    for (let i = 0; i < palette.length / 3; i += 1) {
-        colours[i] = (0xff000000 | (palette[3 * i + 2] << 16) | (palette[3 * i + 1] << 8) |
-                      palette[3 * i]) >>> 0;
+    const colours = palette.length / 3;
+    rowsBuffer = reused(rowsBuffer, height * (1 + (colours <= 16 ? Math.ceil(width / 2) : width)));
+    indexBuffer = reused(indexBuffer, width * height);
+    const rows = unzlibSync(picture.compressed, { out: rowsBuffer });
+    const indices = indexBuffer.subarray(0, width * height);
+    unpackRows(rows, width, height, colours, indices);
+    const lookup = new Uint32Array(256);
+    for (let i = 0; i < colours; i += 1) {
+        lookup[i] = (0xff000000 | (palette[3 * i + 2] << 16) | (palette[3 * i + 1] << 8) |
+                     palette[3 * i]) >>> 0;
     }
-    const indices = new Uint8Array(width * height);
-    unpackRows(rows, width, height, palette.length / 3, indices);
     const out = new Uint32Array(width * height);
     for (let i = 0; i < indices.length; i += 1) {
-        out[i] = colours[indices[i]];
+        out[i] = lookup[indices[i]];
     }
     return out.buffer;
 }
@@ -93,13 +109,35 @@ async function keepAll(batch) {
     }
 }
 
+// Everything kept, for the worker that takes over from this one: each
+// picture once, with the keys it is kept under.
+function handOver(request) {
+    const keys = new Map();
+    for (const [key, picture] of pictures) {
+        if (!keys.has(picture)) {
+            keys.set(picture, []);
+        }
+        keys.get(picture).push(key);
+    }
+    const all = [...keys].map(([picture, pictureKeys]) => ({ keys: pictureKeys, ...picture }));
+    postMessage({ request, handOver: all }, all.map((picture) => picture.compressed.buffer));
+}
+
+function adopt(kept) {
+    for (const { keys, ...picture } of kept) {
+        for (const key of keys) {
+            pictures.set(key, picture);
+        }
+    }
+}
+
 onmessage = ({ data }) => {
     const { key, request } = data;
     if (data.keep) {
         kept = kept.then(() => keepAll(data.keep));
     } else if (data.pixels) {
         whenKept(key, (picture) => {
-            const pixels = rgba(picture, unzlibSync(picture.compressed));
+            const pixels = rgba(picture);
             postMessage({ request, pixels, width: picture.width, height: picture.height }, [pixels]);
         });
     } else if (data.png) {
@@ -110,5 +148,9 @@ onmessage = ({ data }) => {
     } else if (data.settle) {
         // Every picture up to this one is kept once it is.
         whenKept(key, () => postMessage({ request }));
+    } else if (data.handOver) {
+        kept = kept.then(() => handOver(request));
+    } else if (data.adopt) {
+        adopt(data.adopt);
     }
 };

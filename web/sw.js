@@ -3,8 +3,8 @@
 // (tools/web.sh writes the version in), and a new build's files replace the
 // old ones whole.
 const CACHE = 'vistaloom-@SITE_VERSION@';
-const SITE = ['./', 'index.html', 'style.css', 'page.js', 'decoder.js', 'store.js', 'png.js',
-              'fflate.js', 'reel.js', 'reel.wasm', 'favicon.svg', 'manifest.webmanifest'];
+const SITE = ['./', 'index.html', 'style.css', 'page.js', 'gallery.js', 'decoder.js', 'store.js',
+              'png.js', 'fflate.js', 'reel.js', 'reel.wasm', 'favicon.svg', 'manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
     event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SITE)).then(() => self.skipWaiting()));

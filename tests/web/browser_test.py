@@ -118,7 +118,7 @@ class WebEdition(unittest.TestCase):
                              "section.file[data-hardware='none']")) == count)
         BROWSER.wait(lambda: self.driver.execute_script("""
             return [...document.querySelectorAll('.cell')].every((cell) =>
-                cell.querySelector('canvas') || cell.querySelector('button').disabled ||
+                cell.querySelector('canvas') || cell.querySelector('[aria-disabled=true]') ||
                 cell.getBoundingClientRect().top > 1.5 * innerHeight);"""))
 
     def section(self, name):
@@ -150,7 +150,7 @@ class WebEdition(unittest.TestCase):
                       SAMPLES_DIR)
         section = self.section(name)
         messages = "".join(self.text_of(pre) for pre in
-                           section.find_elements(By.CSS_SELECTOR, ".gallery pre"))
+                           section.find_elements(By.CLASS_NAME, "messages"))
         self.assertEqual(messages, after_opening(printed))
         canvases = section.find_elements(By.TAG_NAME, "canvas")
         pngs = sorted(folder.glob("*.png"))
@@ -231,8 +231,15 @@ class WebEdition(unittest.TestCase):
                     BROWSER.wait(lambda: self.driver.find_element(By.ID, "status").text
                                  .startswith("Ready"))
                     self.open_samples(["FILM.CAP", "PHOTO.PCX"])
+                    # The gallery in view: its five cells and their canvases.
+                    self.driver.execute_script("arguments[0].scrollIntoView()",
+                                               self.section("FILM.CAP").find_element(
+                                                   By.CLASS_NAME, "pictures-head"))
+                    BROWSER.wait(lambda: len(self.driver.find_elements(
+                        By.CSS_SELECTOR, ".open-picture canvas")) == 5)
                     inner = self.driver.execute_script("return [innerWidth, innerHeight]")
                     cells = self.driver.find_elements(By.CSS_SELECTOR, ".open-picture")
+                    self.assertEqual(len(cells), 5)
                     boxes = [self.box_of(cell) for cell in cells]
                     for box in boxes:
                         self.assertAlmostEqual(box[2] / box[3], 4 / 3, delta=0.02, msg=(box, inner))
@@ -308,6 +315,148 @@ class WebEdition(unittest.TestCase):
         self.view_keys(Keys.ESCAPE)
         BROWSER.wait(lambda: not self.driver.find_element(By.ID, "viewer").is_displayed())
         self.assertIn("picture 4 of 5", active().get_attribute("aria-label"))
+
+    def test_a_long_capture_keeps_few_cells_and_walks_as_a_grid(self):
+        # 320 pictures: the sample capture 64 times over, enough for the
+        # picture stores to be renewed on the way.
+        film = (SAMPLES_DIR / "FILM.CAP").read_bytes()
+        (SAMPLES_DIR / "LONG.CAP").write_bytes(film * 64)
+        folder = pathlib.Path(SCRATCH.name) / "png-long"
+        run("reelview", ["--png", str(folder), "--force", "LONG.CAP"], SAMPLES_DIR)
+        try:
+            self.open_samples(["LONG.CAP"])
+            gallery = self.section("LONG.CAP").find_element(By.CLASS_NAME, "gallery")
+            self.assertEqual(gallery.get_attribute("role"), "grid")
+            self.assertEqual(gallery.get_attribute("aria-label"), "The pictures of LONG.CAP")
+            columns = int(gallery.get_attribute("aria-colcount"))
+            self.assertGreaterEqual(columns, 4)
+            self.assertEqual(int(gallery.get_attribute("aria-rowcount")), -(-320 // columns))
+            active = lambda: self.driver.switch_to.active_element  # noqa: E731
+
+            def shown():
+                """The numbers of the pictures whose cells are elements."""
+                return self.driver.execute_script("""
+                    return [...arguments[0].querySelectorAll('[role=gridcell]')]
+                        .map((cell) => Number(cell.dataset.index) + 1);""", gallery)
+
+            def cells_hold_their_pictures():
+                """The cells that are elements: each in its row and column,
+                each canvas reelview's picture; gives their numbers."""
+                numbers = []
+                for row in gallery.find_elements(By.CSS_SELECTOR, "[role=row]"):
+                    index = int(row.get_attribute("aria-rowindex"))
+                    for cell in row.find_elements(By.CSS_SELECTOR, "[role=gridcell]"):
+                        number = (index - 1) * columns + int(cell.get_attribute("aria-colindex"))
+                        self.assertIn(f"picture {number} of 320",
+                                      cell.find_element(By.TAG_NAME, "button")
+                                      .get_attribute("aria-label"))
+                        numbers.append(number)
+                for canvas in gallery.find_elements(By.TAG_NAME, "canvas"):
+                    number = int(canvas.get_attribute("data-picture"))
+                    self.assertIn(number, numbers)
+                    self.assertTrue(browser.canvas_rgba(self.driver, canvas) == png_rgba(
+                        (folder / f"{number:03}.png").read_bytes()), number)
+                return numbers
+
+            def labelled(number):
+                BROWSER.wait(lambda: f"picture {number} of 320" in
+                             (active().get_attribute("aria-label") or ""))
+                # The focused cell is in view.
+                box = self.box_of(active())
+                self.assertTrue(box[1] >= -1 and box[1] + box[3] <= self.driver.execute_script(
+                    "return innerHeight") + 1, (number, box))
+
+            # Only the rows near the view are elements.
+            first_cells = cells_hold_their_pictures()
+            self.assertLess(len(first_cells), 100)
+            self.assertEqual(first_cells[0], 1)
+            # One Tab stop: Tab from the page's top reaches picture 1, the
+            # next Tab leaves the grid for the split form.
+            self.driver.find_element(By.TAG_NAME, "body").click()
+            for _ in range(12):
+                self.view_keys(Keys.TAB)
+                if "open-picture" in (active().get_attribute("class") or ""):
+                    break
+            labelled(1)
+            self.view_keys(Keys.TAB)
+            self.assertIn("stem", active().get_attribute("class"))
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
+                Keys.SHIFT).perform()
+            labelled(1)
+            self.view_keys(Keys.ARROW_UP)
+            labelled(1)
+            self.view_keys(Keys.ARROW_RIGHT)
+            labelled(2)
+            self.view_keys(Keys.ARROW_DOWN)
+            labelled(2 + columns)
+            self.view_keys(Keys.END)
+            labelled(2 * columns)
+            self.view_keys(Keys.HOME)
+            labelled(columns + 1)
+            self.view_keys(Keys.ARROW_LEFT)
+            labelled(columns)
+            self.view_keys(Keys.PAGE_DOWN)
+            page_down = int(active().find_element(By.XPATH, "..").get_attribute("data-index")) + 1
+            self.assertEqual(page_down % columns, 0)
+            self.assertGreater(page_down, 2 * columns)
+            self.view_keys(Keys.PAGE_UP)
+            labelled(columns)
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(Keys.END).key_up(
+                Keys.CONTROL).perform()
+            labelled(320)
+            last_cells = shown()
+            self.assertIn(320, last_cells)
+            self.assertNotIn(1, last_cells)
+            self.view_keys(Keys.ARROW_DOWN)
+            labelled(320)
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(Keys.HOME).key_up(
+                Keys.CONTROL).perform()
+            labelled(1)
+            # Scrolled far off, the focused cell stays, and the keys go on
+            # from it.
+            focused = active()
+            self.driver.execute_script("scrollTo(0, document.body.scrollHeight)")
+            BROWSER.wait(lambda: gallery.find_elements(By.CSS_SELECTOR,
+                                                       "canvas[data-picture='320']"))
+            self.assertIn(320, cells_hold_their_pictures())
+            self.assertEqual(active(), focused)
+            self.view_keys(Keys.ARROW_RIGHT)
+            labelled(2)
+            # The large view goes over every picture, and back to the grid
+            # on the cell of the last one shown.
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(Keys.END).key_up(
+                Keys.CONTROL).perform()
+            labelled(320)
+            self.view_keys(Keys.ARROW_LEFT, Keys.ARROW_LEFT, Keys.ENTER)
+            self.assert_view_shows("LONG.CAP", 318)
+            self.view_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+            canvas = self.assert_view_shows("LONG.CAP", 320)
+            self.assertTrue(browser.canvas_rgba(self.driver, canvas) ==
+                            png_rgba((folder / "320.png").read_bytes()))
+            self.assertFalse(self.driver.find_element(By.CSS_SELECTOR,
+                                                      "#viewer .next").is_enabled())
+            for _ in range(319):
+                self.view_keys(Keys.ARROW_LEFT)
+            canvas = self.assert_view_shows("LONG.CAP", 1)
+            self.assertTrue(browser.canvas_rgba(self.driver, canvas) ==
+                            png_rgba((folder / "001.png").read_bytes()))
+            self.view_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+            self.assert_view_shows("LONG.CAP", 3)
+            self.view_keys(Keys.ESCAPE)
+            BROWSER.wait(lambda: not self.driver.find_element(By.ID, "viewer").is_displayed())
+            labelled(3)
+            self.assertIn(3, shown())
+            # Every picture, kept before the stores were renewed or after.
+            self.section("LONG.CAP").find_element(By.CLASS_NAME, "all-pictures").click()
+            with zipfile.ZipFile(io.BytesIO(self.downloaded("LONG-pictures.zip"))) as pictures:
+                self.assertEqual(pictures.namelist(),
+                                 [png.name for png in sorted(folder.glob("*.png"))])
+                for name in pictures.namelist():
+                    expected = (folder / name).read_bytes()
+                    self.assertEqual(png_chunks(pictures.read(name)), png_chunks(expected), name)
+                    self.assertTrue(png_rgba(pictures.read(name)) == png_rgba(expected), name)
+        finally:
+            (SAMPLES_DIR / "LONG.CAP").unlink()
 
     def test_downloads_are_the_files_reelview_writes_chunk_by_chunk(self):
         self.open_samples(["FILM.CAP"])
