@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/sim/pc/vga.hpp"
 #include "platform/sim/pc/video_adapter.hpp"
@@ -58,13 +59,19 @@ class BankedVga final : public VideoAdapter {
   private:
     [[nodiscard]] std::uint8_t extended_mode_number() const;
     [[nodiscard]] std::size_t linear(std::uint8_t bank, std::uint16_t offset) const;
+    // Clears the extended memory below `end` that a mode set left to clear.
+    void reach(std::size_t end);
 
-    // Eight banks of 64 KB, untouched until the extended mode is set.
+    // Eight banks of 64 KB, calloc'd: untouched until a picture reaches them.
     using Memory = std::array<std::uint8_t, 0x80000>;
 
     BankedChipset chipset_;
     Vga vga_;
     Zeroed<Memory> memory_;
+    // The extended mode set clears the memory up to where it is first
+    // reached, not all of it at once: a picture clears only what it
+    // writes or shows.
+    std::size_t reached_ = 0;
     bool extended_ = false;
     std::uint8_t bank_register_;
     std::uint8_t extended_index_ = 0;   // ATI: the index at 0x01CE

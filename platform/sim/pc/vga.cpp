@@ -278,12 +278,13 @@ ScreenImage Vga::planar_screen(int height) const {
     const std::uint8_t enabled = attributes_[ATTR_PLANE_ENABLE] & 0x0F;
     const std::uint64_t mask = enabled * 0x0101010101010101ULL;
     const std::size_t bytes = static_cast<std::size_t>(height) * BYTES_PER_PLANAR_LINE;
-    const std::array<const VgaPlanes::Plane*, PLANE_COUNT> planes{
-        &planes_.plane(0), &planes_.plane(1), &planes_.plane(2), &planes_.plane(3)};
+    const std::array<std::span<const std::uint8_t>, PLANE_COUNT> planes = {
+        planes_.plane_start(0, bytes), planes_.plane_start(1, bytes), planes_.plane_start(2, bytes),
+        planes_.plane_start(3, bytes)};
     for (std::size_t offset = 0; offset < bytes; ++offset) {
         std::uint64_t eight = 0;
         for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-            eight |= spread[(*planes[p])[offset]] << p;
+            eight |= spread[planes[p][offset]] << p;
         }
         eight &= mask;
         std::memcpy(&image.pixels[offset * 8], &eight, sizeof eight);
@@ -300,11 +301,7 @@ ScreenImage Vga::chained_screen() const {
     image.width = CHAINED_WIDTH;
     image.height = CHAINED_HEIGHT;
     image.pixels.resize(static_cast<std::size_t>(CHAINED_WIDTH) * CHAINED_HEIGHT);
-    const std::array<const VgaPlanes::Plane*, PLANE_COUNT> planes{
-        &planes_.plane(0), &planes_.plane(1), &planes_.plane(2), &planes_.plane(3)};
-    for (std::size_t at = 0; at < image.pixels.size(); ++at) {
-        image.pixels[at] = (*planes[at & 3])[at];
-    }
+    planes_.read_chained(image.pixels);
     image.colours.resize(DAC_REGISTERS);
     for (std::size_t i = 0; i < DAC_REGISTERS; ++i) {
         image.colours[i] = dac_.colour(static_cast<std::uint8_t>(i & dac_.pel_mask()));

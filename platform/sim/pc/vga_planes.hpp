@@ -58,41 +58,42 @@ class VgaPlanes {
     // without a call per byte for the usual plain copy.
     void write_span(std::uint16_t offset, std::span<const std::uint8_t> bytes);
 
-    // Every plane filled with `value`, or plane `index`. A plane is
-    // filled when it is next read or written, and a plane that holds only
-    // zeros is not filled with them again: a mode set that nothing draws
-    // in costs nothing, and memory no picture reaches is never touched.
+    // The bytes from offset 0 on as 256-colour addressing shows them: byte
+    // `at` of plane at & 3 (the latches and registers play no part).
+    void read_chained(std::span<std::uint8_t> out) const;
+
+    // Every plane filled with `value`, or plane `index`. The bytes take the
+    // value when they are first reached, from the start of the plane up:
+    // a mode set costs nothing, and a picture fills what it does not draw
+    // over only up to where it ends.
     void fill(std::uint8_t value);
     void fill_plane(std::size_t index, std::uint8_t value);
-    [[nodiscard]] const Plane& plane(std::size_t index) const {
-        settle();
-        return (*planes_)[index];
-    }
+    [[nodiscard]] const Plane& plane(std::size_t index) const;
+    // The first `count` bytes of plane `index`.
+    [[nodiscard]] std::span<const std::uint8_t> plane_start(std::size_t index,
+                                                            std::size_t count) const;
 
   private:
     [[nodiscard]] bool chain_4() const {
         return (sequencer_[SEQ_MEMORY_MODE] & SEQ_MEMORY_MODE_CHAIN_4) != 0;
     }
     [[nodiscard]] bool plain_copy() const;
-    // Carries out the fills still to be made, before the planes are used.
-    void settle() const {
-        if (fills_due_ != 0) {
-            make_fills();
-        }
-    }
-    void make_fills() const;
     void load_latches(std::uint16_t offset);
     // A plain copy in 256-colour addressing.
     void write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
                        std::uint8_t map_mask);
 
-    // The planes; their fills still to be made (bit p for plane p, with
-    // its value); and the planes that may hold other bytes than zeros. A
-    // read settles the fills too, so one machine is used by one thread.
+    // Makes the bytes below `end` of every plane hold what was written or
+    // filled there.
+    void reach(std::size_t end) const;
+
+    // Each plane holds its bytes up to its `reached_`, and its `filled_`
+    // value above it.
+    // calloc'd: pages no picture reaches are never touched.
     Zeroed<std::array<Plane, PLANE_COUNT>> planes_;
-    std::array<std::uint8_t, PLANE_COUNT> fill_values_{};
-    mutable std::uint8_t fills_due_ = 0;
-    mutable std::uint8_t dirty_ = 0;
+    mutable std::array<std::size_t, PLANE_COUNT> reached_{PLANE_BYTES, PLANE_BYTES, PLANE_BYTES,
+                                                          PLANE_BYTES};
+    std::array<std::uint8_t, PLANE_COUNT> filled_{};
     std::array<std::uint8_t, PLANE_COUNT> latches_{};
     std::array<std::uint8_t, SEQ_REGISTERS> sequencer_{};
     std::array<std::uint8_t, GC_REGISTERS> graphics_{};
