@@ -11,11 +11,12 @@
 // the run.)
 //
 // The run cannot wait for the stores, nor hear from them while it goes on,
-// so it keeps count of the rows each store has still to compress, as they
-// would go at the slowest pace a store is known to take: a store that
-// would hold more than a few megabytes of them gets the next picture
-// compressed already, here. However many pictures a run shows, and however
-// hard they are to compress, only that many rows are ever on their way.
+// so it keeps count of the rows each store has still to compress, at the
+// slowest pace a store is known to take: a store that would hold more than
+// a few megabytes of them gets the next picture compressed already, here,
+// and the time that takes tells the pace for the pictures of this run.
+// However many pictures a run shows, and however hard they are to
+// compress, only that many rows are ever on their way.
 import loadReel from './reel.js';
 import { compressRows } from './png.js';
 
@@ -29,10 +30,10 @@ let stores = 0;
 // the usual kinds to go to the stores as they are.
 const BEHIND = 12e6;
 
-// A store's time to compress a byte of rows: at first, and never less
-// than, what it takes on pictures that compress poorly (noise-like ones
-// take the browser's deflate some five times as long as plain ones); more
-// if the stores tell they are slower than that.
+// A store's time to compress a byte of rows, before a run knows better: at
+// least what the browser's deflate takes on pictures that compress poorly
+// (noise-like ones take it several times as long as plain ones), more if
+// the stores tell they are slower than that.
 const SLOWEST_KNOWN = 50e-6;
 let msPerByte = SLOWEST_KNOWN;
 
@@ -60,6 +61,12 @@ function run(module, request) {
         // The rows each store has still to compress, as counted at `countedAt`.
         const behind = new Array(stores).fill(0);
         let countedAt = performance.now();
+        // Their pace in this run: once the run has compressed pictures
+        // itself, the least time a byte took in the last few of them (the
+        // browser's deflate in a store takes no longer for the same rows, and
+        // often less; a single time may be long when the collector came by).
+        let pace = msPerByte;
+        const paces = [];
         // What the page gets of the pictures goes in batches, in order with
         // the text: at least every 50 ms, so the gallery fills in as it goes.
         let told = [];
@@ -90,7 +97,7 @@ function run(module, request) {
                     keep.same = before.key;
                 } else {
                     const now = performance.now();
-                    const done = (now - countedAt) / msPerByte;
+                    const done = (now - countedAt) / pace;
                     countedAt = now;
                     for (let i = 0; i < stores; i += 1) {
                         behind[i] = Math.max(0, behind[i] - done);
@@ -103,6 +110,8 @@ function run(module, request) {
                         keep.rows = screen.rows.slice();
                     } else {
                         keep.compressed = compressRows(screen.rows);
+                        paces.push((performance.now() - now) / screen.rows.length);
+                        pace = Math.min(...paces.slice(-4));
                     }
                     transfer.push((keep.rows || keep.compressed).buffer);
                 }
