@@ -183,9 +183,9 @@ class TemporaryFile {
     // errno of what failed; 0 while all went well.
     [[nodiscard]] int error() const { return error_; }
 
-    // Writes all of `bytes` and closes the file; false with error() set on
-    // failure (a full disk: ENOSPC).
-    bool write_and_close(std::span<const std::uint8_t> bytes) {
+    // Writes all of `bytes`; false with error() set on failure (a full
+    // disk: ENOSPC).
+    bool write(std::span<const std::uint8_t> bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
@@ -197,6 +197,14 @@ class TemporaryFile {
                 return false;
             }
             done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+
+    // Closes the file, once; false with error() set on failure.
+    bool close() {
+        if (descriptor_ < 0) {
+            return true;
         }
         const int descriptor = descriptor_;
         descriptor_ = -1;
@@ -441,8 +449,7 @@ std::unique_ptr<PngFolder> PngFolder::open(const std::filesystem::path& path, bo
     return std::unique_ptr<PngFolder>(new PngFolder(descriptor, path));
 }
 
-StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
-                     bool overwrite)
+StagedPng::StagedPng(const PngFolder& folder, std::string name, bool overwrite)
     : name_(std::move(name)), overwrite_(overwrite) {
     struct stat existing {};
     if (!overwrite &&
@@ -451,33 +458,68 @@ StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const 
         return;
     }
     file_ = std::make_unique<TemporaryFile>(folder.descriptor(), folder.path(), name_);
-    if (file_->error() != 0 || !file_->write_and_close(bytes)) {
-        const int error = file_->error();
-        disk_full_ = error == ENOSPC || error == EDQUOT || error == EFBIG;
-        error_ = std::strerror(error);
+    if (file_->error() != 0) {
+        note_failure();
+    }
+}
+
+StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
+                     bool overwrite)
+    : StagedPng(folder, std::move(name), overwrite) {
+    if (add(bytes) && !file_->close()) {
+        note_failure();
     }
 }
 
 StagedPng::~StagedPng() = default;
 
+void StagedPng::note_failure() {
+    const int error = file_->error();
+    disk_full_ = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    error_ = std::strerror(error);
+}
+
+bool StagedPng::add(std::span<const std::uint8_t> bytes) {
+    if (!error_.empty()) {
+        return false;
+    }
+    if (!file_->write(bytes)) {
+        note_failure();
+        return false;
+    }
+    return true;
+}
+
 std::string StagedPng::publish() {
+    if (error_.empty() && !file_->close()) {
+        note_failure();
+    }
     if (error_.empty() && !file_->rename_to(name_, overwrite_)) {
         error_ = file_->error() == EEXIST ? exists_message() : std::strerror(file_->error());
     }
     return error_;
 }
 
-std::string save_png(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
-                     bool overwrite) {
-    std::string error;
-    const std::filesystem::path folder = path.parent_path();
+std::unique_ptr<PngFolder> PngFolder::of_file(const std::filesystem::path& path,
+                                              std::string& error) {
+    std::filesystem::path folder = path.parent_path();
     const int descriptor =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
-        return std::strerror(errno);
+        error = std::strerror(errno);
+        return nullptr;
     }
-    const PngFolder open_folder(descriptor, folder);
-    return StagedPng(open_folder, path.filename().string(), bytes, overwrite).publish();
+    return std::make_unique<PngFolder>(descriptor, std::move(folder));
+}
+
+std::string save_png(std::span<const std::uint8_t> bytes, const std::filesystem::path& path,
+                     bool overwrite) {
+    std::string error;
+    const std::unique_ptr<PngFolder> folder = PngFolder::of_file(path, error);
+    if (!folder) {
+        return error;
+    }
+    return StagedPng(*folder, path.filename().string(), bytes, overwrite).publish();
 }
 
 std::string write_png(const platform::sim::ScreenImage& screen, const PngProvenance& provenance,

@@ -74,6 +74,10 @@ class PngFolder {
     // folder and why, when it cannot be opened.
     static std::unique_ptr<PngFolder> open(const std::filesystem::path& path, bool own_folder,
                                            std::string& error);
+    // The folder of the file `path` (".", where it names none); null, with
+    // `error` the system's reason, when it cannot be opened.
+    static std::unique_ptr<PngFolder> of_file(const std::filesystem::path& path,
+                                              std::string& error);
     // Takes `descriptor`, an open folder shown to the user as `path`.
     PngFolder(int descriptor, std::filesystem::path path)
         : descriptor_(descriptor), path_(std::move(path)) {}
@@ -99,6 +103,9 @@ class TemporaryFile;
 // false an existing entry is left alone and the file fails.
 class StagedPng {
   public:
+    // An empty file, which add() writes piece by piece.
+    StagedPng(const PngFolder& folder, std::string name, bool overwrite);
+    // A file of `bytes`, written and closed at once.
     StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
               bool overwrite);
     // The temporary file goes, unless published.
@@ -110,10 +117,14 @@ class StagedPng {
     // went wrong, now or while it was written (the system's reason, such as
     // "No space left on device").
     std::string publish();
+    // Writes `bytes` after those before; false once anything has failed.
+    bool add(std::span<const std::uint8_t> bytes);
     // Whether writing it found the disk full (or the file too large).
     [[nodiscard]] bool disk_full() const { return disk_full_; }
 
   private:
+    void note_failure();
+
     std::string name_;
     bool overwrite_;
     bool disk_full_ = false;

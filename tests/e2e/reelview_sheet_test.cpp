@@ -1,10 +1,13 @@
 // reelview --contact-sheet: the layout of a small capture's sheet against a
 // kept PNG file, indexed and RGB sheets, the grid's options, refused
-// pictures, and mistakes on the command line.
+// pictures, the sheet written a row of cells at a time, a full disk and a
+// signal, and mistakes on the command line.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,6 +17,7 @@
 #include "fixtures/picture_encoder.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/png_reader.hpp"
+#include "tests/support/small_disk.hpp"
 
 namespace {
 
@@ -204,6 +208,179 @@ TEST(ReelviewSheet, AnExistingSheetStaysUnlessForced) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
               2);
+}
+
+// Five pictures of two captures, each unlike the others: plain halves for
+// an indexed sheet, or noise for an RGB one.
+std::pair<Bytes, Bytes> five_pictures(bool plain) {
+    const auto picture = [plain](std::uint8_t k) {
+        return plain ? chained(halves(320, 200, k, static_cast<std::uint8_t>(k + 40)))
+                     : chained(fixture::sample_image(320, 200, 256, k));
+    };
+    return {fixture::capture_file({picture(1), picture(2), picture(3)}),
+            fixture::capture_file({picture(4), picture(5)})};
+}
+
+TEST(ReelviewSheet, ARowOfCellsAtATimeMakesTheSameSheetAsOne) {
+    constexpr int WIDTH = 64;
+    constexpr int CELL_HEIGHT = 48 + 14;
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "indexed" : "RGB");
+        TempFolder folder;
+        const auto [first, second] = five_pictures(plain);
+        folder.write("a.cap", first);
+        folder.write("b.cap", second);
+        const std::vector<std::string> common{"--hardware", "vga", "--thumb-width", "64"};
+        const auto sheet = [&](const std::string& name, const std::string& columns,
+                               const std::string& jobs) {
+            std::vector<std::string> arguments = common;
+            arguments.insert(arguments.end(), {"--contact-sheet", name, "--columns", columns,
+                                               "--jobs", jobs, "a.cap", "b.cap"});
+            EXPECT_EQ(reelview(arguments, folder).exit_code, 0) << name;
+            return fixture::read_png(folder.path() / name);
+        };
+        const fixture::PngPicture row = sheet("row.png", "5", "1");
+        const fixture::PngPicture column = sheet("column.png", "1", "4");
+        ASSERT_EQ(row.error, "");
+        ASSERT_EQ(column.error, "");
+        EXPECT_EQ(row.colour_type, plain ? PALETTE_TYPE : RGB_TYPE);
+        EXPECT_EQ(column.colour_type, row.colour_type);
+        ASSERT_EQ(column.width, 4 + WIDTH + 4);
+        ASSERT_EQ(column.height, 4 + 5 * (CELL_HEIGHT + 4));
+        // Cell k of the one row of cells is cell k of the column of five,
+        // and no two cells are alike.
+        const std::vector<Colour> across = colours_of(row);
+        const std::vector<Colour> down = colours_of(column);
+        std::vector<std::vector<Colour>> cells(5);
+        int unlike = 0;
+        for (int k = 0; k < 5; ++k) {
+            for (int y = 0; y < CELL_HEIGHT; ++y) {
+                for (int x = 0; x < WIDTH; ++x) {
+                    const std::size_t in_row =
+                        static_cast<std::size_t>(4 + y) * row.width + 4 + k * (WIDTH + 4) + x;
+                    const std::size_t in_column =
+                        static_cast<std::size_t>(4 + k * (CELL_HEIGHT + 4) + y) * column.width + 4 +
+                        x;
+                    unlike += across.at(in_row) != down.at(in_column) ? 1 : 0;
+                    cells[static_cast<std::size_t>(k)].push_back(down.at(in_column));
+                }
+            }
+            EXPECT_NE(cells[static_cast<std::size_t>(k)], cells[k == 0 ? 4 : k - 1]) << k;
+        }
+        EXPECT_EQ(unlike, 0);
+        // Between the cells and around them, black.
+        for (const int y :
+             {0, 3, 4 + CELL_HEIGHT, 4 + 4 * (CELL_HEIGHT + 4) - 1, column.height - 1}) {
+            EXPECT_EQ(colour_at(column, 30, y), (Colour{0, 0, 0})) << y;
+        }
+        // However the threads finish, the file is the same.
+        EXPECT_EQ(sheet("row4.png", "5", "4").error, "");
+        EXPECT_EQ(folder.read("row4.png"), folder.read("row.png"));
+    }
+}
+
+// Past a file-size limit, as on a full disk: the pictures cannot be kept
+// in the temporary file, the message says so, the run stops and leaves
+// nothing behind.
+TEST(ReelviewSheet, AFileSizeLimitStopsItWithAMessage) {
+    TempFolder folder;
+    folder.write("film.cap", plain_capture());
+    const std::string command = "cd '" + folder.path().string() +
+                                "' && ulimit -f 16 && " REEL_BIN_DIR
+                                "/reelview --hardware vga --contact-sheet sheet.png "
+                                "--thumb-width 64 film.cap film.cap >/dev/null 2>err.txt; "
+                                "echo $? > status.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Bytes status = folder.read("status.txt");
+    EXPECT_EQ(std::string(status.begin(), status.end()), "1\n");
+    const Bytes err = folder.read("err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "reelview: sheet.png: cannot write a temporary file in .: File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "sheet.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              3);  // the capture, err.txt and status.txt
+}
+
+// A disk too small for the cells, or for the sheet beside them: one line
+// names the sheet and the reason, and nothing is left on the disk.
+TEST(ReelviewSheet, AFullDiskLeavesNothingBehind) {
+    TempFolder folder;
+    const fixture::SmallDisk disk(folder.path() / "disk", 1024);
+    if (!disk.skip_reason().empty()) {
+        GTEST_SKIP() << disk.skip_reason();
+    }
+    Bytes capture;
+    for (std::uint32_t k = 0; k < 75; ++k) {
+        const Bytes record = chained(fixture::sample_image(320, 200, 256, k));
+        capture.insert(capture.end(), record.begin(), record.end());
+    }
+    folder.write("film.cap", capture);
+    // A cell of 64 x 62 pixels takes 11,904 bytes in the temporary file.
+    const std::pair<std::string, std::string> cases[] = {
+        {"88", "cannot write a temporary file in disk: No space left on device"},
+        {"64", "No space left on device"},
+    };
+    for (const auto& [width, message] : cases) {
+        SCOPED_TRACE(width);
+        const auto result = reelview({"--hardware", "vga", "--contact-sheet", "disk/sheet.png",
+                                      "--thumb-width", width, "film.cap"},
+                                     folder);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, "reelview: disk/sheet.png: " + message + "\n");
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "disk"));
+    }
+}
+
+// The cells go to $TMPDIR where the sheet's folder cannot take them; where
+// neither can, the message names the last folder tried.
+TEST(ReelviewSheet, TheCellsGoToTheTemporaryFolderWhereTheSheetsCannotTakeThem) {
+    TempFolder folder;
+    folder.write("film.cap", plain_capture());
+    std::filesystem::create_directory(folder.path() / "tmp");
+    const std::string missing = (folder.path() / "missing").string();
+    const std::pair<std::string, std::string> cases[] = {
+        // Kept in tmp; the sheet fails as it is written.
+        {"tmp", "reelview: none/sheet.png: No such file or directory\n"},
+        {"missing", "reelview: none/sheet.png: cannot make a temporary file in " + missing +
+                        ": No such file or directory\n"},
+    };
+    for (const auto& [temporary, message] : cases) {
+        SCOPED_TRACE(temporary);
+        fixture::ProcessOptions options{folder.path()};
+        options.environment = {"TMPDIR=" + (folder.path() / temporary).string()};
+        const auto result = fixture::run_program(
+            "reelview", {"--hardware", "vga", "--contact-sheet", "none/sheet.png", "film.cap"},
+            options);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, message);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "tmp"));
+    }
+}
+
+TEST(ReelviewSheet, StoppedByASignalItLeavesNothing) {
+    TempFolder folder;
+    // Pictures without data, shown black: many and quick.
+    const Bytes record = fixture::picture_record(0xC184, 7, 128);
+    Bytes capture;
+    for (int k = 0; k < 6000; ++k) {
+        capture.insert(capture.end(), record.begin(), record.end());
+    }
+    folder.write("film.cap", capture);
+    // Stopped once the pictures go to their temporary file, which has no
+    // name: it shows as "(deleted)" among the program's open files.
+    const std::string command =
+        "cd '" + folder.path().string() +
+        "' && { " REEL_BIN_DIR
+        "/reelview --thumb-width 16 --contact-sheet sheet.png film.cap >/dev/null & "
+        "for i in $(seq 500); do ls -l /proc/$!/fd | grep -q deleted && break; sleep 0.01; done; "
+        "kill -TERM $!; wait $!; echo $? > status.txt; } 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Bytes status = folder.read("status.txt");
+    EXPECT_EQ(std::string(status.begin(), status.end()), std::to_string(128 + SIGTERM) + "\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              2);  // the capture and status.txt
 }
 
 TEST(ReelviewSheet, MistakesOnTheCommandLineAreOneLine) {
