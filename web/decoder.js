@@ -111,7 +111,10 @@ function run(module, request) {
                     } else {
                         keep.compressed = compressRows(screen.rows);
                         paces.push((performance.now() - now) / screen.rows.length);
-                        pace = Math.min(...paces.slice(-4));
+                        if (paces.length > 4) {
+                            paces.shift();
+                        }
+                        pace = Math.min(...paces);
                     }
                     transfer.push((keep.rows || keep.compressed).buffer);
                 }
