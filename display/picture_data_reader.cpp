@@ -31,15 +31,8 @@ void reset_data_reader(DisplayRun& run) {
     run.display.reader.remaining = 0;
 }
 
-bool next_data_byte(DisplayRun& run, std::uint8_t& byte) {
-    if (!ensure_data(run)) {
-        return false;
-    }
-    PictureDataReader& reader = run.display.reader;
-    byte = run.state.io_buffer[reader.next];
-    ++reader.next;
-    --reader.remaining;
-    return true;
+bool next_data_byte_refilled(DisplayRun& run, std::uint8_t& byte) {
+    return ensure_data(run) && next_data_byte(run, byte);
 }
 
 std::size_t take_data_bytes(DisplayRun& run, std::span<std::uint8_t> out) {

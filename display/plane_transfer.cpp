@@ -1,6 +1,9 @@
 #include "display/plane_transfer.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <span>
 
 #include "display/display_run.hpp"
@@ -17,6 +20,39 @@ constexpr std::uint8_t GC_BIT_MASK = 0x08;
 // The map mask each plane slot is sent with.
 constexpr std::uint8_t SLOT_MAP_MASKS[] = {0x01, 0x04, 0x02, 0x08};
 
+using Eight = std::uint64_t;
+constexpr std::size_t EIGHT = sizeof(Eight);
+
+// The bytes of `low` under `mask` moved up by `shift` bits and the bytes
+// of `high` under `mask` change places.
+void exchange(Eight& low, Eight& high, unsigned shift, Eight mask) {
+    const Eight swapped = ((low >> shift) ^ high) & mask;
+    low ^= swapped << shift;
+    high ^= swapped;
+}
+
+// Eight words of eight bytes, byte k of word r (in memory order) taken as
+// row r, column k of a square, turned about its diagonal: halves, then
+// quarters, then single bytes change places across it.
+void transpose_eight(std::array<Eight, EIGHT>& r) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr Eight HALVES = 0x00000000FFFFFFFFULL;
+    constexpr Eight QUARTERS = 0x0000FFFF0000FFFFULL;
+    constexpr Eight BYTES = 0x00FF00FF00FF00FFULL;
+    exchange(r[0], r[4], 32, HALVES);
+    exchange(r[1], r[5], 32, HALVES);
+    exchange(r[2], r[6], 32, HALVES);
+    exchange(r[3], r[7], 32, HALVES);
+    exchange(r[0], r[2], 16, QUARTERS);
+    exchange(r[1], r[3], 16, QUARTERS);
+    exchange(r[4], r[6], 16, QUARTERS);
+    exchange(r[5], r[7], 16, QUARTERS);
+    exchange(r[0], r[1], 8, BYTES);
+    exchange(r[2], r[3], 8, BYTES);
+    exchange(r[4], r[5], 8, BYTES);
+    exchange(r[6], r[7], 8, BYTES);
+}
+
 }  // namespace
 
 void transpose_plane(DisplayRun& run, std::uint32_t plane_start) {
@@ -25,9 +61,26 @@ void transpose_plane(DisplayRun& run, std::uint32_t plane_start) {
     const std::span<std::uint8_t> plane =
         std::span(run.display.plane_buffer).subspan(plane_start, geometry.plane_bytes);
     const std::span<std::uint8_t> work = std::span(run.state.io_buffer).first(plane.size());
+    // Squares of eight columns by eight lines at a time; the lines after
+    // the last whole eight byte by byte.
+    static_assert(BYTES_PER_LINE % EIGHT == 0);
+    const std::size_t whole = lines - lines % EIGHT;
+    std::array<Eight, EIGHT> square{};
+    for (std::size_t column = 0; column < BYTES_PER_LINE; column += EIGHT) {
+        for (std::size_t line = 0; line < whole; line += EIGHT) {
+            for (std::size_t k = 0; k < EIGHT; ++k) {
+                std::memcpy(&square[k], &plane[(column + k) * lines + line], EIGHT);
+            }
+            transpose_eight(square);
+            for (std::size_t k = 0; k < EIGHT; ++k) {
+                const Eight inverted = ~square[k];
+                std::memcpy(&work[(line + k) * BYTES_PER_LINE + column], &inverted, EIGHT);
+            }
+        }
+    }
     for (std::size_t column = 0; column < BYTES_PER_LINE; ++column) {
         const std::span<const std::uint8_t> from = plane.subspan(column * lines, lines);
-        for (std::size_t line = 0; line < lines; ++line) {
+        for (std::size_t line = whole; line < lines; ++line) {
             work[line * BYTES_PER_LINE + column] = static_cast<std::uint8_t>(~from[line]);
         }
     }

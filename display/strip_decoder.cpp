@@ -80,23 +80,10 @@ class WorkArea {
     std::span<std::uint8_t, WORK_WINDOW> bytes_;
 };
 
-// next_data_byte, with the common case (a byte left in the IoBuffer) taken
-// here: strips are made of many short codes.
-bool take_byte(DisplayRun& run, std::uint8_t& byte) {
-    PictureDataReader& reader = run.display.reader;
-    if (reader.remaining > 0) {
-        byte = run.state.io_buffer[reader.next];
-        ++reader.next;
-        --reader.remaining;
-        return true;
-    }
-    return next_data_byte(run, byte);
-}
-
 bool next_word(DisplayRun& run, std::uint16_t& word) {
     std::uint8_t low = 0;
     std::uint8_t high = 0;
-    if (!take_byte(run, low) || !take_byte(run, high)) {
+    if (!next_data_byte(run, low) || !next_data_byte(run, high)) {
         return false;
     }
     word = platform::make_word(low, high);
@@ -107,7 +94,7 @@ bool next_word(DisplayRun& run, std::uint16_t& word) {
 // data end inside it.
 bool decode_code(DisplayRun& run, WorkArea& area, StripState& strip) {
     std::uint8_t control = 0;
-    if (!take_byte(run, control)) {
+    if (!next_data_byte(run, control)) {
         return false;
     }
     std::uint16_t count = 0;
@@ -131,7 +118,7 @@ bool decode_code(DisplayRun& run, WorkArea& area, StripState& strip) {
         } else {
             count = static_cast<std::uint16_t>(control - FILL);
         }
-        if (!take_byte(run, value)) {
+        if (!next_data_byte(run, value)) {
             return false;
         }
         strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
@@ -143,7 +130,7 @@ bool decode_code(DisplayRun& run, WorkArea& area, StripState& strip) {
             return false;
         }
     } else {  // 0xFE, the short copy
-        if (!take_byte(run, value)) {
+        if (!next_data_byte(run, value)) {
             return false;
         }
         count = value;

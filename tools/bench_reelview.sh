@@ -4,12 +4,17 @@
 # - start-up: a capture of one picture against an empty static program,
 #   both through the same sh -c;
 # - throughput: captures of 10, 200 and 2,000 pictures of each kind, on one
-#   thread and on one per core, against the bare deflate (zlib, level 6) of
-#   the very rows the PNG files hold, on as many threads (tools/deflate_floor);
+#   thread and on one per core, against two floors on as many threads
+#   (tools/deflate_floor): the bare deflate (zlib, level 6) of the very rows
+#   the PNG files hold, and that deflate with the same files written as
+#   reelview writes them (a temporary file made, written, closed, renamed),
+#   which shows how much of what remains is the kernel's file making;
 # - ten 640x480 256-colour pictures against ImageMagick's convert of the
 #   same pictures as PCX files.
+# - if named, another build's reelview beside in the throughput rounds
+#   (before and after).
 # Usage: tools/bench_reelview.sh [release build folder] [scratch folder]
-# [picture counts, "10 200 2000" unless given]
+# [picture counts, "10 200 2000" unless given] [another reelview]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-release"}
@@ -21,6 +26,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >
 cmake --build "$build" -j "$(nproc)" --target reelview make_viewer_bench_files deflate_floor >/dev/null
 build=$(cd "$build" && pwd)
 reelview="$build/bin/reelview"
+other=${4:+$(cd "$(dirname "$4")" && pwd)/$(basename "$4")}
 paired="$root/tools/paired_runs.py"
 scratch=${2:-"$build/viewer-bench"}
 rm -rf "$scratch"
@@ -47,9 +53,11 @@ for pictures in ${3:-10 200 2000}; do
         echo "== $pictures pictures of $kind"
         rm -rf rows && "$reelview" --png rows "$capture" >/dev/null
         for jobs in 1 "$cores"; do
-            "$paired" --rounds $rounds --runs $runs --shell --prepare "rm -rf out" \
+            "$paired" --rounds $rounds --runs $runs --shell --floors 2 --prepare "rm -rf out" \
                 "deflate on $jobs=@$build/bin/deflate_floor $jobs rows/*.png" \
-                "reelview -j $jobs=$reelview --png out -j $jobs $capture >/dev/null"
+                "deflate and files on $jobs=@$build/bin/deflate_floor $jobs --write out rows/*.png" \
+                "reelview -j $jobs=$reelview --png out -j $jobs $capture >/dev/null" \
+                ${other:+"other reelview -j $jobs=$other --png out -j $jobs $capture >/dev/null"}
         done
         ls rows | wc -l | xargs echo "PNG files:"
         du -sb rows | cut -f1 | xargs echo "bytes:"

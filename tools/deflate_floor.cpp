@@ -1,9 +1,16 @@
-// The floor of reelview --png: the bare deflate, at the level reelview's
-// PNG files use, of the very rows those files hold. Reads the PNG files
-// named (taking their IDAT streams apart once, untimed), then deflates each
-// file's rows on THREADS threads, each with a zlib stream of its own that it
-// resets between files, and prints the wall-clock seconds that took.
-// Usage: deflate_floor THREADS FILE.png...
+// The floors of reelview --png: the bare deflate, at the level reelview's
+// PNG files use, of the very rows those files hold; and, with --write DIR,
+// that deflate with each file written as reelview writes it: the folder
+// made, then for each file a look for its name, a temporary file made,
+// written whole and closed, and renamed to its name without replacing one.
+// Reads the PNG files named (taking their IDAT streams apart once,
+// untimed), then deflates each file's rows on THREADS threads, each with a
+// zlib stream of its own that it resets between files, and prints the
+// wall-clock seconds that took.
+// Usage: deflate_floor THREADS [--write DIR] FILE.png...
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -61,26 +69,74 @@ bool rows_of(const char* name, Bytes& rows) {
     return status == Z_STREAM_END;
 }
 
+// The file as reelview writes it: DIR/NAME through ".NAME.<n>", renamed
+// without replacing a file of that name.
+bool write_file(int folder, const std::string& name, const Bytes& bytes) {
+    struct stat existing {};
+    if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        return false;
+    }
+    const std::string temporary = "." + name + ".0";
+    const int file = ::openat(folder, temporary.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file < 0) {
+        return false;
+    }
+    const bool written =
+        ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(file) == 0 && written &&
+           ::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: deflate_floor THREADS FILE.png...\n");
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string folder_name;
+    if (arguments.size() > 2 && arguments[1] == "--write") {
+        folder_name = arguments[2];
+        arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
+    }
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: deflate_floor THREADS [--write DIR] FILE.png...\n");
         return 2;
     }
-    const unsigned threads = static_cast<unsigned>(std::max(1, std::stoi(argv[1])));
-    std::vector<Bytes> pictures(static_cast<std::size_t>(argc - 2));
+    const unsigned threads = static_cast<unsigned>(std::max(1, std::stoi(arguments[0])));
+    const std::size_t count = arguments.size() - 1;
+    std::vector<Bytes> pictures(count);
+    std::vector<Bytes> files(folder_name.empty() ? 0 : count);
+    std::vector<std::string> names(files.size());
+    const std::size_t digits = std::max<std::size_t>(2, std::to_string(count).size());
     std::size_t raw = 0;
-    for (std::size_t k = 0; k < pictures.size(); ++k) {
-        if (!rows_of(argv[k + 2], pictures[k])) {
-            std::fprintf(stderr, "deflate_floor: %s: no PNG rows to read\n", argv[k + 2]);
+    for (std::size_t k = 0; k < count; ++k) {
+        const char* name = arguments[k + 1].c_str();
+        if (!rows_of(name, pictures[k])) {
+            std::fprintf(stderr, "deflate_floor: %s: no PNG rows to read\n", name);
             return 1;
         }
         raw += pictures[k].size();
+        if (!files.empty()) {
+            std::ifstream in(name, std::ios::binary);
+            files[k].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            names[k] = std::to_string(k + 1);
+            names[k].insert(0, digits - std::min(digits, names[k].size()), '0');
+            names[k] += ".png";
+        }
     }
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> compressed{0};
+    std::atomic<bool> failed{false};
     const auto start = std::chrono::steady_clock::now();
+    int folder = -1;
+    if (!files.empty()) {
+        ::mkdir(folder_name.c_str(), 0777);
+        folder = ::open(folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            std::fprintf(stderr, "deflate_floor: %s: %s\n", folder_name.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
     {
         std::vector<std::jthread> workers;
         for (unsigned t = 0; t < threads; ++t) {
@@ -96,13 +152,25 @@ int main(int argc, char** argv) {
                     z.avail_out = static_cast<uInt>(out.size());
                     deflate(&z, Z_FINISH);
                     compressed += z.total_out;
+                    if (folder >= 0 && !write_file(folder, names[k], files[k])) {
+                        failed = true;
+                    }
                 }
                 deflateEnd(&z);
             });
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("deflate of %zu pictures (%zu bytes to %zu) on %u threads: %.6f s\n",
-                pictures.size(), raw, compressed.load(), threads, took.count());
+    if (folder >= 0) {
+        ::close(folder);
+    }
+    if (failed) {
+        std::fprintf(stderr, "deflate_floor: %s: a file could not be written\n",
+                     folder_name.c_str());
+        return 1;
+    }
+    std::printf("deflate%s of %zu pictures (%zu bytes to %zu) on %u threads: %.6f s\n",
+                files.empty() ? "" : " and files", pictures.size(), raw, compressed.load(), threads,
+                took.count());
     return 0;
 }

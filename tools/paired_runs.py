@@ -10,10 +10,11 @@ through a shell whose own start hyperfine subtracts; for a start-up
 measured through the same shell, run each as "sh -c '...'" without it. A
 command written NAME=@COMMAND times itself: it prints its own seconds last
 on its output ("... 1.234 s"), which is taken instead of its whole-process
-time.
+time. With --floors N the first N commands are floors, and every command
+after them is given its ratio to each.
 
 Usage: paired_runs.py [--rounds N] [--runs R] [--shell] [--prepare CMD]
-                      NAME=COMMAND...
+                      [--floors N] NAME=COMMAND...
 """
 import argparse
 import json
@@ -56,11 +57,13 @@ def main():
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--shell", action="store_true")
     parser.add_argument("--prepare")
+    parser.add_argument("--floors", type=int, default=1)
     parser.add_argument("commands", nargs="+")
     options = parser.parse_args()
     commands = [tuple(text.split("=", 1)) for text in options.commands]
     times = {name: [] for name, _ in commands}
-    ratios = {name: [] for name, _ in commands}
+    floors = [name for name, _ in commands[:max(1, options.floors)]]
+    ratios = {(name, floor): [] for name, _ in commands for floor in floors}
     cpu = {name: [] for name, _ in commands}
     for round_number in range(options.rounds):
         order = commands if round_number % 2 == 0 else commands[::-1]
@@ -76,14 +79,17 @@ def main():
         for name, _ in commands:
             times[name] += got[name]
             medians[name] = statistics.median(got[name])
-        floor = medians[commands[0][0]]
-        for name, _ in commands:
-            ratios[name].append(medians[name] / floor)
-    for name, _ in commands:
+        for floor in floors:
+            for name, _ in commands:
+                ratios[(name, floor)].append(medians[name] / medians[floor])
+    for place, (name, _) in enumerate(commands):
         used = f"cpu {statistics.median(cpu[name]) * 1000:9.2f} ms" if cpu[name] else " " * 16
-        print(f"{statistics.median(times[name]) * 1000:10.2f} ms  "
-              f"{statistics.median(ratios[name]):6.2f}x {commands[0][0]}  "
-              f"(rounds {min(ratios[name]):.2f}-{max(ratios[name]):.2f})  {used}  {name}")
+        against = floors[:1] if place < len(floors) else floors
+        told = "  ".join(
+            f"{statistics.median(ratios[(name, floor)]):6.2f}x {floor} "
+            f"(rounds {min(ratios[(name, floor)]):.2f}-{max(ratios[(name, floor)]):.2f})"
+            for floor in against)
+        print(f"{statistics.median(times[name]) * 1000:10.2f} ms  {told}  {used}  {name}")
     sys.stdout.flush()
 
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,17 +25,11 @@
 #include "platform/host/utf8_text.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/square_pixels.hpp"
+#include "viewer/png_handlers.hpp"
 
 namespace viewer {
 
 namespace {
-
-// libpng's own handlers would print to standard error; errors come back
-// through longjmp instead, and warnings are of no use to the user.
-[[noreturn]] void on_png_error(png_structp png, png_const_charp /*message*/) {
-    png_longjmp(png, 1);
-}
-void on_png_warning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 void append_bytes(png_structp png, png_bytep bytes, png_size_t count) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
@@ -84,6 +79,21 @@ std::vector<png_text> text_chunks(std::vector<std::pair<std::string, std::string
         chunks.push_back(chunk);
     }
     return chunks;
+}
+
+// Eight pixels of up to 16 colours into four bytes, the left one of each
+// two in the high half: in each 16-bit lane of the word the two pixels
+// become one byte, and the four bytes close up.
+void pack_eight(const std::uint8_t* pixels, std::uint8_t* packed) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, pixels, sizeof eight);
+    std::uint64_t pairs =
+        ((eight << 4) & 0x00F000F000F000F0ULL) | ((eight >> 8) & 0x000F000F000F000FULL);
+    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFULL;
+    pairs = (pairs | (pairs >> 16)) & 0x00000000FFFFFFFFULL;
+    const auto four = static_cast<std::uint32_t>(pairs);
+    std::memcpy(packed, &four, sizeof four);
 }
 
 // What encode hands libpng, all made before the setjmp frame.
@@ -349,7 +359,11 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenI
         for (std::size_t y = 0; y < static_cast<std::size_t>(screen.height); ++y) {
             const std::uint8_t* from = lines + y * width;
             std::uint8_t* to = packed_.data() + y * line_bytes;
-            for (std::size_t x = 0; x + 1 < width; x += 2) {
+            std::size_t x = 0;
+            for (; x + 8 <= width; x += 8) {
+                pack_eight(from + x, to + x / 2);
+            }
+            for (; x + 1 < width; x += 2) {
                 to[x / 2] = static_cast<std::uint8_t>((from[x] & 0x0F) << 4 | (from[x + 1] & 0x0F));
             }
             if (width % 2 != 0) {

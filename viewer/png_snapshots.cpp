@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/host/shown_names.hpp"
 
 namespace viewer {
@@ -10,6 +14,10 @@ namespace {
 
 constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 constexpr int LEAST_DIGITS = 2;
+#if defined(__GLIBC__)
+constexpr int KEPT_SCREEN_BYTES = 1 << 20;
+constexpr int KEPT_HEAP_BYTES = 64 << 20;
+#endif
 
 }  // namespace
 
@@ -17,6 +25,15 @@ PngSnapshots::PngSnapshots(PictureSource pictures, const DisplaySetup& setup, Pn
     : pictures_(std::move(pictures)), setup_(setup), settings_(std::move(settings)) {
     if (settings_.jobs > 1) {
         pool_ = std::make_unique<WorkerPool>(settings_.jobs);
+#if defined(__GLIBC__)
+        // Each screen is made on this thread and freed on a worker's, up
+        // to some hundred kilobytes for every thread at once: the heap
+        // keeps what is freed and makes even the largest screens, rather
+        // than handing the pages back to the system and faulting them in
+        // afresh for the next pictures.
+        mallopt(M_MMAP_THRESHOLD, KEPT_SCREEN_BYTES);
+        mallopt(M_TRIM_THRESHOLD, KEPT_HEAP_BYTES);
+#endif
     }
 }
 
@@ -70,7 +87,12 @@ void PngSnapshots::name_in_turn(std::unique_lock<std::mutex>& lock) {
             write(next);  // one that went again
         }
         if (turns_.failure.empty()) {
+            // Named without the lock, which the display path and the other
+            // threads wait for meanwhile: no other thread names, and `next`
+            // stays where it is while others join the pictures waiting.
+            lock.unlock();
             const std::string error = next.file ? next.file->publish() : next.error;
+            lock.lock();
             if (!error.empty()) {
                 turns_.failure =
                     platform::host::shown_name((folder_->path() / next.name).string()) + ": " +

@@ -5,6 +5,8 @@
 #include <span>
 #include <unordered_map>
 
+#include "viewer/png_handlers.hpp"
+
 namespace viewer {
 
 namespace {
@@ -20,13 +22,6 @@ int index_bits(std::size_t entries) {
     }
     return entries > 4 ? 4 : (entries > 2 ? 2 : 1);
 }
-
-// libpng's own handlers would print to standard error; errors come back
-// through longjmp instead, and warnings are of no use to the user.
-[[noreturn]] void on_png_error(png_structp png, png_const_charp /*message*/) {
-    png_longjmp(png, 1);
-}
-void on_png_warning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // The bytes on their way to the file.
 struct Output {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,30 @@ TEST(PlaneTransfer, TurnsColumnsIntoLinesAndInvertsTheBits) {
     EXPECT_EQ(buffer[0], 0xFF);
     EXPECT_EQ(std::count(buffer.begin(), buffer.begin() + 16000, 0xFF), 16000 - 3);
     EXPECT_EQ(buffer[16000], 0x12);
+}
+
+TEST(PlaneTransfer, EveryByteOfAPlaneLandsOnItsLineInverted) {
+    // 350 lines are not a whole number of eights: the last six go apart.
+    for (const std::uint16_t kind : {std::uint16_t{1}, std::uint16_t{3}, std::uint16_t{4}}) {
+        SCOPED_TRACE(kind);
+        Transfer transfer(kind);
+        const std::size_t lines = transfer.at_hand.run.display.geometry.lines;
+        display::PlaneBuffer& buffer = transfer.buffer();
+        std::vector<std::uint8_t> columns(lines * 80);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns[i] = static_cast<std::uint8_t>(i * 131 + (i >> 7) * 29 + 5);
+        }
+        std::copy(columns.begin(), columns.end(), buffer.begin() + 2 * lines * 80);
+        transpose_plane(transfer.at_hand.run, static_cast<std::uint32_t>(2 * lines * 80));
+        std::size_t wrong = 0;
+        for (std::size_t line = 0; line < lines; ++line) {
+            for (std::size_t column = 0; column < 80; ++column) {
+                const auto expected = static_cast<std::uint8_t>(~columns[column * lines + line]);
+                wrong += buffer[2 * lines * 80 + line * 80 + column] != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0U);
+    }
 }
 
 TEST(PlaneTransfer, WritesEachLineThroughTheMapMaskOfItsSlot) {

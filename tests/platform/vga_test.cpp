@@ -232,6 +232,48 @@ TEST(Vga, SpanWritesMatchSingleWrites) {
     }
 }
 
+TEST(Vga, SpanWritesKeepWhatEarlierWritesLeft) {
+    // Display memory is cleared lazily: a span that starts among bytes
+    // written before and ends beyond them keeps the one and clears the
+    // other, in 256-colour addressing too, where each plane keeps three of
+    // every four bytes.
+    std::vector<std::uint8_t> line(1000);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        line[i] = static_cast<std::uint8_t>(i * 53 + 7);
+    }
+    for (const bool chained : {true, false}) {
+        for (const std::uint16_t earlier : {std::uint16_t{0x0203}, std::uint16_t{0x0F00}}) {
+            SCOPED_TRACE(testing::Message() << "chained " << chained << " earlier " << earlier);
+            Vga by_span;
+            Vga by_byte;
+            for (Vga* vga : {&by_span, &by_byte}) {
+                vga->set_mode(0x12);
+                vga->write_window(0x8000, 0x3C);
+                vga->set_mode(0x12);
+                for (std::uint16_t k = 0; k < 8; ++k) {
+                    vga->write_window(static_cast<std::uint16_t>(earlier + k), 0xA5);
+                }
+                if (chained) {
+                    out(*vga, 0x3C4, 0x04, 0x0E);
+                }
+            }
+            by_span.write_window(0x0101, line);
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                by_byte.write_window(static_cast<std::uint16_t>(0x0101 + i), line[i]);
+            }
+            for (std::size_t p = 0; p < 4; ++p) {
+                EXPECT_EQ(by_span.planes().plane(p), by_byte.planes().plane(p));
+            }
+            // A byte plane 0 holds in 256-colour addressing, among the earlier ones.
+            const auto kept_at = static_cast<std::size_t>((earlier + 3) & ~3);
+            const bool spanned = kept_at >= 0x0101 && kept_at < 0x0101 + line.size();
+            EXPECT_EQ(by_span.planes().plane(1)[kept_at],
+                      chained || !spanned ? 0xA5 : line[kept_at - 0x0101]);
+            EXPECT_EQ(by_span.planes().plane(0)[0x8000], 0x00);
+        }
+    }
+}
+
 TEST(Vga, SpanWritesStopAtTheWindowEnd) {
     Vga vga;
     vga.set_mode(0x12);

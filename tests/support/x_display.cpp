@@ -73,6 +73,22 @@ std::optional<Screenshot> parse_xwd(const std::vector<std::uint8_t>& bytes) {
     return shot;
 }
 
+// Asks a child to end and waits for it; one that has not ended within five
+// seconds is killed, so that a window manager that outlives SIGTERM (evilwm
+// has, on a loaded machine) cannot hold the test up.
+void end_child(pid_t child) {
+    ::kill(child, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::waitpid(child, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(int width, int height) {
@@ -108,12 +124,10 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 
 VirtualDisplay::~VirtualDisplay() {
     if (window_manager_ > 0) {
-        ::kill(window_manager_, SIGTERM);
-        ::waitpid(window_manager_, nullptr, 0);
+        end_child(window_manager_);
     }
     if (server_ > 0) {
-        ::kill(server_, SIGTERM);
-        ::waitpid(server_, nullptr, 0);
+        end_child(server_);
     }
 }
 

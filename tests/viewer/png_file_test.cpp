@@ -62,6 +62,8 @@ TEST(PngFile, WritesIndexedPixelsPaletteAndTheAspectOfAFourByThreeScreen) {
         {640, 350, 16, 48, 35},
         {640, 480, 256, 1, 1},
         {320, 200, 256, 6, 5},
+        // Packed eight pixels at a time, then by twos, then the odd one.
+        {13, 3, 16, 13, 4},
     };
     fixture::TempFolder folder;
     for (const SizeCase& c : cases) {

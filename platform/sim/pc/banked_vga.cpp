@@ -18,7 +18,10 @@ constexpr std::uint8_t VGA_MODE_256_COLOURS = 0x13;
 }  // namespace
 
 BankedVga::BankedVga(BankedChipset chipset, std::uint8_t bank_register)
-    : chipset_(chipset), memory_(BANKS * BANK_BYTES, 0), bank_register_(bank_register) {}
+    : chipset_(chipset),
+      memory_(BANKS * BANK_BYTES, 0),
+      reached_(memory_.size()),
+      bank_register_(bank_register) {}
 
 std::uint8_t BankedVga::extended_mode_number() const {
     return chipset_ == BankedChipset::ATI ? ATI_MODE_640X480X256 : GENOA_MODE_640X480X256;
@@ -33,7 +36,7 @@ bool BankedVga::set_mode(std::uint8_t mode) {
         return true;
     }
     vga_.set_mode(VGA_MODE_256_COLOURS);
-    std::fill(memory_.begin(), memory_.end(), std::uint8_t{0});
+    reached_ = 0;
     extended_ = true;
     return true;
 }
@@ -112,13 +115,28 @@ std::size_t BankedVga::linear(std::uint8_t bank, std::uint16_t offset) const {
     return bank * BANK_BYTES + offset;
 }
 
+void BankedVga::reach(std::size_t end) {
+    if (reached_ < end) {
+        std::fill(memory_.begin() + static_cast<std::ptrdiff_t>(reached_),
+                  memory_.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{0});
+        reached_ = end;
+    }
+}
+
 std::uint8_t BankedVga::read_window(std::uint16_t offset) {
-    return extended_ ? memory_[linear(read_bank(), offset)] : vga_.read_window(offset);
+    if (!extended_) {
+        return vga_.read_window(offset);
+    }
+    const std::size_t at = linear(read_bank(), offset);
+    reach(at + 1);
+    return memory_[at];
 }
 
 void BankedVga::write_window(std::uint16_t offset, std::uint8_t value) {
     if (extended_) {
-        memory_[linear(write_bank(), offset)] = value;
+        const std::size_t at = linear(write_bank(), offset);
+        reach(at + 1);
+        memory_[at] = value;
     } else {
         vga_.write_window(offset, value);
     }
@@ -130,8 +148,9 @@ void BankedVga::write_window(std::uint16_t offset, std::span<const std::uint8_t>
         return;
     }
     const std::size_t count = std::min(bytes.size(), BANK_BYTES - offset);
-    std::copy_n(bytes.begin(), count,
-                memory_.begin() + static_cast<std::ptrdiff_t>(linear(write_bank(), offset)));
+    const std::size_t at = linear(write_bank(), offset);
+    reach(at + count);
+    std::copy_n(bytes.begin(), count, memory_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 ScreenImage BankedVga::screen() const {
@@ -141,7 +160,11 @@ ScreenImage BankedVga::screen() const {
     ScreenImage image;
     image.width = EXTENDED_WIDTH;
     image.height = EXTENDED_HEIGHT;
-    image.pixels.assign(memory_.begin(), memory_.begin() + EXTENDED_WIDTH * EXTENDED_HEIGHT);
+    // What was not reached since the mode set is still clear.
+    const std::size_t shown = std::size_t{EXTENDED_WIDTH} * EXTENDED_HEIGHT;
+    image.pixels.assign(memory_.begin(),
+                        memory_.begin() + static_cast<std::ptrdiff_t>(std::min(reached_, shown)));
+    image.pixels.resize(shown, 0);
     const VgaDac& dac = vga_.dac();
     image.colours.resize(DAC_REGISTERS);
     for (std::size_t i = 0; i < DAC_REGISTERS; ++i) {

@@ -58,10 +58,16 @@ class BankedVga final : public VideoAdapter {
   private:
     [[nodiscard]] std::uint8_t extended_mode_number() const;
     [[nodiscard]] std::size_t linear(std::uint8_t bank, std::uint16_t offset) const;
+    // Clears the extended memory below `end` that a mode set left to clear.
+    void reach(std::size_t end);
 
     BankedChipset chipset_;
     Vga vga_;
     std::vector<std::uint8_t> memory_;
+    // The extended mode set clears the memory up to where it is first
+    // reached, not all of it at once: a picture clears only what it
+    // writes or shows.
+    std::size_t reached_ = 0;
     bool extended_ = false;
     std::uint8_t bank_register_;
     std::uint8_t extended_index_ = 0;   // ATI: the index at 0x01CE

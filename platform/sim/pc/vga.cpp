@@ -109,8 +109,8 @@ bool Vga::set_mode(std::uint8_t mode) {
     if (defaults->lines == 0) {
         // Text: blanks (plane 0) in light grey on black (plane 1).
         planes_.fill(0);
-        planes_.plane(0).fill(0x20);
-        planes_.plane(1).fill(0x07);
+        planes_.fill_plane(0, 0x20);
+        planes_.fill_plane(1, 0x07);
     } else {
         planes_.fill(0);
     }
@@ -278,10 +278,13 @@ ScreenImage Vga::planar_screen(int height) const {
     const std::uint8_t enabled = attributes_[ATTR_PLANE_ENABLE] & 0x0F;
     const std::uint64_t mask = enabled * 0x0101010101010101ULL;
     const std::size_t bytes = static_cast<std::size_t>(height) * BYTES_PER_PLANAR_LINE;
+    const std::array<std::span<const std::uint8_t>, PLANE_COUNT> planes = {
+        planes_.plane_start(0, bytes), planes_.plane_start(1, bytes), planes_.plane_start(2, bytes),
+        planes_.plane_start(3, bytes)};
     for (std::size_t offset = 0; offset < bytes; ++offset) {
         std::uint64_t eight = 0;
         for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-            eight |= spread[planes_.plane(p)[offset]] << p;
+            eight |= spread[planes[p][offset]] << p;
         }
         eight &= mask;
         std::memcpy(&image.pixels[offset * 8], &eight, sizeof eight);
@@ -298,9 +301,7 @@ ScreenImage Vga::chained_screen() const {
     image.width = CHAINED_WIDTH;
     image.height = CHAINED_HEIGHT;
     image.pixels.resize(static_cast<std::size_t>(CHAINED_WIDTH) * CHAINED_HEIGHT);
-    for (std::size_t at = 0; at < image.pixels.size(); ++at) {
-        image.pixels[at] = planes_.plane(at & 3)[at];
-    }
+    planes_.read_chained(image.pixels);
     image.colours.resize(DAC_REGISTERS);
     for (std::size_t i = 0; i < DAC_REGISTERS; ++i) {
         image.colours[i] = dac_.colour(static_cast<std::uint8_t>(i & dac_.pel_mask()));

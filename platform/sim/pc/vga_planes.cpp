@@ -1,6 +1,8 @@
 #include "platform/sim/pc/vga_planes.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace platform::sim {
 
@@ -66,6 +68,26 @@ bool VgaPlanes::window_mapped() const {
     return map == MAP_A000_128K || map == MAP_A000_64K;
 }
 
+void VgaPlanes::reach(std::size_t end) const {
+    for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+        if (reached_[p] < end) {
+            std::fill(planes_[p].begin() + static_cast<std::ptrdiff_t>(reached_[p]),
+                      planes_[p].begin() + static_cast<std::ptrdiff_t>(end), filled_[p]);
+            reached_[p] = end;
+        }
+    }
+}
+
+const VgaPlanes::Plane& VgaPlanes::plane(std::size_t index) const {
+    reach(PLANE_BYTES);
+    return planes_[index];
+}
+
+std::span<const std::uint8_t> VgaPlanes::plane_start(std::size_t index, std::size_t count) const {
+    reach(count);
+    return std::span(planes_[index]).first(count);
+}
+
 void VgaPlanes::load_latches(std::uint16_t offset) {
     for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
         latches_[p] = planes_[p][offset];
@@ -73,6 +95,7 @@ void VgaPlanes::load_latches(std::uint16_t offset) {
 }
 
 std::uint8_t VgaPlanes::read(std::uint16_t offset) {
+    reach(std::size_t{offset} + 1);
     load_latches(offset);
     if (chain_4()) {
         return planes_[offset & 3][offset];
@@ -93,6 +116,7 @@ std::uint8_t VgaPlanes::read(std::uint16_t offset) {
 }
 
 void VgaPlanes::write(std::uint16_t offset, std::uint8_t value) {
+    reach(std::size_t{offset} + 1);
     std::uint8_t map_mask = sequencer_[SEQ_MAP_MASK];
     if (chain_4()) {
         // 256-colour addressing: the low two address bits choose the plane.
@@ -148,6 +172,7 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
         write_chained(offset, bytes.first(count), map_mask);
         return;
     }
+    reach(offset + count);
     if (plain_copy()) {
         for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
             if (((map_mask >> p) & 1) != 0) {
@@ -161,22 +186,77 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
     }
 }
 
+namespace {
+
+using Eight = std::uint64_t;
+
+// For each plane, the bytes of eight from an offset that is a multiple of
+// four that 256-colour addressing puts in it: those of `at` with at & 3 the
+// plane's number.
+const std::array<Eight, PLANE_COUNT>& chained_own_bytes() {
+    static const std::array<Eight, PLANE_COUNT> masks = [] {
+        std::array<Eight, PLANE_COUNT> own{};
+        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+            std::array<std::uint8_t, sizeof(Eight)> bytes{};
+            for (std::size_t k = 0; k < bytes.size(); ++k) {
+                bytes[k] = k % PLANE_COUNT == p ? 0xFF : 0x00;
+            }
+            std::memcpy(&own[p], bytes.data(), bytes.size());
+        }
+        return own;
+    }();
+    return masks;
+}
+
+Eight eight_at(const std::uint8_t* bytes) {
+    Eight eight = 0;
+    std::memcpy(&eight, bytes, sizeof eight);
+    return eight;
+}
+
+}  // namespace
+
 void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
                               std::uint8_t map_mask) {
     std::size_t at = offset;
     std::size_t i = 0;
     if ((map_mask & 0x0F) == 0x0F) {
-        // All four planes: whole groups of four bytes, one to each plane.
+        // All four planes: eight bytes at a time, two to each plane, one
+        // plane after another (the planes lie 64 KB apart, so that going
+        // from plane to plane at each offset would have every load wait
+        // for the store before it). The other six bytes of each eight are
+        // the plane's own, or its fill where it is not yet reached, which
+        // this fills in the same pass.
         for (; i < bytes.size() && (at & 3) != 0; ++i, ++at) {
+            reach(at + 1);
             planes_[at & 3][at] = bytes[i];
         }
-        for (; i + 4 <= bytes.size(); i += 4, at += 4) {
-            planes_[0][at] = bytes[i];
-            planes_[1][at + 1] = bytes[i + 1];
-            planes_[2][at + 2] = bytes[i + 2];
-            planes_[3][at + 3] = bytes[i + 3];
+        reach(at);
+        const std::size_t eights = (bytes.size() - i) / sizeof(Eight);
+        const std::size_t end = at + eights * sizeof(Eight);
+        const std::array<Eight, PLANE_COUNT>& own = chained_own_bytes();
+        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+            // The plane's own bytes up to the eight its reach ends in.
+            const std::size_t real = std::min(reached_[p], end);
+            const std::size_t kept_end =
+                at + (real - at + sizeof(Eight) - 1) / sizeof(Eight) * sizeof(Eight);
+            std::fill(planes_[p].begin() + static_cast<std::ptrdiff_t>(real),
+                      planes_[p].begin() + static_cast<std::ptrdiff_t>(kept_end), filled_[p]);
+            const Eight fill = filled_[p] * 0x0101010101010101ULL;
+            std::uint8_t* to = &planes_[p][at];
+            const std::uint8_t* from = &bytes[i];
+            for (std::size_t pos = at; pos < end;
+                 pos += sizeof(Eight), to += sizeof(Eight), from += sizeof(Eight)) {
+                const Eight kept = pos < kept_end ? eight_at(to) : fill;
+                const Eight eight = (kept & ~own[p]) | (eight_at(from) & own[p]);
+                std::memcpy(to, &eight, sizeof eight);
+            }
+            reached_[p] = std::max(reached_[p], end);
         }
+        i += eights * sizeof(Eight);
+        at = end;
     }
+    reach(at + (bytes.size() - i));
     for (; i < bytes.size(); ++i, ++at) {
         if (((map_mask >> (at & 3)) & 1) != 0) {
             planes_[at & 3][at] = bytes[i];
@@ -184,10 +264,32 @@ void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t
     }
 }
 
-void VgaPlanes::fill(std::uint8_t value) {
-    for (Plane& plane : planes_) {
-        plane.fill(value);
+void VgaPlanes::read_chained(std::span<std::uint8_t> out) const {
+    const std::size_t count = std::min(out.size(), PLANE_BYTES);
+    reach(count);
+    const std::array<Eight, PLANE_COUNT>& own = chained_own_bytes();
+    std::size_t at = 0;
+    for (; at + sizeof(Eight) <= count; at += sizeof(Eight)) {
+        Eight eight = 0;
+        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+            eight |= eight_at(&planes_[p][at]) & own[p];
+        }
+        std::memcpy(&out[at], &eight, sizeof eight);
     }
+    for (; at < count; ++at) {
+        out[at] = planes_[at & 3][at];
+    }
+}
+
+void VgaPlanes::fill(std::uint8_t value) {
+    for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+        fill_plane(p, value);
+    }
+}
+
+void VgaPlanes::fill_plane(std::size_t index, std::uint8_t value) {
+    filled_[index] = value;
+    reached_[index] = 0;
 }
 
 }  // namespace platform::sim

@@ -53,10 +53,20 @@ class VgaPlanes {
     // without a call per byte for the usual plain copy.
     void write_span(std::uint16_t offset, std::span<const std::uint8_t> bytes);
 
-    // Every plane filled with `value`.
+    // The bytes from offset 0 on as 256-colour addressing shows them: byte
+    // `at` of plane at & 3 (the latches and registers play no part).
+    void read_chained(std::span<std::uint8_t> out) const;
+
+    // Every plane filled with `value`, or plane `index`. The bytes take the
+    // value when they are first reached, from the start of the plane up:
+    // a mode set costs nothing, and a picture fills what it does not draw
+    // over only up to where it ends.
     void fill(std::uint8_t value);
-    [[nodiscard]] const Plane& plane(std::size_t index) const { return planes_[index]; }
-    Plane& plane(std::size_t index) { return planes_[index]; }
+    void fill_plane(std::size_t index, std::uint8_t value);
+    [[nodiscard]] const Plane& plane(std::size_t index) const;
+    // The first `count` bytes of plane `index`.
+    [[nodiscard]] std::span<const std::uint8_t> plane_start(std::size_t index,
+                                                            std::size_t count) const;
 
   private:
     [[nodiscard]] bool chain_4() const {
@@ -68,7 +78,16 @@ class VgaPlanes {
     void write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
                        std::uint8_t map_mask);
 
-    std::array<Plane, PLANE_COUNT> planes_{};
+    // Makes the bytes below `end` of every plane hold what was written or
+    // filled there.
+    void reach(std::size_t end) const;
+
+    // Each plane holds its bytes up to its `reached_`, and its `filled_`
+    // value above it.
+    mutable std::array<Plane, PLANE_COUNT> planes_{};
+    mutable std::array<std::size_t, PLANE_COUNT> reached_{PLANE_BYTES, PLANE_BYTES, PLANE_BYTES,
+                                                          PLANE_BYTES};
+    std::array<std::uint8_t, PLANE_COUNT> filled_{};
     std::array<std::uint8_t, PLANE_COUNT> latches_{};
     std::array<std::uint8_t, SEQ_REGISTERS> sequencer_{};
     std::array<std::uint8_t, GC_REGISTERS> graphics_{};
