@@ -2,7 +2,10 @@
 # SPDX-License-Identifier: MIT
 # reelview --png, paired run by run with its floors in one run:
 # - start-up: a capture of one picture against an empty static program,
-#   both through the same sh -c;
+#   all through the same sh -c, beside the floors of that run: an empty
+#   program linked as reelview is (libpng and zlib shared), and the
+#   picture's own work, linked as imgkind is (tools/startup_floor: its rows
+#   deflated at level 6 and written over the file before, as --force does);
 # - throughput: captures of 10, 200 and 2,000 pictures of each kind, on one
 #   thread and on one per core, against two floors on as many threads
 #   (tools/deflate_floor): the bare deflate (zlib, level 6) of the very rows
@@ -23,7 +26,8 @@ for tool in hyperfine python3 cc "$convert"; do
     command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target reelview make_viewer_bench_files deflate_floor >/dev/null
+cmake --build "$build" -j "$(nproc)" --target reelview make_viewer_bench_files deflate_floor \
+    startup_floor >/dev/null
 build=$(cd "$build" && pwd)
 reelview="$build/bin/reelview"
 other=${4:+$(cd "$(dirname "$4")" && pwd)/$(basename "$4")}
@@ -39,9 +43,15 @@ cores=$(nproc)
 echo "== start-up: one picture"
 printf 'int main() { return 0; }\n' >empty.c
 cc -O2 -static empty.c -o empty_static
+printf '#include <png.h>\nint main() { return png_access_version_number() == 0; }\n' >empty_png.c
+cc -O2 -fPIE -pie -Wl,-z,relro -Wl,-z,now empty_png.c -o empty_png -lpng16
 "$build/bin/make_viewer_bench_files" --kinds 1 one
+"$reelview" --png floor one/K640X350.CAP >/dev/null
 "$paired" --rounds 5 --runs 100 \
     "empty static program=sh -c ./empty_static" \
+    "empty program with libpng=sh -c ./empty_png" \
+    "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png floor/again.png'" \
+    "reelview --version=sh -c '$reelview --version >/dev/null'" \
     "reelview --png=sh -c '$reelview --png out --force one/K640X350.CAP >/dev/null'"
 
 for pictures in ${3:-10 200 2000}; do

@@ -19,55 +19,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "png_rows.hpp"
+
+using floors::Bytes;
+using floors::LEVEL;
+using floors::rows_of;
+
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr int LEVEL = 6;  // libpng's default, as reelview writes
-
-std::uint32_t big_endian(const Bytes& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 |
-           static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
-// The filtered rows of a PNG file: its IDAT chunks joined and inflated.
-bool rows_of(const char* name, Bytes& rows) {
-    std::ifstream in(name, std::ios::binary);
-    const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Bytes stream;
-    for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::uint32_t length = big_endian(file, at);
-        if (at + 12 + length > file.size()) {
-            return false;
-        }
-        if (std::equal(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                       file.begin() + static_cast<std::ptrdiff_t>(at + 8), "IDAT")) {
-            stream.insert(stream.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                          file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
-        }
-        at += 12 + length;
-    }
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) {
-        return false;
-    }
-    rows.resize(4 * 1024 * 1024);
-    z.next_in = stream.data();
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = rows.data();
-    z.avail_out = static_cast<uInt>(rows.size());
-    const int status = inflate(&z, Z_FINISH);
-    rows.resize(z.total_out);
-    inflateEnd(&z);
-    return status == Z_STREAM_END;
-}
 
 // The file as reelview writes it: DIR/NAME through ".NAME.<n>", renamed
 // without replacing a file of that name.
@@ -116,8 +78,7 @@ int main(int argc, char** argv) {
         }
         raw += pictures[k].size();
         if (!files.empty()) {
-            std::ifstream in(name, std::ios::binary);
-            files[k].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            floors::whole_file(name, files[k]);
             names[k] = std::to_string(k + 1);
             names[k].insert(0, digits - std::min(digits, names[k].size()), '0');
             names[k] += ".png";

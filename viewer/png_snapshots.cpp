@@ -115,6 +115,9 @@ std::uint16_t PngSnapshots::read_key() {
         }
         digits_ = std::max(LEAST_DIGITS, static_cast<int>(std::to_string(picture.count).size()));
     }
+    // A capture's only picture has nothing to go on beside it: the display
+    // path's own thread writes it, and no thread is started for it.
+    const bool alone = picture.count <= 1;
     const int number = ++shown_;
     std::string name = std::to_string(number);
     name.insert(0, static_cast<std::size_t>(std::max(0, digits_ - static_cast<int>(name.size()))),
@@ -126,7 +129,7 @@ std::uint16_t PngSnapshots::read_key() {
         const std::lock_guard lock(turns_.mutex);
         turns_.handed_on = number;
     }
-    if (pool_) {
+    if (pool_ && !alone) {
         auto job = std::make_shared<Written>(std::move(written));
         pool_->run([this, job, number] { write_in_turn(std::move(*job), number); });
     } else {

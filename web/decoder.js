@@ -10,11 +10,13 @@
 // through shared memory, which costs more time and memory than the rest of
 // the run.)
 //
-// The run cannot wait for the stores, so it keeps count: by the time the
-// stores tell their compression takes, a store that would be more than a
-// moment behind gets the next picture compressed already, here. However
-// many pictures a run shows, only a few megabytes of rows are ever on their
-// way.
+// The run cannot wait for the stores, nor hear from them while it goes on,
+// so it keeps count of the rows each store has still to compress, at the
+// slowest pace a store is known to take: a store that would hold more than
+// a few megabytes of them gets the next picture compressed already, here,
+// and the time that takes tells the pace for the pictures of this run.
+// However many pictures a run shows, and however hard they are to
+// compress, only that many rows are ever on their way.
 import loadReel from './reel.js';
 import { compressRows } from './png.js';
 
@@ -23,13 +25,17 @@ const files = new Map();
 // How many picture stores the page has.
 let stores = 0;
 
-// How far behind, in ms, a store may fall before the run compresses
-// pictures itself (a few dozen pictures).
-const BEHIND = 100;
+// How many bytes of rows a store may have still to compress before the run
+// compresses pictures itself: enough for a couple of hundred pictures of
+// the usual kinds to go to the stores as they are.
+const BEHIND = 12e6;
 
-// The stores' time to compress a byte of rows, as they tell it; at first
-// about what zlib takes on pictures of the kind.
-let msPerByte = 10e-6;
+// A store's time to compress a byte of rows, before a run knows better: at
+// least what the browser's deflate takes on pictures that compress poorly
+// (noise-like ones take it several times as long as plain ones), more if
+// the stores tell they are slower than that.
+const SLOWEST_KNOWN = 50e-6;
+let msPerByte = SLOWEST_KNOWN;
 
 // What the module threw when it could not go on: in practice memory the
 // browser would not give (a C++ exception, or a memory that cannot grow).
@@ -52,8 +58,15 @@ function run(module, request) {
     case 'show': {
         let shown = 0;
         let before = null;
-        // When each store is about done with what it has.
-        const doneAt = new Array(stores).fill(0);
+        // The rows each store has still to compress, as counted at `countedAt`.
+        const behind = new Array(stores).fill(0);
+        let countedAt = performance.now();
+        // Their pace in this run: once the run has compressed pictures
+        // itself, the least time a byte took in the last few of them (the
+        // browser's deflate in a store takes no longer for the same rows, and
+        // often less; a single time may be long when the collector came by).
+        let pace = msPerByte;
+        const paces = [];
         // What the page gets of the pictures goes in batches, in order with
         // the text: at least every 50 ms, so the gallery fills in as it goes.
         let told = [];
@@ -84,15 +97,24 @@ function run(module, request) {
                     keep.same = before.key;
                 } else {
                     const now = performance.now();
-                    store = doneAt.indexOf(Math.min(...doneAt));
+                    const done = (now - countedAt) / pace;
+                    countedAt = now;
+                    for (let i = 0; i < stores; i += 1) {
+                        behind[i] = Math.max(0, behind[i] - done);
+                    }
+                    store = behind.indexOf(Math.min(...behind));
                     before = { key, store };
                     keep.palette = screen.palette.slice();
-                    if (doneAt[store] - now < BEHIND) {
-                        doneAt[store] = Math.max(doneAt[store], now) +
-                            msPerByte * screen.rows.length;
+                    if (behind[store] + screen.rows.length <= BEHIND) {
+                        behind[store] += screen.rows.length;
                         keep.rows = screen.rows.slice();
                     } else {
                         keep.compressed = compressRows(screen.rows);
+                        paces.push((performance.now() - now) / screen.rows.length);
+                        if (paces.length > 4) {
+                            paces.shift();
+                        }
+                        pace = Math.min(...paces);
                     }
                     transfer.push((keep.rows || keep.compressed).buffer);
                 }
@@ -124,7 +146,7 @@ onmessage = async ({ data }) => {
         return;
     }
     if (data.msPerByte) {
-        msPerByte = 0.8 * msPerByte + 0.2 * data.msPerByte;
+        msPerByte = Math.max(SLOWEST_KNOWN, 0.8 * msPerByte + 0.2 * data.msPerByte);
         return;
     }
     if (data.open !== undefined) {

@@ -52,7 +52,9 @@ class HostConsole final : public Console {
 
     HostCharset charset_;
     bool line_at_a_time_;
-    std::array<char, BUFFER_BYTES> buffer_{};
+    // Only the first length_ bytes are ever read: left unset, its pages
+    // are touched only as far as the output goes.
+    std::array<char, BUFFER_BYTES> buffer_;
     std::atomic<std::size_t> length_{0};
     std::atomic<bool> writing_{false};
     std::string utf8_;

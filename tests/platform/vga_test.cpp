@@ -120,6 +120,51 @@ TEST(Vga, TextModeLeavesTheGraphicsWindowUnmapped) {
     EXPECT_EQ(vga.screen().width, 0);
 }
 
+// A mode set clears what was drawn before it, whether the planes were
+// written byte by byte or by span, and whatever mode was set in between:
+// each case draws in one mode, sets the next ones and looks at every plane
+// where it drew and far from it.
+TEST(Vga, EachModeSetClearsWhatWasDrawnBefore) {
+    struct Case {
+        std::uint8_t drawn_in;
+        bool by_span;
+        std::array<std::uint8_t, 4> planes;  // what each plane holds after
+        std::vector<std::uint8_t> then;
+    };
+    const Case cases[] = {
+        {0x12, false, {0x00, 0x00, 0x00, 0x00}, {0x12}},
+        {0x12, true, {0x00, 0x00, 0x00, 0x00}, {0x12}},
+        {0x12, false, {0x20, 0x07, 0x00, 0x00}, {0x03}},
+        {0x10, true, {0x00, 0x00, 0x00, 0x00}, {0x03, 0x10}},
+        {0x13, false, {0x20, 0x07, 0x00, 0x00}, {0x03, 0x03}},
+        {0x0E, true, {0x00, 0x00, 0x00, 0x00}, {0x62, 0x13}},  // 0x62 is refused
+    };
+    const std::vector<std::uint8_t> line(40, 0xA5);
+    constexpr std::array<std::uint16_t, 6> OFFSETS{0, 100, 139, 300, 0x8000, 0xFFFF};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "drawn in mode " << int{c.drawn_in} << (c.by_span ? " by span" : ""));
+        Vga vga;
+        ASSERT_TRUE(vga.set_mode(c.drawn_in));
+        if (c.by_span) {
+            vga.write_window(100, line);
+        } else {
+            for (const std::uint16_t offset : OFFSETS) {
+                vga.write_window(offset, 0x5A);
+            }
+        }
+        for (const std::uint8_t mode : c.then) {
+            vga.set_mode(mode);
+        }
+        for (std::size_t p = 0; p < 4; ++p) {
+            for (const std::uint16_t offset : OFFSETS) {
+                EXPECT_EQ(vga.planes().plane(p)[offset], c.planes[p])
+                    << "plane " << p << " offset " << offset;
+            }
+        }
+    }
+}
+
 // Each case sets registers, puts 0x0F into every plane at offset 0 as the
 // old content, loads the latches with a read, writes one byte and looks at
 // the four planes.

@@ -19,8 +19,8 @@ constexpr std::uint8_t VGA_MODE_256_COLOURS = 0x13;
 
 BankedVga::BankedVga(BankedChipset chipset, std::uint8_t bank_register)
     : chipset_(chipset),
-      memory_(BANKS * BANK_BYTES, 0),
-      reached_(memory_.size()),
+      memory_(make_zeroed<Memory>()),
+      reached_(memory_->size()),
       bank_register_(bank_register) {}
 
 std::uint8_t BankedVga::extended_mode_number() const {
@@ -117,8 +117,8 @@ std::size_t BankedVga::linear(std::uint8_t bank, std::uint16_t offset) const {
 
 void BankedVga::reach(std::size_t end) {
     if (reached_ < end) {
-        std::fill(memory_.begin() + static_cast<std::ptrdiff_t>(reached_),
-                  memory_.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{0});
+        std::fill(memory_->begin() + static_cast<std::ptrdiff_t>(reached_),
+                  memory_->begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{0});
         reached_ = end;
     }
 }
@@ -129,14 +129,14 @@ std::uint8_t BankedVga::read_window(std::uint16_t offset) {
     }
     const std::size_t at = linear(read_bank(), offset);
     reach(at + 1);
-    return memory_[at];
+    return (*memory_)[at];
 }
 
 void BankedVga::write_window(std::uint16_t offset, std::uint8_t value) {
     if (extended_) {
         const std::size_t at = linear(write_bank(), offset);
         reach(at + 1);
-        memory_[at] = value;
+        (*memory_)[at] = value;
     } else {
         vga_.write_window(offset, value);
     }
@@ -150,7 +150,7 @@ void BankedVga::write_window(std::uint16_t offset, std::span<const std::uint8_t>
     const std::size_t count = std::min(bytes.size(), BANK_BYTES - offset);
     const std::size_t at = linear(write_bank(), offset);
     reach(at + count);
-    std::copy_n(bytes.begin(), count, memory_.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy_n(bytes.begin(), count, memory_->begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 ScreenImage BankedVga::screen() const {
@@ -162,8 +162,8 @@ ScreenImage BankedVga::screen() const {
     image.height = EXTENDED_HEIGHT;
     // What was not reached since the mode set is still clear.
     const std::size_t shown = std::size_t{EXTENDED_WIDTH} * EXTENDED_HEIGHT;
-    image.pixels.assign(memory_.begin(),
-                        memory_.begin() + static_cast<std::ptrdiff_t>(std::min(reached_, shown)));
+    image.pixels.assign(memory_->begin(),
+                        memory_->begin() + static_cast<std::ptrdiff_t>(std::min(reached_, shown)));
     image.pixels.resize(shown, 0);
     const VgaDac& dac = vga_.dac();
     image.colours.resize(DAC_REGISTERS);

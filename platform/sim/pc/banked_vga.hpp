@@ -15,6 +15,7 @@
 
 #include "platform/sim/pc/vga.hpp"
 #include "platform/sim/pc/video_adapter.hpp"
+#include "platform/sim/pc/zeroed_memory.hpp"
 
 namespace platform::sim {
 
@@ -61,9 +62,12 @@ class BankedVga final : public VideoAdapter {
     // Clears the extended memory below `end` that a mode set left to clear.
     void reach(std::size_t end);
 
+    // Eight banks of 64 KB, calloc'd: untouched until a picture reaches them.
+    using Memory = std::array<std::uint8_t, 0x80000>;
+
     BankedChipset chipset_;
     Vga vga_;
-    std::vector<std::uint8_t> memory_;
+    Zeroed<Memory> memory_;
     // The extended mode set clears the memory up to where it is first
     // reached, not all of it at once: a picture clears only what it
     // writes or shows.

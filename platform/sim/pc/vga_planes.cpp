@@ -68,11 +68,13 @@ bool VgaPlanes::window_mapped() const {
     return map == MAP_A000_128K || map == MAP_A000_64K;
 }
 
+VgaPlanes::VgaPlanes() : planes_(make_zeroed<std::array<Plane, PLANE_COUNT>>()) {}
+
 void VgaPlanes::reach(std::size_t end) const {
     for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
         if (reached_[p] < end) {
-            std::fill(planes_[p].begin() + static_cast<std::ptrdiff_t>(reached_[p]),
-                      planes_[p].begin() + static_cast<std::ptrdiff_t>(end), filled_[p]);
+            std::fill((*planes_)[p].begin() + static_cast<std::ptrdiff_t>(reached_[p]),
+                      (*planes_)[p].begin() + static_cast<std::ptrdiff_t>(end), filled_[p]);
             reached_[p] = end;
         }
     }
@@ -80,17 +82,17 @@ void VgaPlanes::reach(std::size_t end) const {
 
 const VgaPlanes::Plane& VgaPlanes::plane(std::size_t index) const {
     reach(PLANE_BYTES);
-    return planes_[index];
+    return (*planes_)[index];
 }
 
 std::span<const std::uint8_t> VgaPlanes::plane_start(std::size_t index, std::size_t count) const {
     reach(count);
-    return std::span(planes_[index]).first(count);
+    return std::span((*planes_)[index]).first(count);
 }
 
 void VgaPlanes::load_latches(std::uint16_t offset) {
     for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-        latches_[p] = planes_[p][offset];
+        latches_[p] = (*planes_)[p][offset];
     }
 }
 
@@ -98,7 +100,7 @@ std::uint8_t VgaPlanes::read(std::uint16_t offset) {
     reach(std::size_t{offset} + 1);
     load_latches(offset);
     if (chain_4()) {
-        return planes_[offset & 3][offset];
+        return (*planes_)[offset & 3][offset];
     }
     if ((graphics_[GC_MODE] & READ_MODE_COMPARE) == 0) {
         return latches_[graphics_[GC_READ_MAP_SELECT] & 3];
@@ -146,7 +148,7 @@ void VgaPlanes::write(std::uint16_t offset, std::uint8_t value) {
                 break;
             }
             case 1:
-                planes_[p][offset] = latch;
+                (*planes_)[p][offset] = latch;
                 continue;
             case 2:
                 result = apply_function(function, all_or_none(((value >> p) & 1) != 0), latch);
@@ -155,7 +157,7 @@ void VgaPlanes::write(std::uint16_t offset, std::uint8_t value) {
                 result = apply_function(function, all_or_none(((set_reset >> p) & 1) != 0), latch);
                 break;
         }
-        planes_[p][offset] = static_cast<std::uint8_t>(
+        (*planes_)[p][offset] = static_cast<std::uint8_t>(
             (result & bit_mask) | (latch & static_cast<std::uint8_t>(~bit_mask)));
     }
 }
@@ -176,7 +178,7 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
     if (plain_copy()) {
         for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
             if (((map_mask >> p) & 1) != 0) {
-                std::copy_n(bytes.begin(), count, planes_[p].begin() + offset);
+                std::copy_n(bytes.begin(), count, (*planes_)[p].begin() + offset);
             }
         }
         return;
@@ -229,7 +231,7 @@ void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t
         // this fills in the same pass.
         for (; i < bytes.size() && (at & 3) != 0; ++i, ++at) {
             reach(at + 1);
-            planes_[at & 3][at] = bytes[i];
+            (*planes_)[at & 3][at] = bytes[i];
         }
         reach(at);
         const std::size_t eights = (bytes.size() - i) / sizeof(Eight);
@@ -240,10 +242,10 @@ void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t
             const std::size_t real = std::min(reached_[p], end);
             const std::size_t kept_end =
                 at + (real - at + sizeof(Eight) - 1) / sizeof(Eight) * sizeof(Eight);
-            std::fill(planes_[p].begin() + static_cast<std::ptrdiff_t>(real),
-                      planes_[p].begin() + static_cast<std::ptrdiff_t>(kept_end), filled_[p]);
+            std::fill((*planes_)[p].begin() + static_cast<std::ptrdiff_t>(real),
+                      (*planes_)[p].begin() + static_cast<std::ptrdiff_t>(kept_end), filled_[p]);
             const Eight fill = filled_[p] * 0x0101010101010101ULL;
-            std::uint8_t* to = &planes_[p][at];
+            std::uint8_t* to = &(*planes_)[p][at];
             const std::uint8_t* from = &bytes[i];
             for (std::size_t pos = at; pos < end;
                  pos += sizeof(Eight), to += sizeof(Eight), from += sizeof(Eight)) {
@@ -259,7 +261,7 @@ void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t
     reach(at + (bytes.size() - i));
     for (; i < bytes.size(); ++i, ++at) {
         if (((map_mask >> (at & 3)) & 1) != 0) {
-            planes_[at & 3][at] = bytes[i];
+            (*planes_)[at & 3][at] = bytes[i];
         }
     }
 }
@@ -272,12 +274,12 @@ void VgaPlanes::read_chained(std::span<std::uint8_t> out) const {
     for (; at + sizeof(Eight) <= count; at += sizeof(Eight)) {
         Eight eight = 0;
         for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-            eight |= eight_at(&planes_[p][at]) & own[p];
+            eight |= eight_at(&(*planes_)[p][at]) & own[p];
         }
         std::memcpy(&out[at], &eight, sizeof eight);
     }
     for (; at < count; ++at) {
-        out[at] = planes_[at & 3][at];
+        out[at] = (*planes_)[at & 3][at];
     }
 }
 

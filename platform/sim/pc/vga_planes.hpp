@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/sim/pc/zeroed_memory.hpp"
+
 namespace platform::sim {
 
 inline constexpr std::size_t PLANE_COUNT = 4;
@@ -35,6 +37,9 @@ inline constexpr std::size_t SEQ_REGISTERS = 5;
 class VgaPlanes {
   public:
     using Plane = std::array<std::uint8_t, PLANE_BYTES>;
+
+    // Every plane holds 0.
+    VgaPlanes();
 
     void write_sequencer(std::uint8_t index, std::uint8_t value);
     [[nodiscard]] std::uint8_t sequencer(std::uint8_t index) const;
@@ -84,7 +89,8 @@ class VgaPlanes {
 
     // Each plane holds its bytes up to its `reached_`, and its `filled_`
     // value above it.
-    mutable std::array<Plane, PLANE_COUNT> planes_{};
+    // calloc'd: pages no picture reaches are never touched.
+    Zeroed<std::array<Plane, PLANE_COUNT>> planes_;
     mutable std::array<std::size_t, PLANE_COUNT> reached_{PLANE_BYTES, PLANE_BYTES, PLANE_BYTES,
                                                           PLANE_BYTES};
     std::array<std::uint8_t, PLANE_COUNT> filled_{};
