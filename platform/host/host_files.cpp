@@ -238,10 +238,13 @@ std::optional<DosResult> HostFiles::make_new_file(const HostPath& host, bool lis
         }
         return DosResult{0, dos_error_from_errno(errno)};
     }
+    // The lock comes straight after the create, so that the moment in which
+    // another run can find the file unlocked stays as short as it can be.
+    const bool held_here = lock_for_writing(created) && still_named(host.path, created);
     if (listing_current) {
         listings_.made(host.folder, host.entry);
     }
-    if (!lock_for_writing(created) || !still_named(host.path, created)) {
+    if (!held_here) {
         // Another run took the name first; the file is its to replace.
         ::close(created);
         return DosResult{0, DOS_ACCESS_DENIED};

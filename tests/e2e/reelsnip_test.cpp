@@ -463,11 +463,18 @@ TEST(ReelsnipProgram, TwoSplitsIntoOneTargetNeverMixTheirBytes) {
     folder.write("yes.txt", {'y'});
     fs::create_directory(folder.path() / "out");
     const fs::path second = folder.path() / "out" / "BIG02.PIC";
-    // The first split held still while it writes its second file.
+    // The first split held still while it writes its second file: once
+    // bytes stand in the file, the split has its lock (a file that merely
+    // exists may not be locked yet).
     const pid_t first = start_split(folder.path());
     ASSERT_GT(first, 0);
     int status = 0;
-    while (!fs::exists(second) && ::waitpid(first, &status, WNOHANG) == 0) {
+    const auto being_written = [&second] {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(second, error);
+        return !error && size > 0;
+    };
+    while (!being_written() && ::waitpid(first, &status, WNOHANG) == 0) {
     }
     ::kill(first, SIGSTOP);
     const std::uintmax_t copied = fs::exists(second) ? fs::file_size(second) : 0;
