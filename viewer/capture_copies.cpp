@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "platform/host/code_page.hpp"
 #include "platform/host/dos_names.hpp"
 #include "platform/host/host_source.hpp"
+#include "platform/host/write_all.hpp"
 
 namespace viewer {
 
@@ -33,21 +35,6 @@ int temporary_file() {
         ::unlink(name.c_str());
     }
     return named;
-}
-
-bool write_all(int file, const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t put = ::write(file, bytes, count);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        bytes += put;
-        count -= static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 }  // namespace
@@ -87,10 +74,11 @@ CaptureSource CaptureCopies::source_of(const std::string& argument) {
         if (read.value == 0) {
             break;
         }
-        if (!write_all(copy, chunk.data(), read.value)) {
+        const host::Written written = host::write_all(copy, std::span(chunk.data(), read.value));
+        if (written.error != 0) {
             return {argument, argument,
                     std::string("cannot copy it: ") +
-                        std::strerror(errno)};  // NOLINT(concurrency-mt-unsafe): one thread
+                        std::strerror(written.error)};  // NOLINT(concurrency-mt-unsafe): one thread
         }
     }
     return {"/proc/self/fd/" + std::to_string(copy), argument, {}};

@@ -23,6 +23,7 @@
 #include "platform/host/ending_signals.hpp"
 #include "platform/host/shown_names.hpp"
 #include "platform/host/utf8_text.hpp"
+#include "platform/host/write_all.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/square_pixels.hpp"
 #include "viewer/png_handlers.hpp"
@@ -196,19 +197,8 @@ class TemporaryFile {
     // Writes all of `bytes`; false with error() set on failure (a full
     // disk: ENOSPC).
     bool write(std::span<const std::uint8_t> bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                error_ = put < 0 ? errno : ENOSPC;
-                return false;
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        return true;
+        error_ = platform::host::write_all(descriptor_, bytes).error;
+        return error_ == 0;
     }
 
     // Closes the file, once; false with error() set on failure.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/shown_names.hpp"
+#include "platform/host/write_all.hpp"
 
 namespace viewer {
 
@@ -34,17 +35,10 @@ ScratchFile::~ScratchFile() {
 }
 
 bool ScratchFile::append(std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            error_ = std::strerror(put < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
+    const platform::host::Written written = platform::host::write_all(descriptor_, bytes);
+    if (written.error != 0) {
+        error_ = std::strerror(written.error);
+        return false;
     }
     return true;
 }

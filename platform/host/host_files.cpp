@@ -15,6 +15,7 @@
 
 #include "platform/host/dos_names.hpp"
 #include "platform/host/ending_signals.hpp"
+#include "platform/host/write_all.hpp"
 
 namespace platform::host {
 
@@ -26,12 +27,13 @@ bool read_only(const struct stat& info) {
     return (info.st_mode & S_IWUSR) == 0;
 }
 
-// Writes `bytes` whole unless the disk fills up: the count written, or
-// WRITE_FAILED for another error.
-struct Written {
-    std::size_t count = 0;
-    bool failed = false;
-};
+// Whether a write stopped short for another reason than a full disk: DOS
+// reports a full disk as a short count, and the bytes written so far stay
+// in the file.
+bool write_failed(const Written& written) {
+    return written.error != 0 && written.error != ENOSPC && written.error != EDQUOT &&
+           written.error != EFBIG;
+}
 
 // The block of a copy in steps of `step` bytes: whole steps, and whole pages
 // too where a block of at most COPY_BLOCK_BYTES can be both.
@@ -41,25 +43,6 @@ std::size_t copy_block_bytes(std::size_t step) {
     const std::size_t unit =
         both != 0 && both <= HostFiles::COPY_BLOCK_BYTES ? both : std::max<std::size_t>(step, 1);
     return HostFiles::COPY_BLOCK_BYTES / unit * unit;
-}
-
-Written write_all(int descriptor, std::span<const std::uint8_t> bytes) {
-    Written written;
-    while (written.count < bytes.size()) {
-        const ssize_t put =
-            ::write(descriptor, bytes.data() + written.count, bytes.size() - written.count);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // A full disk is a short count, as DOS reports it; the bytes
-            // written so far stay in the file.
-            written.failed = errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
-            break;
-        }
-        written.count += static_cast<std::size_t>(put);
-    }
-    return written;
 }
 
 // The lock on the whole of a file being written, of its open file
@@ -353,8 +336,8 @@ DosResult HostFiles::write_file(std::uint16_t handle, std::span<const std::uint8
         return {0, DOS_ACCESS_DENIED};
     }
     const Written written = write_all(file->descriptor, buffer.first(count));
-    if (written.failed) {
-        return {0, dos_error_from_errno(errno)};
+    if (write_failed(written)) {
+        return {0, dos_error_from_errno(written.error)};
     }
     return {static_cast<std::uint16_t>(written.count), 0};
 }
@@ -387,7 +370,7 @@ CopyEnd HostFiles::copy_bytes(std::uint16_t source, std::uint16_t target, std::u
         // fill are written, and no more; blocks are whole steps.
         const std::size_t to_write = stop == CopyEnd::DONE ? got : got / step * step;
         const Written written = write_all(to->descriptor, std::span(copy_block_.data(), to_write));
-        if (written.failed) {
+        if (write_failed(written)) {
             return CopyEnd::WRITE_FAILED;
         }
         if (written.count < to_write) {
