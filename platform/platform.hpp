@@ -130,6 +130,10 @@ struct EndOfRun {
     std::string reason;
 };
 
+// The Enter key as the BIOS keyboard gives it: scan code 0x1C, character
+// code 0x0D.
+inline constexpr std::uint16_t ENTER_KEY = 0x1C0D;
+
 // BIOS keyboard (interrupt 0x16, function 0x00).
 class Keyboard {
   public:

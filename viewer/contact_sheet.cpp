@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/host/shown_names.hpp"
+#include "platform/platform.hpp"
 #include "viewer/png_file.hpp"
 #include "viewer/thumbnails.hpp"
 
@@ -12,7 +13,6 @@ namespace viewer {
 
 namespace {
 
-constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 // Pixels between the cells and around them, the band of a label under its
 // picture, and the label's font size.
 constexpr int GAP = 4;
@@ -325,7 +325,7 @@ std::uint16_t SheetKeys::read_key() {
     if (std::string failure = sheet_.failure(); !failure.empty()) {
         throw platform::EndOfRun{std::move(failure)};
     }
-    return ENTER_KEY;
+    return platform::ENTER_KEY;
 }
 
 void SheetKeys::finish() {

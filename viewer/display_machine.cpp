@@ -1,6 +1,7 @@
 #include "viewer/display_machine.hpp"
 
 #include "platform/host/shown_names.hpp"
+#include "platform/platform.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 
 namespace viewer {
@@ -28,11 +29,10 @@ class ReplayKeys final : public platform::Keyboard {
         if (waits_ >= last_) {
             throw platform::EndOfRun{};
         }
-        return ENTER_KEY;
+        return platform::ENTER_KEY;
     }
 
   private:
-    static constexpr std::uint16_t ENTER_KEY = 0x1C0D;
     DisplayMachine& machine_;
     int first_;
     int last_;

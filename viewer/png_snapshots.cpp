@@ -7,12 +7,12 @@
 #endif
 
 #include "platform/host/shown_names.hpp"
+#include "platform/platform.hpp"
 
 namespace viewer {
 
 namespace {
 
-constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 constexpr int LEAST_DIGITS = 2;
 #if defined(__GLIBC__)
 constexpr int KEPT_SCREEN_BYTES = 1 << 20;
@@ -143,7 +143,7 @@ std::uint16_t PngSnapshots::read_key() {
     if (!turns_.failure.empty()) {
         throw platform::EndOfRun{turns_.failure};
     }
-    return ENTER_KEY;
+    return platform::ENTER_KEY;
 }
 
 std::string PngSnapshots::finish() {

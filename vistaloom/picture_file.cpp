@@ -10,6 +10,7 @@
 #include "core/messages.hpp"
 #include "display/display_run.hpp"
 #include "platform/host/code_page.hpp"
+#include "platform/platform.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::string_view SOURCE_NAME = "SOURCE.CAP";
 constexpr std::string_view COMMAND_TAIL = " SOURCE.CAP";
-constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 // Records one run keeps at first, and at most: screens of 640x480 take
 // 300 KiB each.
 constexpr std::size_t FIRST_KEPT = 4;
@@ -72,7 +72,7 @@ class RecordWatch final : public platform::Console, public platform::Keyboard {
         if (number > 0 && index >= last_) {
             throw platform::EndOfRun{};
         }
-        return ENTER_KEY;
+        return platform::ENTER_KEY;
     }
 
     // The records `first_` to `last_` as the run left them.

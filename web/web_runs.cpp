@@ -8,6 +8,7 @@
 #include "display/capture_pictures.hpp"
 #include "display/display_run.hpp"
 #include "platform/host/code_page.hpp"
+#include "platform/platform.hpp"
 #include "platform/sim/memory_files.hpp"
 #include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
@@ -24,7 +25,6 @@ using platform::sim::MemoryFiles;
 using platform::sim::ScriptedConsole;
 using platform::sim::SimPc;
 
-constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 constexpr std::string_view DRIVE_ROOT = "C:\\";
 
 std::string page_text(std::string_view printed) {
@@ -84,7 +84,7 @@ class PictureTaker final : public platform::Keyboard {
         events_.picture(
             {screen, palette, rows_, same, start, walk_.number_at(start), walk_.count()});
         palette_before_ = std::move(palette);
-        return ENTER_KEY;
+        return platform::ENTER_KEY;
     }
 
     // Hands the page what was printed since the last call.

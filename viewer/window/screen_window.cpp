@@ -12,6 +12,7 @@
 
 #include "core/messages.hpp"
 #include "platform/host/shown_names.hpp"
+#include "platform/platform.hpp"
 #include "viewer/png_file.hpp"
 #include "viewer/thumbnails.hpp"
 #include "viewer/window/window_icon.hpp"
@@ -26,7 +27,6 @@ constexpr int REFERENCE_WIDTH = 640;
 constexpr int REFERENCE_HEIGHT = 480;
 // Room for a title bar and a panel when the first size is chosen.
 constexpr int DESKTOP_MARGIN = 64;
-constexpr std::uint16_t ENTER_KEY = 0x1C0D;
 // The status line's font, from Debian's fonts-dejavu-core.
 constexpr const char* STATUS_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int STATUS_POINTS = 15;
@@ -474,7 +474,7 @@ ScreenWindow::Answer ScreenWindow::next_answer() {
                     : event.button.button == SDL_BUTTON_RIGHT ? MouseControl::RIGHT_CLICK
                                                               : MouseControl::NONE;
                 if (mouse_action(control, action)) {
-                    return {action, ENTER_KEY};
+                    return {action, platform::ENTER_KEY};
                 }
                 continue;
             }
@@ -482,7 +482,7 @@ ScreenWindow::Answer ScreenWindow::next_answer() {
                 if (event.wheel.y != 0 && mouse_action(event.wheel.y < 0 ? MouseControl::WHEEL_DOWN
                                                                          : MouseControl::WHEEL_UP,
                                                        action)) {
-                    return {action, ENTER_KEY};
+                    return {action, platform::ENTER_KEY};
                 }
                 continue;
             case SDL_KEYDOWN:
@@ -640,12 +640,12 @@ std::uint16_t ScreenWindow::browse(Place place) {
                 }
                 skip_to_end_ = true;
                 note_.clear();
-                return ENTER_KEY;
+                return platform::ENTER_KEY;
             case WindowAction::QUIT:
                 throw platform::EndOfRun{};
             case WindowAction::THUMBNAILS:
                 if (open_from_grid(place)) {
-                    return ENTER_KEY;
+                    return platform::ENTER_KEY;
                 }
                 break;
             case WindowAction::SAVE:
@@ -800,7 +800,7 @@ std::uint16_t ScreenWindow::read_key() {
     live_ = machine_->shown();
     note_what_the_run_said();
     if ((skip_to_end_ && !at_last_picture()) || (skip_to_ && !known(*skip_to_))) {
-        return ENTER_KEY;
+        return platform::ENTER_KEY;
     }
     skip_to_end_ = false;
     skip_to_.reset();
