@@ -1,6 +1,7 @@
 #include "display/plane_decoder.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/file_access.hpp"
 #include "core/picture_kinds.hpp"
@@ -60,12 +61,71 @@ class PlaneCursor {
     std::uint32_t bytes_left_;
 };
 
+using Eight = std::uint64_t;
+
+// `count` (below 128) bytes of `value` from `to`, in stores of up to eight
+// bytes, none of them past the last.
+void fill_run(std::uint8_t* to, std::size_t count, std::uint8_t value) {
+    const Eight eight = value * 0x0101010101010101ULL;
+    if (count >= sizeof(Eight)) {
+        for (std::size_t at = 0; at + sizeof(Eight) < count; at += sizeof(Eight)) {
+            std::memcpy(to + at, &eight, sizeof(Eight));
+        }
+        std::memcpy(to + count - sizeof(Eight), &eight, sizeof(Eight));
+        return;
+    }
+    if (count >= 4) {
+        std::memcpy(to, &eight, 4);
+        std::memcpy(to + count - 4, &eight, 4);
+    } else if (count >= 2) {
+        std::memcpy(to, &eight, 2);
+        std::memcpy(to + count - 2, &eight, 2);
+    } else if (count == 1) {
+        *to = value;
+    }
+}
+
+// The packets that lie whole in what is left of the IoBuffer and end short
+// of the end of the plane, expanded straight from the IoBuffer; stops at
+// the first packet that does not, which is left to be taken byte by byte.
+void expand_buffered_packets(DisplayRun& run, PlaneCursor& cursor) {
+    PictureDataReader& reader = run.display.reader;
+    const std::uint8_t* const data = run.state.io_buffer.data() + reader.next;
+    const std::size_t size = reader.remaining;
+    std::uint8_t* const plane = cursor.next(cursor.room()).data();
+    const std::size_t room = cursor.room();
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (size - in >= 2) {
+        const std::uint8_t control = data[in];
+        const std::size_t count = control & COUNT_BITS;
+        if (count == 0 || count >= room - out) {
+            break;
+        }
+        if (control >= RUN_PACKET) {
+            fill_run(plane + out, count, data[in + 1]);
+            in += 2;
+        } else {
+            if (size - in - 1 < count) {
+                break;
+            }
+            std::memcpy(plane + out, data + in + 1, count);
+            in += 1 + count;
+        }
+        out += count;
+    }
+    reader.next = static_cast<std::uint16_t>(reader.next + in);
+    reader.remaining = static_cast<std::uint16_t>(reader.remaining - in);
+    cursor.advance(static_cast<std::uint32_t>(out));
+}
+
 }  // namespace
 
 void expand_plane_runs(DisplayRun& run) {
     reset_data_reader(run);
     PlaneCursor cursor(run.display.plane_buffer, core::planar_kind(run.display.display_kind));
     for (;;) {
+        expand_buffered_packets(run, cursor);
         std::uint8_t control = 0;
         if (!next_data_byte(run, control)) {
             return;

@@ -79,7 +79,8 @@ TEST(PlaneDecoder, PacketsRunOnIntoTheNextPlane) {
 }
 
 // The picture ends inside a packet: the rest of the packet is dropped and
-// the bytes behind it stay in the stream.
+// the bytes behind it stay in the stream. So do they when the last packet
+// ends with the picture.
 TEST(PlaneDecoder, StopsAtTheLastByteOfTheLastPlane) {
     struct Case {
         const char* what;
@@ -95,30 +96,33 @@ TEST(PlaneDecoder, StopsAtTheLastByteOfTheLastPlane) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const bool literal_end : {false, true}) {
-            SCOPED_TRACE(literal_end ? "literal" : "run");
-            Bytes data;
-            std::size_t filled = 0;
-            while (c.total - filled > 127) {
-                data.insert(data.end(), {0xFF, 0x05});
-                filled += 127;
+            for (const std::size_t over : {2, 0}) {
+                SCOPED_TRACE(literal_end ? "literal" : "run");
+                SCOPED_TRACE(over);
+                Bytes data;
+                std::size_t filled = 0;
+                while (c.total - filled > 127) {
+                    data.insert(data.end(), {0xFF, 0x05});
+                    filled += 127;
+                }
+                // `over` bytes more than the picture has room for, then a marker.
+                const std::size_t rest = c.total - filled + over;
+                if (literal_end) {
+                    data.push_back(static_cast<std::uint8_t>(rest));
+                    data.insert(data.end(), rest, 0x06);
+                } else {
+                    data.insert(data.end(), {static_cast<std::uint8_t>(0x80 + rest), 0x06});
+                }
+                data.push_back(0xAB);
+                Decode decode(c.mode, data);
+                decode.run();
+                EXPECT_EQ(decode.buffer()[c.total - 1], 0x06);
+                if (c.total < display::PLANE_BUFFER_BYTES) {
+                    EXPECT_EQ(decode.buffer()[c.total], 0xEE);
+                }
+                // The cut literal's last two bytes are the next in the stream.
+                EXPECT_EQ(decode.next_byte(), literal_end && over > 0 ? 0x06 : 0xAB);
             }
-            // Two bytes more than the picture has room for, then a marker.
-            const std::size_t rest = c.total - filled + 2;
-            if (literal_end) {
-                data.push_back(static_cast<std::uint8_t>(rest));
-                data.insert(data.end(), rest, 0x06);
-            } else {
-                data.insert(data.end(), {static_cast<std::uint8_t>(0x80 + rest), 0x06});
-            }
-            data.push_back(0xAB);
-            Decode decode(c.mode, data);
-            decode.run();
-            EXPECT_EQ(decode.buffer()[c.total - 1], 0x06);
-            if (c.total < display::PLANE_BUFFER_BYTES) {
-                EXPECT_EQ(decode.buffer()[c.total], 0xEE);
-            }
-            // The cut literal's last two bytes are the next in the stream.
-            EXPECT_EQ(decode.next_byte(), literal_end ? 0x06 : 0xAB);
         }
     }
 }
@@ -154,6 +158,69 @@ TEST(PlaneDecoder, ACountOfZeroStandsFor65536) {
         }
         // What follows the packet lands behind it, if the picture has room.
         EXPECT_EQ(buffer[c.filled], c.mode == 0 ? 0xEE : 0x99);
+    }
+}
+
+// A packet placed at every position around the end of the first refill of
+// picture data (20,000 bytes), whole and with the file ending there: the
+// packet's bytes come from both refills, or, where the file ends, the
+// bytes of a literal up to the end land and the rest keeps the fill.
+TEST(PlaneDecoder, PacketsAcrossTheEndOfARefill) {
+    struct Case {
+        bool run;
+        std::size_t count;
+    };
+    const Case cases[] = {{true, 1},  {true, 2},  {true, 7},  {true, 8},  {true, 9},  {true, 127},
+                          {false, 1}, {false, 2}, {false, 7}, {false, 8}, {false, 9}, {false, 127}};
+    constexpr std::size_t REFILL = display::DATA_REFILL_BYTES;
+    for (const Case& c : cases) {
+        Bytes packet{static_cast<std::uint8_t>((c.run ? 0x80 : 0x00) + c.count)};
+        for (std::size_t i = 0; i < (c.run ? 1 : c.count); ++i) {
+            packet.push_back(static_cast<std::uint8_t>(0x30 + i));
+        }
+        for (std::size_t start = REFILL - packet.size() - 1; start <= REFILL + 1; ++start) {
+            for (const bool file_ends : {false, true}) {
+                if (file_ends && start > REFILL) {
+                    continue;  // the end would cut the packets before it
+                }
+                SCOPED_TRACE(testing::Message() << (c.run ? "run of " : "literal of ") << c.count
+                                                << " at " << start << (file_ends ? ", cut" : ""));
+                // Packets of one byte each up to `start`, a literal of two
+                // first where `start` is odd.
+                Bytes data;
+                Bytes planes;
+                if (start % 2 != 0) {
+                    data = {0x02, 0x01, 0x02};
+                    planes = {0x01, 0x02};
+                }
+                while (data.size() < start) {
+                    const auto value = static_cast<std::uint8_t>(data.size() * 7 / 2);
+                    data.insert(data.end(), {0x81, value});
+                    planes.push_back(value);
+                }
+                data.insert(data.end(), packet.begin(), packet.end());
+                data.insert(data.end(), {0x83, 0x5A});
+                const std::size_t kept = file_ends ? std::min(data.size(), REFILL) : data.size();
+                const std::size_t cut = data.size() - kept;  // bytes the file lacks
+                data.resize(kept);
+                for (std::size_t i = 0; i < c.count; ++i) {
+                    const std::size_t from = start + (c.run ? 1 : 1 + i);
+                    if (from < kept && (!c.run || start + 1 < kept)) {
+                        planes.push_back(packet[c.run ? 1 : 1 + i]);
+                    }
+                }
+                if (cut == 0) {
+                    planes.insert(planes.end(), 3, 0x5A);
+                }
+                Decode decode(7, data);
+                decode.run();
+                const display::PlaneBuffer& buffer = decode.buffer();
+                EXPECT_TRUE(std::equal(planes.begin(), planes.end(), buffer.begin()));
+                EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(planes.size()),
+                                        buffer.begin() + 40000,
+                                        [](std::uint8_t b) { return b == 0xEE; }));
+            }
+        }
     }
 }
 
