@@ -281,24 +281,34 @@ TEST(Vga, SpanWritesKeepWhatEarlierWritesLeft) {
     // Display memory is cleared lazily: a span that starts among bytes
     // written before and ends beyond them keeps the one and clears the
     // other, in 256-colour addressing too, where each plane keeps three of
-    // every four bytes.
+    // every four bytes. A text mode clears planes 0 and 1 to blanks in grey,
+    // which 256-colour addressing set up by hand then writes among.
     std::vector<std::uint8_t> line(1000);
     for (std::size_t i = 0; i < line.size(); ++i) {
         line[i] = static_cast<std::uint8_t>(i * 53 + 7);
     }
-    for (const bool chained : {true, false}) {
+    struct Case {
+        std::uint8_t mode;
+        bool chained;
+        std::uint8_t cleared;  // what plane 0 is cleared to
+    };
+    for (const Case& c :
+         {Case{0x12, true, 0x00}, Case{0x12, false, 0x00}, Case{0x03, true, 0x20}}) {
         for (const std::uint16_t earlier : {std::uint16_t{0x0203}, std::uint16_t{0x0F00}}) {
-            SCOPED_TRACE(testing::Message() << "chained " << chained << " earlier " << earlier);
+            SCOPED_TRACE(testing::Message() << "mode " << int{c.mode} << " chained " << c.chained
+                                            << " earlier " << earlier);
             Vga by_span;
             Vga by_byte;
             for (Vga* vga : {&by_span, &by_byte}) {
-                vga->set_mode(0x12);
+                vga->set_mode(c.mode);
                 vga->write_window(0x8000, 0x3C);
-                vga->set_mode(0x12);
+                vga->set_mode(c.mode);
+                out(*vga, 0x3CE, 0x06, 0x05);  // display memory at 0xA000, 64 KB
                 for (std::uint16_t k = 0; k < 8; ++k) {
                     vga->write_window(static_cast<std::uint16_t>(earlier + k), 0xA5);
                 }
-                if (chained) {
+                if (c.chained) {
+                    out(*vga, 0x3C4, 0x02, 0x0F);
                     out(*vga, 0x3C4, 0x04, 0x0E);
                 }
             }
@@ -309,12 +319,12 @@ TEST(Vga, SpanWritesKeepWhatEarlierWritesLeft) {
             for (std::size_t p = 0; p < 4; ++p) {
                 EXPECT_EQ(by_span.planes().plane(p), by_byte.planes().plane(p));
             }
-            // A byte plane 0 holds in 256-colour addressing, among the earlier ones.
+            // A byte plane 1 holds in 256-colour addressing, among the earlier ones.
             const auto kept_at = static_cast<std::size_t>((earlier + 3) & ~3);
             const bool spanned = kept_at >= 0x0101 && kept_at < 0x0101 + line.size();
             EXPECT_EQ(by_span.planes().plane(1)[kept_at],
-                      chained || !spanned ? 0xA5 : line[kept_at - 0x0101]);
-            EXPECT_EQ(by_span.planes().plane(0)[0x8000], 0x00);
+                      c.chained || !spanned ? 0xA5 : line[kept_at - 0x0101]);
+            EXPECT_EQ(by_span.planes().plane(0)[0x8000], c.cleared);
         }
     }
 }

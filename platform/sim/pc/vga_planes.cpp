@@ -216,6 +216,27 @@ Eight eight_at(const std::uint8_t* bytes) {
     return eight;
 }
 
+// Eight bytes at a time, `eights` times: where `own` is set the byte of
+// `from`, elsewhere the byte `to` holds. Two loops that the compiler turns
+// into vector code.
+void take_own_bytes(std::uint8_t* to, const std::uint8_t* from, std::size_t eights, Eight own) {
+    for (std::size_t k = 0; k < eights; ++k) {
+        const Eight eight =
+            (eight_at(to + k * sizeof(Eight)) & ~own) | (eight_at(from + k * sizeof(Eight)) & own);
+        std::memcpy(to + k * sizeof(Eight), &eight, sizeof eight);
+    }
+}
+
+// The same with the byte `fill` in place of what `to` holds.
+void take_own_bytes_over_fill(std::uint8_t* to, const std::uint8_t* from, std::size_t eights,
+                              Eight own, std::uint8_t fill) {
+    const Eight kept = (fill * 0x0101010101010101ULL) & ~own;
+    for (std::size_t k = 0; k < eights; ++k) {
+        const Eight eight = kept | (eight_at(from + k * sizeof(Eight)) & own);
+        std::memcpy(to + k * sizeof(Eight), &eight, sizeof eight);
+    }
+}
+
 }  // namespace
 
 void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
@@ -244,15 +265,12 @@ void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t
                 at + (real - at + sizeof(Eight) - 1) / sizeof(Eight) * sizeof(Eight);
             std::fill((*planes_)[p].begin() + static_cast<std::ptrdiff_t>(real),
                       (*planes_)[p].begin() + static_cast<std::ptrdiff_t>(kept_end), filled_[p]);
-            const Eight fill = filled_[p] * 0x0101010101010101ULL;
-            std::uint8_t* to = &(*planes_)[p][at];
-            const std::uint8_t* from = &bytes[i];
-            for (std::size_t pos = at; pos < end;
-                 pos += sizeof(Eight), to += sizeof(Eight), from += sizeof(Eight)) {
-                const Eight kept = pos < kept_end ? eight_at(to) : fill;
-                const Eight eight = (kept & ~own[p]) | (eight_at(from) & own[p]);
-                std::memcpy(to, &eight, sizeof eight);
-            }
+            std::uint8_t* const to = &(*planes_)[p][at];
+            const std::uint8_t* const from = &bytes[i];
+            const std::size_t kept = (kept_end - at) / sizeof(Eight);
+            take_own_bytes(to, from, kept, own[p]);
+            take_own_bytes_over_fill(to + kept * sizeof(Eight), from + kept * sizeof(Eight),
+                                     eights - kept, own[p], filled_[p]);
             reached_[p] = std::max(reached_[p], end);
         }
         i += eights * sizeof(Eight);
@@ -270,14 +288,18 @@ void VgaPlanes::read_chained(std::span<std::uint8_t> out) const {
     const std::size_t count = std::min(out.size(), PLANE_BYTES);
     reach(count);
     const std::array<Eight, PLANE_COUNT>& own = chained_own_bytes();
-    std::size_t at = 0;
-    for (; at + sizeof(Eight) <= count; at += sizeof(Eight)) {
-        Eight eight = 0;
-        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-            eight |= eight_at(&(*planes_)[p][at]) & own[p];
-        }
+    const std::array<Plane, PLANE_COUNT>& planes = *planes_;
+    const std::size_t eights = count / sizeof(Eight);
+    // One loop over the four planes side by side, which the compiler turns
+    // into vector code.
+    for (std::size_t k = 0; k < eights; ++k) {
+        const std::size_t at = k * sizeof(Eight);
+        const Eight eight =
+            (eight_at(&planes[0][at]) & own[0]) | (eight_at(&planes[1][at]) & own[1]) |
+            (eight_at(&planes[2][at]) & own[2]) | (eight_at(&planes[3][at]) & own[3]);
         std::memcpy(&out[at], &eight, sizeof eight);
     }
+    std::size_t at = eights * sizeof(Eight);
     for (; at < count; ++at) {
         out[at] = (*planes_)[at & 3][at];
     }
