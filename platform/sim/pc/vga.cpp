@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace platform::sim {
 
@@ -261,33 +260,29 @@ ScreenImage Vga::planar_screen(int height) const {
     image.width = PLANAR_WIDTH;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(PLANAR_WIDTH) * height);
-    // The eight pixels of one plane byte, bit 7 first, as eight bytes of 0
-    // or 1 in memory order. Shifted by the plane number each stays within
-    // its byte, so the four planes of a byte combine in one word.
-    static const std::array<std::uint64_t, 256> spread = [] {
-        std::array<std::uint64_t, 256> table{};
-        for (std::size_t value = 0; value < table.size(); ++value) {
-            std::array<std::uint8_t, 8> pixels{};
-            for (std::size_t k = 0; k < pixels.size(); ++k) {
-                pixels[k] = static_cast<std::uint8_t>((value >> (7 - k)) & 1U);
-            }
-            std::memcpy(&table[value], pixels.data(), pixels.size());
-        }
-        return table;
-    }();
-    const std::uint8_t enabled = attributes_[ATTR_PLANE_ENABLE] & 0x0F;
-    const std::uint64_t mask = enabled * 0x0101010101010101ULL;
+    // The eight pixels of one byte offset, bit 7 first: each pixel's value
+    // has bit p set where its bit is set in plane p and the plane is
+    // enabled. A loop the compiler makes vector code of.
+    const std::uint8_t enabled = attributes_[ATTR_PLANE_ENABLE];
+    const std::array<std::uint8_t, PLANE_COUNT> values = {
+        static_cast<std::uint8_t>(enabled & 0x01), static_cast<std::uint8_t>(enabled & 0x02),
+        static_cast<std::uint8_t>(enabled & 0x04), static_cast<std::uint8_t>(enabled & 0x08)};
     const std::size_t bytes = static_cast<std::size_t>(height) * BYTES_PER_PLANAR_LINE;
-    const std::array<std::span<const std::uint8_t>, PLANE_COUNT> planes = {
-        planes_.plane_start(0, bytes), planes_.plane_start(1, bytes), planes_.plane_start(2, bytes),
-        planes_.plane_start(3, bytes)};
+    const std::array<const std::uint8_t*, PLANE_COUNT> planes = {
+        planes_.plane_start(0, bytes).data(), planes_.plane_start(1, bytes).data(),
+        planes_.plane_start(2, bytes).data(), planes_.plane_start(3, bytes).data()};
+    std::uint8_t* const pixels = image.pixels.data();
     for (std::size_t offset = 0; offset < bytes; ++offset) {
-        std::uint64_t eight = 0;
-        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-            eight |= spread[planes[p][offset]] << p;
+        const std::uint8_t p0 = planes[0][offset];
+        const std::uint8_t p1 = planes[1][offset];
+        const std::uint8_t p2 = planes[2][offset];
+        const std::uint8_t p3 = planes[3][offset];
+        for (std::size_t k = 0; k < 8; ++k) {
+            const auto bit = static_cast<std::uint8_t>(0x80U >> k);
+            pixels[offset * 8 + k] = static_cast<std::uint8_t>(
+                ((p0 & bit) != 0 ? values[0] : 0) | ((p1 & bit) != 0 ? values[1] : 0) |
+                ((p2 & bit) != 0 ? values[2] : 0) | ((p3 & bit) != 0 ? values[3] : 0));
         }
-        eight &= mask;
-        std::memcpy(&image.pixels[offset * 8], &eight, sizeof eight);
     }
     image.colours.resize(16);
     for (std::uint8_t i = 0; i < 16; ++i) {
