@@ -5,6 +5,7 @@
 
 #include "core/file_access.hpp"
 #include "core/picture_kinds.hpp"
+#include "display/byte_runs.hpp"
 #include "display/display_run.hpp"
 #include "display/palette.hpp"
 #include "display/picture_data_reader.hpp"
@@ -61,30 +62,6 @@ class PlaneCursor {
     std::uint32_t bytes_left_;
 };
 
-using Eight = std::uint64_t;
-
-// `count` (below 128) bytes of `value` from `to`, in stores of up to eight
-// bytes, none of them past the last.
-void fill_run(std::uint8_t* to, std::size_t count, std::uint8_t value) {
-    const Eight eight = value * 0x0101010101010101ULL;
-    if (count >= sizeof(Eight)) {
-        for (std::size_t at = 0; at + sizeof(Eight) < count; at += sizeof(Eight)) {
-            std::memcpy(to + at, &eight, sizeof(Eight));
-        }
-        std::memcpy(to + count - sizeof(Eight), &eight, sizeof(Eight));
-        return;
-    }
-    if (count >= 4) {
-        std::memcpy(to, &eight, 4);
-        std::memcpy(to + count - 4, &eight, 4);
-    } else if (count >= 2) {
-        std::memcpy(to, &eight, 2);
-        std::memcpy(to + count - 2, &eight, 2);
-    } else if (count == 1) {
-        *to = value;
-    }
-}
-
 // The packets that lie whole in what is left of the IoBuffer and end short
 // of the end of the plane, expanded straight from the IoBuffer; stops at
 // the first packet that does not, which is left to be taken byte by byte.
@@ -103,7 +80,7 @@ void expand_buffered_packets(DisplayRun& run, PlaneCursor& cursor) {
             break;
         }
         if (control >= RUN_PACKET) {
-            fill_run(plane + out, count, data[in + 1]);
+            fill_short_run(plane + out, count, data[in + 1]);
             in += 2;
         } else {
             if (size - in - 1 < count) {

@@ -7,6 +7,7 @@
 #include "core/picture_kinds.hpp"
 #include "display/adapter_interface.hpp"
 #include "display/banked_adapter.hpp"
+#include "display/byte_runs.hpp"
 #include "display/display_run.hpp"
 #include "display/palette.hpp"
 #include "display/picture_data_reader.hpp"
@@ -70,6 +71,35 @@ class WorkArea {
             count -= chunk;
         }
         return true;
+    }
+
+    // The short fills that lie whole in what is left of the IoBuffer and end
+    // inside the window, carried out straight from the IoBuffer, up to the
+    // first other code; true when one of them ends the strip.
+    bool buffered_fills(DisplayRun& run, StripState& strip) {
+        PictureDataReader& reader = run.display.reader;
+        const std::uint8_t* const data = run.state.io_buffer.data() + reader.next;
+        const std::size_t size = reader.remaining;
+        std::size_t in = 0;
+        bool ended = false;
+        while (size - in >= 2) {
+            const std::uint8_t control = data[in];
+            const std::uint32_t count = control - FILL;
+            if (control < FILL || control > LONGEST_FILL || strip.write_pos + count > WORK_WINDOW) {
+                break;
+            }
+            fill_short_run(bytes_.data() + strip.write_pos, count, data[in + 1]);
+            advance(strip.write_pos, count);
+            strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
+            in += 2;
+            if (strip.strip_remaining == 0) {
+                ended = true;
+                break;
+            }
+        }
+        reader.next = static_cast<std::uint16_t>(reader.next + in);
+        reader.remaining = static_cast<std::uint16_t>(reader.remaining - in);
+        return ended;
     }
 
   private:
@@ -154,12 +184,17 @@ void show_strip(DisplayRun& run, const StripState& strip) {
 
 bool decode_strip(DisplayRun& run, StripState& strip) {
     WorkArea area(run.display.plane_buffer);
-    do {
+    for (;;) {
+        if (area.buffered_fills(run, strip)) {
+            return true;
+        }
         if (!decode_code(run, area, strip)) {
             return false;
         }
-    } while (strip.strip_remaining != 0);
-    return true;
+        if (strip.strip_remaining == 0) {
+            return true;
+        }
+    }
 }
 
 void decode_strip_picture(DisplayRun& run) {

@@ -207,6 +207,33 @@ TEST(StripDecoder, CodesWriteWhatTheySay) {
     }
 }
 
+// The code that brings the strip's counts to 6,400 is its last: the codes
+// after it, fills or not, stay in the data for the next strip.
+TEST(StripDecoder, TheCodeThatCompletesTheStripIsItsLast) {
+    struct Case {
+        const char* what;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"fill after fill", {0x81, 0x06, 0x82, 0x07, 0x83, 0x08}},
+        {"copy after fill", {0x81, 0x06, 0x82, 0x07, 0xFE, 0x03}},
+        {"fill after copy", {0x81, 0x06, 0xFE, 0x02, 0x83, 0x08}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StripAtHand strip(c.data);
+        display::StripState state;
+        state.strip_remaining = 3;
+        ASSERT_TRUE(decode_strip(strip.at_hand.run, state));
+        EXPECT_EQ(state.strip_remaining, 0);
+        EXPECT_EQ(state.write_pos, 643);
+        EXPECT_EQ(strip.work()[643], 0xEE);
+        std::uint8_t next = 0;
+        ASSERT_TRUE(display::next_data_byte(strip.at_hand.run, next));
+        EXPECT_EQ(next, c.data[4]);
+    }
+}
+
 // Counts that pass the strip's 6,400 bytes wrap in 16 bits; the writes wrap
 // with them inside the first 64 KB of the PlaneBuffer.
 TEST(StripDecoder, CountsThatDoNotAddUpStayInTheWorkArea) {
