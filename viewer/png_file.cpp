@@ -141,14 +141,25 @@ bool encode_parts(const PngParts& parts, std::vector<std::uint8_t>& out, void* b
 
 }  // namespace
 
-// A file in `folder` (shown as `shown_folder`) under a name of its own
-// (".01.png.<process id>.<n>" for 01.png), removed again unless it is given
-// the final name: whatever goes wrong, and whatever signal ends the
-// program, no PNG that was cut short is left under the final name.
+// A file in `folder` (shown as `shown_folder`) that nothing can see until
+// it is given its final name: whatever goes wrong, and whatever signal ends
+// the program, no PNG that was cut short is left under the final name. It
+// is made nameless where the system can (O_TMPFILE) and a name is all it
+// needs, and linked to its name when done; otherwise, and where it may
+// replace a file, it is made under a name of its own (".01.png.<process
+// id>.<n>" for 01.png), removed again unless renamed.
 class TemporaryFile {
   public:
-    TemporaryFile(int folder, const std::filesystem::path& shown_folder, const std::string& name)
+    TemporaryFile(int folder, const std::filesystem::path& shown_folder, const std::string& name,
+                  bool overwrite)
         : folder_(folder) {
+        if (!overwrite && nameless_files_linkable()) {
+            descriptor_ = ::openat(folder_, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+            if (descriptor_ >= 0) {
+                nameless_ = true;
+                return;
+            }
+        }
         static std::atomic<unsigned> counter{0};
         std::string stem(1, '.');
         stem += name;
@@ -201,6 +212,36 @@ class TemporaryFile {
         return error_ == 0;
     }
 
+    // Gives the file the name `name` in its folder and closes it. Replacing
+    // a file replaces its directory entry, never the file a symbolic link
+    // there points to; with `overwrite` false an existing entry is left
+    // alone (EEXIST). False with error() set on failure.
+    bool publish_as(const std::string& name, bool overwrite) {
+        if (nameless_) {
+            // The file, open, is linked to its name; the link fails where
+            // the name is taken, as an exclusive rename does.
+            const std::string open_file = "/proc/self/fd/" + std::to_string(descriptor_);
+            if (::linkat(AT_FDCWD, open_file.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) !=
+                0) {
+                error_ = errno;
+                return false;
+            }
+            renamed_ = true;
+            if (!close()) {
+                ::unlinkat(folder_, name.c_str(), 0);
+                return false;
+            }
+            return true;
+        }
+        return close() && rename_to(name, overwrite);
+    }
+
+    // After the last write: a named file is closed, so that what its
+    // closing finds (a full disk, on some file systems) is known before its
+    // turn to be named; a nameless one stays open until it is linked.
+    bool end_writing() { return nameless_ || close(); }
+
+  private:
     // Closes the file, once; false with error() set on failure.
     bool close() {
         if (descriptor_ < 0) {
@@ -215,10 +256,13 @@ class TemporaryFile {
         return true;
     }
 
-    // Gives the file the name `name` in its folder. Replacing a file
-    // replaces its directory entry, never the file a symbolic link there
-    // points to; with `overwrite` false an existing entry is left alone
-    // (EEXIST).
+    // Whether a nameless file can be given a name: through its entry in
+    // /proc, which any process may link from.
+    static bool nameless_files_linkable() {
+        static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+        return linkable;
+    }
+
     bool rename_to(const std::string& name, bool overwrite) {
         int done = overwrite ? ::renameat(folder_, name_.c_str(), folder_, name.c_str())
                              : ::renameat2(folder_, name_.c_str(), folder_, name.c_str(),
@@ -239,12 +283,12 @@ class TemporaryFile {
         return true;
     }
 
-  private:
     int folder_;
     std::string name_;
     std::optional<platform::host::RemovedIfInterrupted> guard_;
     int descriptor_ = -1;
     int error_ = 0;
+    bool nameless_ = false;  // made with O_TMPFILE
     bool renamed_ = false;
 };
 
@@ -461,7 +505,7 @@ StagedPng::StagedPng(const PngFolder& folder, std::string name, bool overwrite)
         error_ = exists_message();
         return;
     }
-    file_ = std::make_unique<TemporaryFile>(folder.descriptor(), folder.path(), name_);
+    file_ = std::make_unique<TemporaryFile>(folder.descriptor(), folder.path(), name_, overwrite);
     if (file_->error() != 0) {
         note_failure();
     }
@@ -470,7 +514,7 @@ StagedPng::StagedPng(const PngFolder& folder, std::string name, bool overwrite)
 StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
                      bool overwrite)
     : StagedPng(folder, std::move(name), overwrite) {
-    if (add(bytes) && !file_->close()) {
+    if (add(bytes) && !file_->end_writing()) {
         note_failure();
     }
 }
@@ -495,10 +539,7 @@ bool StagedPng::add(std::span<const std::uint8_t> bytes) {
 }
 
 std::string StagedPng::publish() {
-    if (error_.empty() && !file_->close()) {
-        note_failure();
-    }
-    if (error_.empty() && !file_->rename_to(name_, overwrite_)) {
+    if (error_.empty() && !file_->publish_as(name_, overwrite_)) {
         error_ = file_->error() == EEXIST ? exists_message() : std::strerror(file_->error());
     }
     return error_;
