@@ -28,6 +28,70 @@ constexpr std::uint8_t LONG_COPY = 0xFD;
 constexpr std::uint8_t FILL = 0x80;
 constexpr std::uint8_t LONG_FILL = 0xFF;
 
+// The picture data as the codes take them. Where the reader stands is held
+// here while a strip is decoded, and handed back to the reader whenever the
+// IoBuffer is refilled and when the strip ends: the bytes written to the
+// work area could be any object's, so that a place kept in the run would be
+// read again from memory after each of them.
+class CodeData {
+  public:
+    explicit CodeData(DisplayRun& run)
+        : run_(run),
+          bytes_(run.state.io_buffer.data()),
+          next_(run.display.reader.next),
+          remaining_(run.display.reader.remaining) {}
+    ~CodeData() { hand_back(); }
+    CodeData(const CodeData&) = delete;
+    CodeData& operator=(const CodeData&) = delete;
+
+    // As next_data_byte.
+    bool byte(std::uint8_t& value) {
+        if (remaining_ == 0) {
+            hand_back();
+            const bool taken = next_data_byte_refilled(run_, value);
+            take_back();
+            return taken;
+        }
+        value = bytes_[next_];
+        ++next_;
+        --remaining_;
+        return true;
+    }
+
+    // As take_data_bytes.
+    std::size_t bytes(std::span<std::uint8_t> out) {
+        hand_back();
+        const std::size_t taken = take_data_bytes(run_, out);
+        take_back();
+        return taken;
+    }
+
+    bool word(std::uint16_t& word) {
+        std::uint8_t low = 0;
+        std::uint8_t high = 0;
+        if (!byte(low) || !byte(high)) {
+            return false;
+        }
+        word = platform::make_word(low, high);
+        return true;
+    }
+
+  private:
+    void hand_back() {
+        run_.display.reader.next = next_;
+        run_.display.reader.remaining = remaining_;
+    }
+    void take_back() {
+        next_ = run_.display.reader.next;
+        remaining_ = run_.display.reader.remaining;
+    }
+
+    DisplayRun& run_;
+    const std::uint8_t* bytes_;
+    std::uint16_t next_;
+    std::uint16_t remaining_;
+};
+
 // The work area: a 65,536-byte window at the start of the PlaneBuffer, in
 // which every position wraps.
 class WorkArea {
@@ -35,6 +99,12 @@ class WorkArea {
     explicit WorkArea(PlaneBuffer& buffer) : bytes_(std::span(buffer).first<WORK_WINDOW>()) {}
 
     void fill(std::uint16_t& pos, std::uint32_t count, std::uint8_t value) {
+        // A short fill that does not wrap, the common code, in wide stores.
+        if (count <= LONGEST_FILL - FILL && pos + count <= WORK_WINDOW) {
+            fill_short_run(bytes_.data() + pos, count, value);
+            advance(pos, count);
+            return;
+        }
         while (count > 0) {
             const std::uint32_t chunk = std::min(count, WORK_WINDOW - pos);
             const std::span<std::uint8_t> to = bytes_.subspan(pos, chunk);
@@ -60,10 +130,10 @@ class WorkArea {
     }
 
     // Bytes of the picture data; false when the data end first.
-    bool literal(DisplayRun& run, std::uint16_t& pos, std::uint32_t count) {
+    bool literal(CodeData& data, std::uint16_t& pos, std::uint32_t count) {
         while (count > 0) {
             const std::uint32_t chunk = std::min(count, WORK_WINDOW - pos);
-            const std::size_t taken = take_data_bytes(run, bytes_.subspan(pos, chunk));
+            const std::size_t taken = data.bytes(bytes_.subspan(pos, chunk));
             advance(pos, static_cast<std::uint32_t>(taken));
             if (taken < chunk) {
                 return false;
@@ -71,35 +141,6 @@ class WorkArea {
             count -= chunk;
         }
         return true;
-    }
-
-    // The short fills that lie whole in what is left of the IoBuffer and end
-    // inside the window, carried out straight from the IoBuffer, up to the
-    // first other code; true when one of them ends the strip.
-    bool buffered_fills(DisplayRun& run, StripState& strip) {
-        PictureDataReader& reader = run.display.reader;
-        const std::uint8_t* const data = run.state.io_buffer.data() + reader.next;
-        const std::size_t size = reader.remaining;
-        std::size_t in = 0;
-        bool ended = false;
-        while (size - in >= 2) {
-            const std::uint8_t control = data[in];
-            const std::uint32_t count = control - FILL;
-            if (control < FILL || control > LONGEST_FILL || strip.write_pos + count > WORK_WINDOW) {
-                break;
-            }
-            fill_short_run(bytes_.data() + strip.write_pos, count, data[in + 1]);
-            advance(strip.write_pos, count);
-            strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
-            in += 2;
-            if (strip.strip_remaining == 0) {
-                ended = true;
-                break;
-            }
-        }
-        reader.next = static_cast<std::uint16_t>(reader.next + in);
-        reader.remaining = static_cast<std::uint16_t>(reader.remaining - in);
-        return ended;
     }
 
   private:
@@ -110,63 +151,60 @@ class WorkArea {
     std::span<std::uint8_t, WORK_WINDOW> bytes_;
 };
 
-bool next_word(DisplayRun& run, std::uint16_t& word) {
-    std::uint8_t low = 0;
-    std::uint8_t high = 0;
-    if (!next_data_byte(run, low) || !next_data_byte(run, high)) {
-        return false;
-    }
-    word = platform::make_word(low, high);
-    return true;
-}
+// Where a strip's decoding stands: the next position in the work area, and
+// the counts still to come, in 16 bits.
+struct StripPlace {
+    std::uint16_t write_pos;
+    std::uint16_t remaining;
+};
 
-// One code: its count comes off `strip_remaining` in 16 bits. False when the
+// One code: its count comes off `place.remaining` in 16 bits. False when the
 // data end inside it.
-bool decode_code(DisplayRun& run, WorkArea& area, StripState& strip) {
+bool decode_code(CodeData& data, WorkArea& area, StripPlace& place) {
     std::uint8_t control = 0;
-    if (!next_data_byte(run, control)) {
+    if (!data.byte(control)) {
         return false;
     }
     std::uint16_t count = 0;
     std::uint8_t value = 0;
     if (control <= LONGEST_LITERAL || control == LONG_LITERAL) {
         if (control == LONG_LITERAL) {
-            if (!next_word(run, count)) {
+            if (!data.word(count)) {
                 return false;
             }
         } else {
             count = control;
         }
-        strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
-        return area.literal(run, strip.write_pos, count == 0 ? FULL_COUNT : count);
+        place.remaining = static_cast<std::uint16_t>(place.remaining - count);
+        return area.literal(data, place.write_pos, count == 0 ? FULL_COUNT : count);
     }
     if (control <= LONGEST_FILL || control == LONG_FILL) {
         if (control == LONG_FILL) {
-            if (!next_word(run, count)) {
+            if (!data.word(count)) {
                 return false;
             }
         } else {
             count = static_cast<std::uint16_t>(control - FILL);
         }
-        if (!next_data_byte(run, value)) {
+        if (!data.byte(value)) {
             return false;
         }
-        strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
-        area.fill(strip.write_pos, count, value);
+        place.remaining = static_cast<std::uint16_t>(place.remaining - count);
+        area.fill(place.write_pos, count, value);
         return true;
     }
     if (control == LONG_COPY) {
-        if (!next_word(run, count)) {
+        if (!data.word(count)) {
             return false;
         }
     } else {  // 0xFE, the short copy
-        if (!next_data_byte(run, value)) {
+        if (!data.byte(value)) {
             return false;
         }
         count = value;
     }
-    strip.strip_remaining = static_cast<std::uint16_t>(strip.strip_remaining - count);
-    area.copy_from_above(strip.write_pos, count);
+    place.remaining = static_cast<std::uint16_t>(place.remaining - count);
+    area.copy_from_above(place.write_pos, count);
     return true;
 }
 
@@ -184,17 +222,15 @@ void show_strip(DisplayRun& run, const StripState& strip) {
 
 bool decode_strip(DisplayRun& run, StripState& strip) {
     WorkArea area(run.display.plane_buffer);
-    for (;;) {
-        if (area.buffered_fills(run, strip)) {
-            return true;
-        }
-        if (!decode_code(run, area, strip)) {
-            return false;
-        }
-        if (strip.strip_remaining == 0) {
-            return true;
-        }
-    }
+    CodeData data(run);
+    StripPlace place{strip.write_pos, strip.strip_remaining};
+    bool whole = true;
+    do {
+        whole = decode_code(data, area, place);
+    } while (whole && place.remaining != 0);
+    strip.write_pos = place.write_pos;
+    strip.strip_remaining = place.remaining;
+    return whole;
 }
 
 void decode_strip_picture(DisplayRun& run) {

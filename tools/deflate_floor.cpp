@@ -1,8 +1,8 @@
 // The floors of reelview --png: the bare deflate, at the level reelview's
 // PNG files use, of the very rows those files hold; and, with --write DIR,
 // that deflate with each file written as reelview writes it: the folder
-// made, then for each file a look for its name, a temporary file made,
-// written whole and closed, and renamed to its name without replacing one.
+// made, then for each file a look for its name, a nameless file made in
+// the folder (O_TMPFILE), written whole, and linked to its name.
 // Reads the PNG files named (taking their IDAT streams apart once,
 // untimed), then deflates each file's rows on THREADS threads, each with a
 // zlib stream of its own that it resets between files, and prints the
@@ -31,23 +31,23 @@ using floors::rows_of;
 
 namespace {
 
-// The file as reelview writes it: DIR/NAME through ".NAME.<n>", renamed
-// without replacing a file of that name.
+// The file as reelview writes it: DIR/NAME looked for, then made nameless,
+// written whole and linked to NAME, which fails where the name is taken.
 bool write_file(int folder, const std::string& name, const Bytes& bytes) {
     struct stat existing {};
     if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         return false;
     }
-    const std::string temporary = "." + name + ".0";
-    const int file = ::openat(folder, temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int file = ::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
     if (file < 0) {
         return false;
     }
     const bool written =
         ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return ::close(file) == 0 && written &&
-           ::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0;
+    const std::string open_file = "/proc/self/fd/" + std::to_string(file);
+    const bool linked = written && ::linkat(AT_FDCWD, open_file.c_str(), folder, name.c_str(),
+                                            AT_SYMLINK_FOLLOW) == 0;
+    return ::close(file) == 0 && linked;
 }
 
 }  // namespace

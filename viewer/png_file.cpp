@@ -9,6 +9,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -97,13 +98,75 @@ void pack_eight(const std::uint8_t* pixels, std::uint8_t* packed) {
     std::memcpy(packed, &four, sizeof four);
 }
 
+// The rows of a screen as the file holds them, each made when libpng takes
+// it: up to 16 colours 4 bits a pixel, the left one in the high half of a
+// byte, packed into one row's buffer; more colours straight from the
+// screen. With square pixels a line may stand for several rows.
+class RowMaker {
+  public:
+    RowMaker(const platform::sim::ScreenImage& screen, int height, PixelShape shape, bool packed,
+             std::vector<std::uint8_t>& row)
+        : pixels_(screen.pixels.data()),
+          width_(static_cast<std::size_t>(screen.width)),
+          screen_height_(screen.height),
+          height_(height),
+          square_(shape == PixelShape::SQUARE),
+          packed_(packed),
+          row_(row) {
+        if (packed_) {
+            row_.resize((width_ + 1) / 2);
+        }
+    }
+
+    // Row `y` of the file; libpng reads it and never writes it. Makes no
+    // object with a destructor, so that libpng's longjmp may pass it.
+    png_bytep row(int y) {
+        const std::size_t line = square_
+                                     ? platform::sim::square_line_source(y, screen_height_, height_)
+                                     : static_cast<std::size_t>(y);
+        const std::uint8_t* from = pixels_ + line * width_;
+        if (!packed_) {
+            return const_cast<png_bytep>(from);
+        }
+        if (line != made_) {
+            pack_line(from);
+            made_ = line;
+        }
+        return row_.data();
+    }
+
+  private:
+    void pack_line(const std::uint8_t* from) {
+        std::uint8_t* to = row_.data();
+        std::size_t x = 0;
+        for (; x + 8 <= width_; x += 8) {
+            pack_eight(from + x, to + x / 2);
+        }
+        for (; x + 1 < width_; x += 2) {
+            to[x / 2] = static_cast<std::uint8_t>((from[x] & 0x0F) << 4 | (from[x + 1] & 0x0F));
+        }
+        if (width_ % 2 != 0) {
+            to[width_ / 2] = static_cast<std::uint8_t>((from[width_ - 1] & 0x0F) << 4);
+        }
+    }
+
+    const std::uint8_t* pixels_;
+    std::size_t width_;
+    int screen_height_;
+    int height_;
+    bool square_;
+    bool packed_;
+    std::vector<std::uint8_t>& row_;
+    std::size_t made_ = SIZE_MAX;  // the line that `row_` holds
+};
+
 // What encode hands libpng, all made before the setjmp frame.
 struct PngParts {
     int width;
     int height;
-    bool packed;  // 4 bits a pixel, two to a byte in `rows`
+    bool packed;  // 4 bits a pixel
     std::vector<png_color> palette;
-    std::vector<png_bytep>& rows;
+    RowMaker& rows;
     std::vector<png_text> texts;
     PixelAspect aspect;
 };
@@ -133,22 +196,36 @@ bool encode_parts(const PngParts& parts, std::vector<std::uint8_t>& out, void* b
     png_set_PLTE(png, info, parts.palette.data(), static_cast<int>(parts.palette.size()));
     png_set_pHYs(png, info, parts.aspect.across, parts.aspect.down, PNG_RESOLUTION_UNKNOWN);
     png_set_text(png, info, parts.texts.data(), static_cast<int>(parts.texts.size()));
-    png_set_rows(png, info, parts.rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < parts.height; ++y) {
+        png_write_row(png, parts.rows.row(y));
+    }
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
 }  // namespace
 
-// A file in `folder` (shown as `shown_folder`) under a name of its own
-// (".01.png.<process id>.<n>" for 01.png), removed again unless it is given
-// the final name: whatever goes wrong, and whatever signal ends the
-// program, no PNG that was cut short is left under the final name.
+// A file in `folder` (shown as `shown_folder`) that nothing can see until
+// it is given its final name: whatever goes wrong, and whatever signal ends
+// the program, no PNG that was cut short is left under the final name. It
+// is made nameless where the system can (O_TMPFILE) and a name is all it
+// needs, and linked to its name when done; otherwise, and where it may
+// replace a file, it is made under a name of its own (".01.png.<process
+// id>.<n>" for 01.png), removed again unless renamed.
 class TemporaryFile {
   public:
-    TemporaryFile(int folder, const std::filesystem::path& shown_folder, const std::string& name)
+    TemporaryFile(int folder, const std::filesystem::path& shown_folder, const std::string& name,
+                  bool overwrite)
         : folder_(folder) {
+        if (!overwrite && nameless_files_linkable()) {
+            descriptor_ = ::openat(folder_, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+            if (descriptor_ >= 0) {
+                nameless_ = true;
+                return;
+            }
+        }
         static std::atomic<unsigned> counter{0};
         std::string stem(1, '.');
         stem += name;
@@ -201,6 +278,36 @@ class TemporaryFile {
         return error_ == 0;
     }
 
+    // Gives the file the name `name` in its folder and closes it. Replacing
+    // a file replaces its directory entry, never the file a symbolic link
+    // there points to; with `overwrite` false an existing entry is left
+    // alone (EEXIST). False with error() set on failure.
+    bool publish_as(const std::string& name, bool overwrite) {
+        if (nameless_) {
+            // The file, open, is linked to its name; the link fails where
+            // the name is taken, as an exclusive rename does.
+            const std::string open_file = "/proc/self/fd/" + std::to_string(descriptor_);
+            if (::linkat(AT_FDCWD, open_file.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) !=
+                0) {
+                error_ = errno;
+                return false;
+            }
+            renamed_ = true;
+            if (!close()) {
+                ::unlinkat(folder_, name.c_str(), 0);
+                return false;
+            }
+            return true;
+        }
+        return close() && rename_to(name, overwrite);
+    }
+
+    // After the last write: a named file is closed, so that what its
+    // closing finds (a full disk, on some file systems) is known before its
+    // turn to be named; a nameless one stays open until it is linked.
+    bool end_writing() { return nameless_ || close(); }
+
+  private:
     // Closes the file, once; false with error() set on failure.
     bool close() {
         if (descriptor_ < 0) {
@@ -215,10 +322,13 @@ class TemporaryFile {
         return true;
     }
 
-    // Gives the file the name `name` in its folder. Replacing a file
-    // replaces its directory entry, never the file a symbolic link there
-    // points to; with `overwrite` false an existing entry is left alone
-    // (EEXIST).
+    // Whether a nameless file can be given a name: through its entry in
+    // /proc, which any process may link from.
+    static bool nameless_files_linkable() {
+        static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+        return linkable;
+    }
+
     bool rename_to(const std::string& name, bool overwrite) {
         int done = overwrite ? ::renameat(folder_, name_.c_str(), folder_, name.c_str())
                              : ::renameat2(folder_, name_.c_str(), folder_, name.c_str(),
@@ -239,12 +349,12 @@ class TemporaryFile {
         return true;
     }
 
-  private:
     int folder_;
     std::string name_;
     std::optional<platform::host::RemovedIfInterrupted> guard_;
     int descriptor_ = -1;
     int error_ = 0;
+    bool nameless_ = false;  // made with O_TMPFILE
     bool renamed_ = false;
 };
 
@@ -326,48 +436,19 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenI
         shape == PixelShape::SQUARE ? platform::sim::square_height(screen.width) : screen.height;
     std::vector<std::pair<std::string, std::string>> texts =
         provenance_texts(screen, provenance, shape, height);
-    const auto width = static_cast<std::size_t>(screen.width);
+    const bool packed = screen.colours.size() <= 16;
+    RowMaker rows(screen, height, shape, packed, row_);
     PngParts parts{screen.width,
                    height,
-                   screen.colours.size() <= 16,
+                   packed,
                    {},
-                   rows_,
+                   rows,
                    text_chunks(texts),
                    shape == PixelShape::SQUARE ? PixelAspect{1, 1}
                                                : screen_pixel_aspect(screen.width, screen.height)};
     parts.palette.reserve(screen.colours.size());
     for (const platform::sim::Rgb8& colour : platform::sim::screen_palette(screen)) {
         parts.palette.push_back({colour.red, colour.green, colour.blue});
-    }
-    // Up to 16 colours go 4 bits a pixel, the left one in the high half of
-    // a byte; libpng reads the rows and never writes them.
-    const std::uint8_t* lines = screen.pixels.data();
-    std::size_t line_bytes = width;
-    if (parts.packed) {
-        line_bytes = (width + 1) / 2;
-        packed_.resize(line_bytes * static_cast<std::size_t>(screen.height));
-        for (std::size_t y = 0; y < static_cast<std::size_t>(screen.height); ++y) {
-            const std::uint8_t* from = lines + y * width;
-            std::uint8_t* to = packed_.data() + y * line_bytes;
-            std::size_t x = 0;
-            for (; x + 8 <= width; x += 8) {
-                pack_eight(from + x, to + x / 2);
-            }
-            for (; x + 1 < width; x += 2) {
-                to[x / 2] = static_cast<std::uint8_t>((from[x] & 0x0F) << 4 | (from[x + 1] & 0x0F));
-            }
-            if (width % 2 != 0) {
-                to[width / 2] = static_cast<std::uint8_t>((from[width - 1] & 0x0F) << 4);
-            }
-        }
-        lines = packed_.data();
-    }
-    rows_.resize(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const std::size_t from = shape == PixelShape::SQUARE
-                                     ? platform::sim::square_line_source(y, screen.height, height)
-                                     : static_cast<std::size_t>(y);
-        rows_[static_cast<std::size_t>(y)] = const_cast<png_bytep>(lines + from * line_bytes);
     }
     if (!encode_parts(parts, out_, blocks_.get(), Blocks::take, Blocks::give_back)) {
         out_.clear();
@@ -461,7 +542,7 @@ StagedPng::StagedPng(const PngFolder& folder, std::string name, bool overwrite)
         error_ = exists_message();
         return;
     }
-    file_ = std::make_unique<TemporaryFile>(folder.descriptor(), folder.path(), name_);
+    file_ = std::make_unique<TemporaryFile>(folder.descriptor(), folder.path(), name_, overwrite);
     if (file_->error() != 0) {
         note_failure();
     }
@@ -470,7 +551,7 @@ StagedPng::StagedPng(const PngFolder& folder, std::string name, bool overwrite)
 StagedPng::StagedPng(const PngFolder& folder, std::string name, std::span<const std::uint8_t> bytes,
                      bool overwrite)
     : StagedPng(folder, std::move(name), overwrite) {
-    if (add(bytes) && !file_->close()) {
+    if (add(bytes) && !file_->end_writing()) {
         note_failure();
     }
 }
@@ -495,10 +576,7 @@ bool StagedPng::add(std::span<const std::uint8_t> bytes) {
 }
 
 std::string StagedPng::publish() {
-    if (error_.empty() && !file_->close()) {
-        note_failure();
-    }
-    if (error_.empty() && !file_->rename_to(name_, overwrite_)) {
+    if (error_.empty() && !file_->publish_as(name_, overwrite_)) {
         error_ = file_->error() == EEXIST ? exists_message() : std::strerror(file_->error());
     }
     return error_;

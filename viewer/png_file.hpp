@@ -58,8 +58,7 @@ class PngEncoder {
     struct Blocks;
     std::unique_ptr<Blocks> blocks_;
     std::vector<std::uint8_t> out_;
-    std::vector<std::uint8_t> packed_;
-    std::vector<std::uint8_t*> rows_;
+    std::vector<std::uint8_t> row_;  // a packed row
 };
 
 // A folder that PNG files go into, held open, so that every file made in it

@@ -2,6 +2,7 @@
 // hands them the compressing of finished screens.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -25,12 +26,17 @@ class WorkerPool {
 
   private:
     void work();
+    // Looks, awake, for a short while for a job to come or the pool to
+    // close.
+    void watch_for_job() const;
 
     std::mutex mutex_;
     std::condition_variable job_ready_;
     std::deque<std::function<void()>> jobs_;
-    bool closing_ = false;
-    std::size_t idle_ = 0;  // threads waiting for a job
+    std::atomic<std::size_t> waiting_{0};  // the size of `jobs_`, read without the lock
+    std::atomic<bool> closing_{false};     // written under the lock
+    std::size_t idle_ = 0;                 // threads waiting for a job, the watching one among them
+    bool watching_ = false;                // a thread waits awake for the next job
     unsigned limit_;
     std::vector<std::jthread> threads_;
 };

@@ -257,6 +257,34 @@ TEST(StripDecoder, CountsThatDoNotAddUpStayInTheWorkArea) {
     EXPECT_EQ(work[639], 0x33);
 }
 
+// A fill of a few bytes that reaches the end of the 64 KB window goes on at
+// its start, as a long one does.
+TEST(StripDecoder, AShortFillWrapsAtTheWindowEnd) {
+    for (const bool long_code : {false, true}) {
+        SCOPED_TRACE(long_code ? "long fill" : "short fill");
+        // A long fill of 0x11 up to 65,534, then four bytes of 0x22.
+        Bytes data = {0xFF, 0x7E, 0xFD, 0x11};
+        if (long_code) {
+            data.insert(data.end(), {0xFF, 0x04, 0x00, 0x22});
+        } else {
+            data.insert(data.end(), {0x84, 0x22});
+        }
+        StripAtHand strip(data);
+        display::StripState state;
+        state.strip_remaining = static_cast<std::uint16_t>(0xFD7E + 4);
+        ASSERT_TRUE(decode_strip(strip.at_hand.run, state));
+        EXPECT_EQ(state.write_pos, 2);
+        const display::PlaneBuffer& work = strip.work();
+        EXPECT_EQ(work[65533], 0x11);
+        EXPECT_EQ(work[65534], 0x22);
+        EXPECT_EQ(work[65535], 0x22);
+        EXPECT_EQ(work[0], 0x22);
+        EXPECT_EQ(work[1], 0x22);
+        EXPECT_EQ(work[2], 2);  // the line above beyond them
+        EXPECT_EQ(work[65536], 0xEE);
+    }
+}
+
 // On a banked adapter every strip selects its bank, and the four lines that
 // cross a window end select the next one part way through.
 TEST(StripPicture, BankedStripsSplitAtTheWindowEnds) {
