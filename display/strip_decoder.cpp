@@ -66,6 +66,19 @@ class CodeData {
         return taken;
     }
 
+    // The next code when it is a short fill whose two bytes the IoBuffer
+    // holds: its count and value, the two bytes taken.
+    bool short_fill(std::uint32_t& count, std::uint8_t& value) {
+        if (remaining_ < 2 || bytes_[next_] < FILL || bytes_[next_] > LONGEST_FILL) {
+            return false;
+        }
+        count = bytes_[next_] - FILL;
+        value = bytes_[next_ + 1];
+        next_ = static_cast<std::uint16_t>(next_ + 2);
+        remaining_ = static_cast<std::uint16_t>(remaining_ - 2);
+        return true;
+    }
+
     bool word(std::uint16_t& word) {
         std::uint8_t low = 0;
         std::uint8_t high = 0;
@@ -226,7 +239,15 @@ bool decode_strip(DisplayRun& run, StripState& strip) {
     StripPlace place{strip.write_pos, strip.strip_remaining};
     bool whole = true;
     do {
-        whole = decode_code(data, area, place);
+        std::uint32_t count = 0;
+        std::uint8_t value = 0;
+        if (data.short_fill(count, value)) {
+            // The common code, taken at once.
+            place.remaining = static_cast<std::uint16_t>(place.remaining - count);
+            area.fill(place.write_pos, count, value);
+        } else {
+            whole = decode_code(data, area, place);
+        }
     } while (whole && place.remaining != 0);
     strip.write_pos = place.write_pos;
     strip.strip_remaining = place.remaining;
