@@ -6,11 +6,14 @@
 #   program linked as reelview is (libpng and zlib shared), and the
 #   picture's own work, linked as imgkind is (tools/startup_floor: its rows
 #   deflated at level 6 and written over the file before, as --force does);
+#   then the same into a new file, after the runs before have been written
+#   out (ext4 writes a replaced file's successor out at once, and the next
+#   run that replaces it waits for that);
 # - throughput: captures of 10, 200 and 2,000 pictures of each kind, on one
 #   thread and on one per core, against two floors on as many threads
 #   (tools/deflate_floor): the bare deflate (zlib, level 6) of the very rows
 #   the PNG files hold, and that deflate with the same files written as
-#   reelview writes them (a temporary file made, written, closed, renamed),
+#   reelview writes them (each made nameless, written, linked to its name),
 #   which shows how much of what remains is the kernel's file making;
 # - ten 640x480 256-colour pictures against ImageMagick's convert of the
 #   same pictures as PCX files.
@@ -53,6 +56,11 @@ cc -O2 -fPIE -pie -Wl,-z,relro -Wl,-z,now empty_png.c -o empty_png -lpng16
     "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png floor/again.png'" \
     "reelview --version=sh -c '$reelview --version >/dev/null'" \
     "reelview --png=sh -c '$reelview --png out --force one/K640X350.CAP >/dev/null'"
+echo "== start-up: one picture into a new file, nothing of the runs before still being written"
+"$paired" --rounds 5 --runs 60 --prepare "sh -c 'rm -rf fresh fresh.png; sync -f .'" \
+    "empty static program=sh -c ./empty_static" \
+    "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png fresh.png'" \
+    "reelview --png=sh -c '$reelview --png fresh one/K640X350.CAP >/dev/null'"
 
 for pictures in ${3:-10 200 2000}; do
     "$build/bin/make_viewer_bench_files" --kinds "$pictures" "$pictures"
