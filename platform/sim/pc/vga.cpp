@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/sim/pc/planar_pixels.hpp"
+
 namespace platform::sim {
 
 namespace {
@@ -260,30 +262,11 @@ ScreenImage Vga::planar_screen(int height) const {
     image.width = PLANAR_WIDTH;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(PLANAR_WIDTH) * height);
-    // The eight pixels of one byte offset, bit 7 first: each pixel's value
-    // has bit p set where its bit is set in plane p and the plane is
-    // enabled. A loop the compiler makes vector code of.
-    const std::uint8_t enabled = attributes_[ATTR_PLANE_ENABLE];
-    const std::array<std::uint8_t, PLANE_COUNT> values = {
-        static_cast<std::uint8_t>(enabled & 0x01), static_cast<std::uint8_t>(enabled & 0x02),
-        static_cast<std::uint8_t>(enabled & 0x04), static_cast<std::uint8_t>(enabled & 0x08)};
     const std::size_t bytes = static_cast<std::size_t>(height) * BYTES_PER_PLANAR_LINE;
-    const std::array<const std::uint8_t*, PLANE_COUNT> planes = {
-        planes_.plane_start(0, bytes).data(), planes_.plane_start(1, bytes).data(),
-        planes_.plane_start(2, bytes).data(), planes_.plane_start(3, bytes).data()};
-    std::uint8_t* const pixels = image.pixels.data();
-    for (std::size_t offset = 0; offset < bytes; ++offset) {
-        const std::uint8_t p0 = planes[0][offset];
-        const std::uint8_t p1 = planes[1][offset];
-        const std::uint8_t p2 = planes[2][offset];
-        const std::uint8_t p3 = planes[3][offset];
-        for (std::size_t k = 0; k < 8; ++k) {
-            const auto bit = static_cast<std::uint8_t>(0x80U >> k);
-            pixels[offset * 8 + k] = static_cast<std::uint8_t>(
-                ((p0 & bit) != 0 ? values[0] : 0) | ((p1 & bit) != 0 ? values[1] : 0) |
-                ((p2 & bit) != 0 ? values[2] : 0) | ((p3 & bit) != 0 ? values[3] : 0));
-        }
-    }
+    static_assert(BYTES_PER_PLANAR_LINE % 16 == 0);
+    planar_pixels({planes_.plane_start(0, bytes).data(), planes_.plane_start(1, bytes).data(),
+                   planes_.plane_start(2, bytes).data(), planes_.plane_start(3, bytes).data()},
+                  bytes, attributes_[ATTR_PLANE_ENABLE], image.pixels.data());
     image.colours.resize(16);
     for (std::uint8_t i = 0; i < 16; ++i) {
         image.colours[i] = dac_.colour(dac_index_of(i) & dac_.pel_mask());
