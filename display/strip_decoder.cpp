@@ -171,9 +171,22 @@ struct StripPlace {
     std::uint16_t remaining;
 };
 
+// A fill code: its count comes off `place.remaining` in 16 bits.
+void fill(WorkArea& area, StripPlace& place, std::uint32_t count, std::uint8_t value) {
+    place.remaining = static_cast<std::uint16_t>(place.remaining - count);
+    area.fill(place.write_pos, count, value);
+}
+
 // One code: its count comes off `place.remaining` in 16 bits. False when the
 // data end inside it.
 bool decode_code(CodeData& data, WorkArea& area, StripPlace& place) {
+    std::uint32_t fill_count = 0;
+    std::uint8_t fill_value = 0;
+    if (data.short_fill(fill_count, fill_value)) {
+        // The common code, taken at once.
+        fill(area, place, fill_count, fill_value);
+        return true;
+    }
     std::uint8_t control = 0;
     if (!data.byte(control)) {
         return false;
@@ -202,8 +215,7 @@ bool decode_code(CodeData& data, WorkArea& area, StripPlace& place) {
         if (!data.byte(value)) {
             return false;
         }
-        place.remaining = static_cast<std::uint16_t>(place.remaining - count);
-        area.fill(place.write_pos, count, value);
+        fill(area, place, count, value);
         return true;
     }
     if (control == LONG_COPY) {
@@ -239,15 +251,7 @@ bool decode_strip(DisplayRun& run, StripState& strip) {
     StripPlace place{strip.write_pos, strip.strip_remaining};
     bool whole = true;
     do {
-        std::uint32_t count = 0;
-        std::uint8_t value = 0;
-        if (data.short_fill(count, value)) {
-            // The common code, taken at once.
-            place.remaining = static_cast<std::uint16_t>(place.remaining - count);
-            area.fill(place.write_pos, count, value);
-        } else {
-            whole = decode_code(data, area, place);
-        }
+        whole = decode_code(data, area, place);
     } while (whole && place.remaining != 0);
     strip.write_pos = place.write_pos;
     strip.strip_remaining = place.remaining;
