@@ -87,6 +87,21 @@ std::vector<Colour> colours_of(const fixture::PngPicture& png) {
     return colours;
 }
 
+// The entries of `folder`.
+std::ptrdiff_t entries(const TempFolder& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder.path()),
+                         std::filesystem::directory_iterator());
+}
+
+// Runs `command` in `folder` with sh, which writes the status it tells of
+// into status.txt; gives that file's text.
+std::string status_of(const TempFolder& folder, const std::string& command) {
+    const std::string line = "cd '" + folder.path().string() + "' && " + command;
+    EXPECT_EQ(std::system(line.c_str()), 0) << command;
+    const Bytes status = folder.read("status.txt");
+    return {status.begin(), status.end()};
+}
+
 Colour colour_at(const fixture::PngPicture& png, int x, int y) {
     return colours_of(png).at(static_cast<std::size_t>(y) * png.width + x);
 }
@@ -205,9 +220,7 @@ TEST(ReelviewSheet, AnExistingSheetStaysUnlessForced) {
     EXPECT_EQ(forced.exit_code, 0);
     EXPECT_EQ(fixture::read_png(folder.path() / "sheet.png").error, "");
     // Nothing else is left in the folder: the temporary file took the name.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                            std::filesystem::directory_iterator()),
-              2);
+    EXPECT_EQ(entries(folder), 2);
 }
 
 // Five pictures of two captures, each unlike the others: plain halves for
@@ -285,21 +298,16 @@ TEST(ReelviewSheet, ARowOfCellsAtATimeMakesTheSameSheetAsOne) {
 TEST(ReelviewSheet, AFileSizeLimitStopsItWithAMessage) {
     TempFolder folder;
     folder.write("film.cap", plain_capture());
-    const std::string command = "cd '" + folder.path().string() +
-                                "' && ulimit -f 16 && " REEL_BIN_DIR
+    EXPECT_EQ(status_of(folder, "ulimit -f 16 && " REEL_BIN_DIR
                                 "/reelview --hardware vga --contact-sheet sheet.png "
                                 "--thumb-width 64 film.cap film.cap >/dev/null 2>err.txt; "
-                                "echo $? > status.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const Bytes status = folder.read("status.txt");
-    EXPECT_EQ(std::string(status.begin(), status.end()), "1\n");
+                                "echo $? > status.txt"),
+              "1\n");
     const Bytes err = folder.read("err.txt");
     EXPECT_EQ(std::string(err.begin(), err.end()),
               "reelview: sheet.png: cannot write a temporary file in .: File too large\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "sheet.png"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                            std::filesystem::directory_iterator()),
-              3);  // the capture, err.txt and status.txt
+    EXPECT_EQ(entries(folder), 3);  // the capture, err.txt and status.txt
 }
 
 // A disk too small for the cells, or for the sheet beside them: one line
@@ -369,18 +377,14 @@ TEST(ReelviewSheet, StoppedByASignalItLeavesNothing) {
     folder.write("film.cap", capture);
     // Stopped once the pictures go to their temporary file, which has no
     // name: it shows as "(deleted)" among the program's open files.
-    const std::string command =
-        "cd '" + folder.path().string() +
-        "' && { " REEL_BIN_DIR
-        "/reelview --thumb-width 16 --contact-sheet sheet.png film.cap >/dev/null & "
-        "for i in $(seq 500); do ls -l /proc/$!/fd | grep -q deleted && break; sleep 0.01; done; "
-        "kill -TERM $!; wait $!; echo $? > status.txt; } 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const Bytes status = folder.read("status.txt");
-    EXPECT_EQ(std::string(status.begin(), status.end()), std::to_string(128 + SIGTERM) + "\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                            std::filesystem::directory_iterator()),
-              2);  // the capture and status.txt
+    EXPECT_EQ(
+        status_of(folder,
+                  "{ " REEL_BIN_DIR
+                  "/reelview --thumb-width 16 --contact-sheet sheet.png film.cap >/dev/null & "
+                  "for i in $(seq 500); do ls -l /proc/$!/fd | grep -q deleted && break; "
+                  "sleep 0.01; done; kill -TERM $!; wait $!; echo $? > status.txt; } 2>/dev/null"),
+        std::to_string(128 + SIGTERM) + "\n");
+    EXPECT_EQ(entries(folder), 2);  // the capture and status.txt
 }
 
 TEST(ReelviewSheet, MistakesOnTheCommandLineAreOneLine) {
