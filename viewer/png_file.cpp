@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -83,19 +84,25 @@ std::vector<png_text> text_chunks(std::vector<std::pair<std::string, std::string
     return chunks;
 }
 
-// Eight pixels of up to 16 colours into four bytes, the left one of each
-// two in the high half: in each 16-bit lane of the word the two pixels
-// become one byte, and the four bytes close up.
-void pack_eight(const std::uint8_t* pixels, std::uint8_t* packed) {
+// Thirty-two pixels of up to 16 colours into sixteen bytes, the left one
+// of each two in the high half: in each 16-bit lane two pixels become one
+// byte (the low one), and the low bytes of the lanes close up. Written with
+// the vector extension GCC and Clang share, which either turns into the
+// machine's vector instructions where it has them.
+void pack_thirty_two(const std::uint8_t* pixels, std::uint8_t* packed) {
     static_assert(std::endian::native == std::endian::little);
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, pixels, sizeof eight);
-    std::uint64_t pairs =
-        ((eight << 4) & 0x00F000F000F000F0ULL) | ((eight >> 8) & 0x000F000F000F000FULL);
-    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFULL;
-    pairs = (pairs | (pairs >> 16)) & 0x00000000FFFFFFFFULL;
-    const auto four = static_cast<std::uint32_t>(pairs);
-    std::memcpy(packed, &four, sizeof four);
+    using Pairs = std::uint16_t __attribute__((vector_size(16)));
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    std::array<Bytes, 2> halves{};
+    for (std::size_t half = 0; half < halves.size(); ++half) {
+        Pairs pairs{};
+        std::memcpy(&pairs, pixels + half * sizeof pairs, sizeof pairs);
+        pairs = ((pairs << 4) & 0xF0) | ((pairs >> 8) & 0x0F);
+        std::memcpy(&halves[half], &pairs, sizeof pairs);
+    }
+    const Bytes sixteen = __builtin_shufflevector(halves[0], halves[1], 0, 2, 4, 6, 8, 10, 12, 14,
+                                                  16, 18, 20, 22, 24, 26, 28, 30);
+    std::memcpy(packed, &sixteen, sizeof sixteen);
 }
 
 // The rows of a screen as the file holds them, each made when libpng takes
@@ -139,8 +146,8 @@ class RowMaker {
     void pack_line(const std::uint8_t* from) {
         std::uint8_t* to = row_.data();
         std::size_t x = 0;
-        for (; x + 8 <= width_; x += 8) {
-            pack_eight(from + x, to + x / 2);
+        for (; x + 32 <= width_; x += 32) {
+            pack_thirty_two(from + x, to + x / 2);
         }
         for (; x + 1 < width_; x += 2) {
             to[x / 2] = static_cast<std::uint8_t>((from[x] & 0x0F) << 4 | (from[x + 1] & 0x0F));

@@ -62,8 +62,9 @@ TEST(PngFile, WritesIndexedPixelsPaletteAndTheAspectOfAFourByThreeScreen) {
         {640, 350, 16, 48, 35},
         {640, 480, 256, 1, 1},
         {320, 200, 256, 6, 5},
-        // Packed eight pixels at a time, then by twos, then the odd one.
+        // Packed thirty-two pixels at a time, then by twos, then the odd one.
         {13, 3, 16, 13, 4},
+        {77, 3, 16, 77, 4},
     };
     fixture::TempFolder folder;
     for (const SizeCase& c : cases) {
