@@ -113,11 +113,11 @@ TextCoverage ContactSheet::label_pixels(const std::string& label) {
 }
 
 void ContactSheet::add_shown(ShownPicture picture, const std::string& name) {
-    const platform::sim::ScreenImage& screen = picture.screen;
-    auto label = std::make_shared<TextCoverage>(
-        label_pixels(name + " " + std::to_string(picture.number) + "/" +
-                     std::to_string(picture.count) + " " + std::to_string(screen.width) + "x" +
-                     std::to_string(screen.height) + " " + std::to_string(screen.colours.size())));
+    const platform::sim::ScreenReading& screen = picture.screen;
+    auto label = std::make_shared<TextCoverage>(label_pixels(
+        name + " " + std::to_string(picture.number) + "/" + std::to_string(picture.count) + " " +
+        std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " " +
+        std::to_string(screen.colour_count())));
     // Twice as many cells as threads, so that each has the next waiting
     // while the first is stored.
     const std::size_t most_held = 2 * static_cast<std::size_t>(std::max(1U, settings_.jobs));
@@ -130,10 +130,12 @@ void ContactSheet::add_shown(ShownPicture picture, const std::string& name) {
     }
     Cell& cell = held_.emplace_back();
     lock.unlock();
-    auto shown = std::make_shared<platform::sim::ScreenImage>(std::move(picture.screen));
+    auto shown = std::make_shared<platform::sim::ScreenReading>(std::move(picture.screen));
     pool_.run([this, &cell, shown, label] {
         RgbImage pixels = black_cell();
-        draw_picture(pixels, small_picture(*shown, settings_.thumbnail_width, thumbnail_height()));
+        thread_local platform::sim::ScreenImage spare;
+        draw_picture(pixels, small_picture(shown->image_in(spare), settings_.thumbnail_width,
+                                           thumbnail_height()));
         draw_label(pixels, thumbnail_height(), *label);
         std::vector<PackedRgb> colours =
             many_colours_ ? std::vector<PackedRgb>{} : colours_of(pixels);

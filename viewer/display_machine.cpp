@@ -76,7 +76,7 @@ std::optional<platform::EndOfRun> DisplayMachine::run(platform::Platform machine
 
 ShownPicture DisplayMachine::shown() {
     ShownPicture picture;
-    picture.screen = pc_.screen();
+    picture.screen = pc_.screen_reading();
     if (run_ == nullptr) {
         return picture;
     }

@@ -25,7 +25,7 @@ namespace viewer {
 
 // What a key wait shows, and where it comes from.
 struct ShownPicture {
-    platform::sim::ScreenImage screen;
+    platform::sim::ScreenReading screen;  // read on whichever thread needs its pixels
     std::filesystem::path capture;    // the capture file on the host
     std::uint32_t record_start = 0;   // the record's byte offset in the capture
     int number = 0;                   // its place among the capture's pictures, from 1

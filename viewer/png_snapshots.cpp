@@ -26,7 +26,7 @@ PngSnapshots::PngSnapshots(PictureSource pictures, const DisplaySetup& setup, Pn
     if (settings_.jobs > 1) {
         pool_ = std::make_unique<WorkerPool>(settings_.jobs);
 #if defined(__GLIBC__)
-        // Each screen is made on this thread and freed on a worker's, up
+        // Each screen is taken on this thread and freed on a worker's, up
         // to some hundred kilobytes for every thread at once: the heap
         // keeps what is freed and makes even the largest screens, rather
         // than handing the pages back to the system and faulting them in
@@ -38,9 +38,11 @@ PngSnapshots::PngSnapshots(PictureSource pictures, const DisplaySetup& setup, Pn
 }
 
 void PngSnapshots::write(Written& picture) const {
-    // Each thread keeps one encoder for all its pictures.
+    // Each thread keeps one encoder, and one image that the pixels of
+    // display memory are read into, for all its pictures.
     thread_local PngEncoder encoder;
-    const platform::sim::ScreenImage& screen = picture.screen;
+    thread_local platform::sim::ScreenImage spare;
+    const platform::sim::ScreenImage& screen = picture.screen.image_in(spare);
     picture.file.reset();
     if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty()) {
         picture.error = "the screen shows no picture";

@@ -57,7 +57,7 @@ class PngSnapshots final : public platform::Keyboard {
     // what went wrong.
     struct Written {
         std::string name;
-        platform::sim::ScreenImage screen;
+        platform::sim::ScreenReading screen;
         PngProvenance told;
         std::unique_ptr<StagedPng> file;
         std::string error;

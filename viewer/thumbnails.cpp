@@ -54,7 +54,8 @@ void Thumbnails::make(std::size_t capture) {
             if (stopping_) {
                 throw platform::EndOfRun{};
             }
-            RgbImage small = small_picture(shown.screen, THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT);
+            RgbImage small =
+                small_picture(std::move(shown.screen).image(), THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT);
             {
                 const std::lock_guard lock(mutex_);
                 captures_[capture].expected = shown.count;

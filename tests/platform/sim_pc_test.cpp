@@ -52,7 +52,7 @@ class RecordingAdapter final : public platform::sim::VideoAdapter {
     void write_window(std::uint16_t offset, std::span<const std::uint8_t> bytes) override {
         calls_.push_back("run " + std::to_string(offset) + " " + std::to_string(bytes.size()));
     }
-    [[nodiscard]] platform::sim::ScreenImage screen() const override { return {}; }
+    [[nodiscard]] platform::sim::ScreenReading screen_reading() const override { return {}; }
 
   private:
     std::vector<std::string>& calls_;

@@ -365,7 +365,8 @@ const ShownPicture& ScreenWindow::picture_of(Place place, Place from) {
 }
 
 void ScreenWindow::show(const ShownPicture& picture, std::size_t capture) {
-    const platform::sim::ScreenImage& image = picture.screen;
+    platform::sim::ScreenImage spare;
+    const platform::sim::ScreenImage& image = picture.screen.image_in(spare);
     const std::string hardware(platform::sim::profile_name(setups_[capture].profile));
     if (image.width <= 0 || image.height <= 0) {
         shown_label_.clear();
@@ -843,12 +844,13 @@ void ScreenWindow::stay_open() {
 }
 
 void ScreenWindow::save(const ShownPicture& picture, const DisplaySetup& setup) {
-    if (picture.screen.width <= 0) {
+    if (picture.screen.width() <= 0) {
         return;
     }
     const std::filesystem::path path = free_name_for(picture);
-    const std::string error =
-        write_png(picture.screen, provenance(picture, setup), PixelShape::NATIVE, path, false);
+    platform::sim::ScreenImage spare;
+    const std::string error = write_png(picture.screen.image_in(spare), provenance(picture, setup),
+                                        PixelShape::NATIVE, path, false);
     const std::string shown = platform::host::shown_name(path.string());
     note_ = error.empty() ? "Saved " + shown : shown + ": " + error;
     say_(note_, !error.empty());

@@ -153,9 +153,9 @@ void BankedVga::write_window(std::uint16_t offset, std::span<const std::uint8_t>
     std::copy_n(bytes.begin(), count, memory_->begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-ScreenImage BankedVga::screen() const {
+ScreenReading BankedVga::screen_reading() const {
     if (!extended_) {
-        return vga_.screen();
+        return vga_.screen_reading();
     }
     ScreenImage image;
     image.width = EXTENDED_WIDTH;
@@ -170,7 +170,7 @@ ScreenImage BankedVga::screen() const {
     for (std::size_t i = 0; i < DAC_REGISTERS; ++i) {
         image.colours[i] = dac.colour(static_cast<std::uint8_t>(i & dac.pel_mask()));
     }
-    return image;
+    return ScreenReading(std::move(image));
 }
 
 std::unique_ptr<VideoAdapter> make_ati_vga_wonder(std::uint8_t bank_register) {

@@ -47,7 +47,7 @@ class BankedVga final : public VideoAdapter {
     void write_window(std::uint16_t offset, std::uint8_t value) override;
     void write_window(std::uint16_t offset, std::span<const std::uint8_t> bytes) override;
 
-    [[nodiscard]] ScreenImage screen() const override;
+    [[nodiscard]] ScreenReading screen_reading() const override;
 
     [[nodiscard]] bool extended_mode() const { return extended_; }
     [[nodiscard]] std::uint8_t bank_register() const { return bank_register_; }

@@ -54,13 +54,13 @@ void SimPc::attach_resident_interface(std::unique_ptr<ResidentInterface> interfa
     memory_.write_word({0, VECTOR_7F + 2}, handler.segment);
 }
 
-ScreenImage SimPc::screen() const {
+ScreenReading SimPc::screen_reading() const {
     if (resident_ != nullptr) {
         if (std::optional<ScreenImage> shown = resident_->screen()) {
-            return *std::move(shown);
+            return ScreenReading(*std::move(shown));
         }
     }
-    return adapter_ != nullptr ? adapter_->screen() : ScreenImage{};
+    return adapter_ != nullptr ? adapter_->screen_reading() : ScreenReading{};
 }
 
 void SimPc::load_bios_data(const PcHardware& hardware) {

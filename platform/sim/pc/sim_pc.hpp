@@ -34,8 +34,11 @@ class SimPc final : public Pc {
     // hardware description with `adapter_interface` has one loaded already.
     void attach_resident_interface(std::unique_ptr<ResidentInterface> interface);
     // What the display shows: the resident interface's adapter while it is
-    // in use, otherwise the graphics adapter's screen (nothing without one).
-    [[nodiscard]] ScreenImage screen() const;
+    // in use, otherwise the graphics adapter's screen (nothing without one),
+    // its pixels read when they are wanted.
+    [[nodiscard]] ScreenReading screen_reading() const;
+    // That screen, read at once.
+    [[nodiscard]] ScreenImage screen() const { return screen_reading().image(); }
 
     [[nodiscard]] VideoAdapter* adapter() const { return adapter_.get(); }
     [[nodiscard]] ResidentInterface* resident_interface() const { return resident_.get(); }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-
-#include "platform/sim/pc/planar_pixels.hpp"
+#include <utility>
+#include <vector>
 
 namespace platform::sim {
 
@@ -246,32 +246,30 @@ std::uint8_t Vga::dac_index_of(std::uint8_t value) const {
     return static_cast<std::uint8_t>(high | (palette & 0x3F));
 }
 
-ScreenImage Vga::screen() const {
+ScreenReading Vga::screen_reading() const {
     const ModeDefaults* defaults = find_mode(mode_);
     if (defaults == nullptr || defaults->lines == 0) {
         return {};
     }
     if ((attributes_[ATTR_MODE_CONTROL] & MODE_CONTROL_256_COLOURS) != 0) {
-        return chained_screen();
+        return ScreenReading(chained_screen());
     }
     return planar_screen(defaults->lines);
 }
 
-ScreenImage Vga::planar_screen(int height) const {
-    ScreenImage image;
-    image.width = PLANAR_WIDTH;
-    image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(PLANAR_WIDTH) * height);
+ScreenReading Vga::planar_screen(int height) const {
     const std::size_t bytes = static_cast<std::size_t>(height) * BYTES_PER_PLANAR_LINE;
     static_assert(BYTES_PER_PLANAR_LINE % 16 == 0);
-    planar_pixels({planes_.plane_start(0, bytes).data(), planes_.plane_start(1, bytes).data(),
-                   planes_.plane_start(2, bytes).data(), planes_.plane_start(3, bytes).data()},
-                  bytes, attributes_[ATTR_PLANE_ENABLE], image.pixels.data());
-    image.colours.resize(16);
+    std::vector<Rgb6> colours(16);
     for (std::uint8_t i = 0; i < 16; ++i) {
-        image.colours[i] = dac_.colour(dac_index_of(i) & dac_.pel_mask());
+        colours[i] = dac_.colour(dac_index_of(i) & dac_.pel_mask());
     }
-    return image;
+    return {{planes_.plane_start(0, bytes), planes_.plane_start(1, bytes),
+             planes_.plane_start(2, bytes), planes_.plane_start(3, bytes)},
+            PLANAR_WIDTH,
+            height,
+            attributes_[ATTR_PLANE_ENABLE],
+            std::move(colours)};
 }
 
 ScreenImage Vga::chained_screen() const {

@@ -39,7 +39,7 @@ class Vga final : public VideoAdapter {
     void write_window(std::uint16_t offset, std::uint8_t value) override;
     void write_window(std::uint16_t offset, std::span<const std::uint8_t> bytes) override;
 
-    [[nodiscard]] ScreenImage screen() const override;
+    [[nodiscard]] ScreenReading screen_reading() const override;
 
     // The units, for tests and for the adapters built on this one.
     [[nodiscard]] std::uint8_t mode() const { return mode_; }
@@ -50,7 +50,7 @@ class Vga final : public VideoAdapter {
   private:
     // The DAC register that attribute value `value` shows through.
     [[nodiscard]] std::uint8_t dac_index_of(std::uint8_t value) const;
-    [[nodiscard]] ScreenImage planar_screen(int height) const;
+    [[nodiscard]] ScreenReading planar_screen(int height) const;
     [[nodiscard]] ScreenImage chained_screen() const;
 
     VgaPlanes planes_;

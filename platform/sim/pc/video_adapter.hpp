@@ -6,31 +6,12 @@
 // 0xA000.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "platform/sim/pc/screen_reading.hpp"
 
 namespace platform::sim {
-
-// A 6-bit red, green and blue value as the DAC holds it.
-struct Rgb6 {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-
-    friend bool operator==(const Rgb6&, const Rgb6&) = default;
-};
-
-// What the screen shows: one index per pixel (the attribute value in
-// 16-colour modes, the colour register in 256-colour modes) and the colour
-// each index shows through the palette registers and the DAC.
-struct ScreenImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height, line by line
-    std::vector<Rgb6> colours;         // 16 or 256 entries
-};
 
 class VideoAdapter {
   public:
@@ -58,8 +39,11 @@ class VideoAdapter {
     // A run of bytes from `offset` on, within the window.
     virtual void write_window(std::uint16_t offset, std::span<const std::uint8_t> bytes) = 0;
 
-    // The visible screen of the current graphics mode.
-    [[nodiscard]] virtual ScreenImage screen() const = 0;
+    // The visible screen of the current graphics mode as display memory
+    // holds it now, its pixels read when they are wanted.
+    [[nodiscard]] virtual ScreenReading screen_reading() const = 0;
+    // That screen, read at once.
+    [[nodiscard]] ScreenImage screen() const { return screen_reading().image(); }
 };
 
 }  // namespace platform::sim

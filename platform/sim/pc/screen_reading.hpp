@@ -1,0 +1,45 @@
+// What the screen shows at one moment, taken from the adapter then and
+// turned into pixels when they are wanted, by whichever thread wants them:
+// in 16-colour addressing the bytes of the four planes are kept as they
+// stood, which is a quarter of the pixels they make.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/sim/pc/screen_image.hpp"
+
+namespace platform::sim {
+
+class ScreenReading {
+  public:
+    ScreenReading() = default;  // nothing shown
+    // A screen whose pixels are read already.
+    explicit ScreenReading(ScreenImage image) : shown_(std::move(image)) {}
+    // A screen of `width` x `height` pixels in 16-colour addressing: the
+    // first bytes of each plane, width / 8 a line and a multiple of 16 in
+    // all, are copied now; `enabled` is the plane enable register.
+    ScreenReading(const std::array<std::span<const std::uint8_t>, 4>& planes, int width, int height,
+                  std::uint8_t enabled, std::vector<Rgb6> colours);
+
+    [[nodiscard]] int width() const { return shown_.width; }
+    [[nodiscard]] int height() const { return shown_.height; }
+    [[nodiscard]] std::size_t colour_count() const { return shown_.colours.size(); }
+
+    // The screen's pixels: those read already, or those of the planes read
+    // into `spare`, whose buffers serve again each time.
+    [[nodiscard]] const ScreenImage& image_in(ScreenImage& spare) const&;
+    const ScreenImage& image_in(ScreenImage& spare) && = delete;
+    // The screen's pixels as an image of their own.
+    [[nodiscard]] ScreenImage image() &&;
+
+  private:
+    ScreenImage shown_;                 // the pixels too, unless `planes_` holds them
+    std::vector<std::uint8_t> planes_;  // the four planes' bytes one after another
+    std::uint8_t enabled_ = 0;
+};
+
+}  // namespace platform::sim
