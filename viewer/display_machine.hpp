@@ -26,11 +26,11 @@ namespace viewer {
 // What a key wait shows, and where it comes from.
 struct ShownPicture {
     platform::sim::ScreenReading screen;  // read on whichever thread needs its pixels
-    std::filesystem::path capture;    // the capture file on the host
-    std::uint32_t record_start = 0;   // the record's byte offset in the capture
-    int number = 0;                   // its place among the capture's pictures, from 1
-    int count = 0;                    // the pictures of the capture
-    std::uint32_t missing_bytes = 0;  // of its record, where the capture ends first
+    std::filesystem::path capture;        // the capture file on the host
+    std::uint32_t record_start = 0;       // the record's byte offset in the capture
+    int number = 0;                       // its place among the capture's pictures, from 1
+    int count = 0;                        // the pictures of the capture
+    std::uint32_t missing_bytes = 0;      // of its record, where the capture ends first
 };
 
 // "640x350 16 colours": what the screen shows.

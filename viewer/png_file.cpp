@@ -107,15 +107,17 @@ void pack_thirty_two(const std::uint8_t* pixels, std::uint8_t* packed) {
 
 // The rows of a screen as the file holds them, each made when libpng takes
 // it: up to 16 colours 4 bits a pixel, the left one in the high half of a
-// byte, packed into one row's buffer; more colours straight from the
-// screen. With square pixels a line may stand for several rows.
+// byte, packed into one row's buffer, from the pixels or straight from the
+// planes; more colours straight from the screen. With square pixels a line
+// may stand for several rows.
 class RowMaker {
   public:
-    RowMaker(const platform::sim::ScreenImage& screen, int height, PixelShape shape, bool packed,
+    RowMaker(const platform::sim::ScreenReading& screen, int height, PixelShape shape, bool packed,
              std::vector<std::uint8_t>& row)
-        : pixels_(screen.pixels.data()),
-          width_(static_cast<std::size_t>(screen.width)),
-          screen_height_(screen.height),
+        : screen_(screen),
+          pixels_(screen.outline().pixels.data()),
+          width_(static_cast<std::size_t>(screen.width())),
+          screen_height_(screen.height()),
           height_(height),
           square_(shape == PixelShape::SQUARE),
           packed_(packed),
@@ -136,7 +138,11 @@ class RowMaker {
             return const_cast<png_bytep>(from);
         }
         if (line != made_) {
-            pack_line(from);
+            if (screen_.planar()) {
+                screen_.packed_line(static_cast<int>(line), row_.data());
+            } else {
+                pack_line(from);
+            }
             made_ = line;
         }
         return row_.data();
@@ -157,7 +163,8 @@ class RowMaker {
         }
     }
 
-    const std::uint8_t* pixels_;
+    const platform::sim::ScreenReading& screen_;
+    const std::uint8_t* pixels_;  // unless planar
     std::size_t width_;
     int screen_height_;
     int height_;
@@ -430,13 +437,14 @@ struct PngEncoder::Blocks {
 PngEncoder::PngEncoder() : blocks_(std::make_unique<Blocks>()) {}
 PngEncoder::~PngEncoder() = default;
 
-const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenImage& screen,
+const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenReading& reading,
                                                     const PngProvenance& provenance,
                                                     PixelShape shape) {
     out_.clear();
+    const platform::sim::ScreenImage& screen = reading.outline();
     if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty() ||
-        screen.pixels.size() <
-            static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height)) {
+        (!reading.planar() && screen.pixels.size() < static_cast<std::size_t>(screen.width) *
+                                                         static_cast<std::size_t>(screen.height))) {
         return out_;
     }
     const int height =
@@ -444,7 +452,7 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenI
     std::vector<std::pair<std::string, std::string>> texts =
         provenance_texts(screen, provenance, shape, height);
     const bool packed = screen.colours.size() <= 16;
-    RowMaker rows(screen, height, shape, packed, row_);
+    RowMaker rows(reading, height, shape, packed, row_);
     PngParts parts{screen.width,
                    height,
                    packed,
@@ -611,9 +619,9 @@ std::string save_png(std::span<const std::uint8_t> bytes, const std::filesystem:
     return StagedPng(*folder, path.filename().string(), bytes, overwrite).publish();
 }
 
-std::string write_png(const platform::sim::ScreenImage& screen, const PngProvenance& provenance,
+std::string write_png(const platform::sim::ScreenReading& screen, const PngProvenance& provenance,
                       PixelShape shape, const std::filesystem::path& path, bool overwrite) {
-    if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty()) {
+    if (screen.width() <= 0 || screen.height() <= 0 || screen.colour_count() == 0) {
         return "the screen shows no picture";
     }
     PngEncoder encoder;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/pc/video_adapter.hpp"
+#include "platform/sim/pc/screen_reading.hpp"
 
 namespace viewer {
 
@@ -51,7 +51,7 @@ class PngEncoder {
 
     // The file's bytes, good until the next call; empty when libpng fails
     // (no memory) or the screen shows no picture.
-    const std::vector<std::uint8_t>& encode(const platform::sim::ScreenImage& screen,
+    const std::vector<std::uint8_t>& encode(const platform::sim::ScreenReading& screen,
                                             const PngProvenance& provenance, PixelShape shape);
 
   private:
@@ -136,7 +136,7 @@ std::string save_png(std::span<const std::uint8_t> bytes, const std::filesystem:
                      bool overwrite);
 
 // The encoding of a PngEncoder, then save_png.
-std::string write_png(const platform::sim::ScreenImage& screen, const PngProvenance& provenance,
+std::string write_png(const platform::sim::ScreenReading& screen, const PngProvenance& provenance,
                       PixelShape shape, const std::filesystem::path& path, bool overwrite);
 
 }  // namespace viewer

@@ -38,13 +38,11 @@ PngSnapshots::PngSnapshots(PictureSource pictures, const DisplaySetup& setup, Pn
 }
 
 void PngSnapshots::write(Written& picture) const {
-    // Each thread keeps one encoder, and one image that the pixels of
-    // display memory are read into, for all its pictures.
+    // Each thread keeps one encoder for all its pictures.
     thread_local PngEncoder encoder;
-    thread_local platform::sim::ScreenImage spare;
-    const platform::sim::ScreenImage& screen = picture.screen.image_in(spare);
+    const platform::sim::ScreenReading& screen = picture.screen;
     picture.file.reset();
-    if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty()) {
+    if (screen.width() <= 0 || screen.height() <= 0 || screen.colour_count() == 0) {
         picture.error = "the screen shows no picture";
         return;
     }

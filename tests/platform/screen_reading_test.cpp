@@ -114,6 +114,22 @@ TEST(ScreenReading, GivesTheScreenAsItStoodWhenTakenWhateverIsDrawnLater) {
         EXPECT_EQ(reading.colour_count(), expected.colours.size());
         expect_same(reading.image_in(spare), expected);
         expect_same(reading.image_in(spare), expected);  // read again into the same buffers
+        EXPECT_EQ(reading.planar(), c.mode != 0x13);
+        if (reading.planar()) {
+            // Two pixels a byte, the left one in the high half.
+            std::vector<std::uint8_t> line(static_cast<std::size_t>(expected.width) / 2);
+            std::vector<std::uint8_t> packed;
+            for (int y = 0; y < expected.height; ++y) {
+                reading.packed_line(y, line.data());
+                packed.insert(packed.end(), line.begin(), line.end());
+            }
+            std::vector<std::uint8_t> expected_packed;
+            for (std::size_t at = 0; at < expected.pixels.size(); at += 2) {
+                expected_packed.push_back(
+                    static_cast<std::uint8_t>(expected.pixels[at] << 4 | expected.pixels[at + 1]));
+            }
+            EXPECT_EQ(packed, expected_packed);
+        }
         expect_same(std::move(reading).image(), expected);
     }
 }

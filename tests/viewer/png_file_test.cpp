@@ -9,6 +9,7 @@
 #include "apps/reelview_options.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/square_pixels.hpp"
+#include "platform/sim/pc/vga.hpp"
 #include "tests/support/host_process.hpp"
 #include "tests/support/png_reader.hpp"
 #include "viewer/png_file.hpp"
@@ -16,6 +17,7 @@
 namespace {
 
 using platform::sim::ScreenImage;
+using platform::sim::ScreenReading;
 
 ScreenImage test_screen(int width, int height, std::size_t colours) {
     ScreenImage screen;
@@ -71,7 +73,9 @@ TEST(PngFile, WritesIndexedPixelsPaletteAndTheAspectOfAFourByThreeScreen) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const ScreenImage screen = test_screen(c.width, c.height, c.colours);
         const auto path = folder.path() / "picture.png";
-        ASSERT_EQ(viewer::write_png(screen, {}, viewer::PixelShape::NATIVE, path, true), "");
+        ASSERT_EQ(
+            viewer::write_png(ScreenReading(screen), {}, viewer::PixelShape::NATIVE, path, true),
+            "");
         const fixture::PngPicture png = fixture::read_png(path);
         ASSERT_EQ(png.error, "");
         EXPECT_EQ(png.width, c.width);
@@ -107,7 +111,9 @@ TEST(PngFile, TextChunksTellWhereThePictureComesFrom) {
     };
     fixture::TempFolder folder;
     const auto path = folder.path() / "02.png";
-    ASSERT_EQ(viewer::write_png(screen, told, viewer::PixelShape::NATIVE, path, false), "");
+    ASSERT_EQ(
+        viewer::write_png(ScreenReading(screen), told, viewer::PixelShape::NATIVE, path, false),
+        "");
     const fixture::PngPicture png = fixture::read_png(path);
     ASSERT_EQ(png.texts.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -128,8 +134,8 @@ TEST(PngFile, FileNamesOutsideAsciiKeepTheirCharacters) {
         SCOPED_TRACE(c.name);
         const viewer::PngProvenance told{"reelview 1.0.0", c.name, 1, 1, 0, "vga"};
         const auto path = folder.path() / "01.png";
-        ASSERT_EQ(viewer::write_png(test_screen(320, 200, 256), told, viewer::PixelShape::NATIVE,
-                                    path, true),
+        ASSERT_EQ(viewer::write_png(ScreenReading(test_screen(320, 200, 256)), told,
+                                    viewer::PixelShape::NATIVE, path, true),
                   "");
         const fixture::PngPicture png = fixture::read_png(path);
         ASSERT_EQ(png.error, "");
@@ -171,9 +177,9 @@ TEST(PngFile, SquarePixelsRepeatTheNearestLine) {
     // Written square: pHYs says so, and the text chunks say what was done.
     fixture::TempFolder folder;
     const auto path = folder.path() / "01.png";
-    ASSERT_EQ(
-        viewer::write_png(test_screen(640, 350, 16), {}, viewer::PixelShape::SQUARE, path, false),
-        "");
+    ASSERT_EQ(viewer::write_png(ScreenReading(test_screen(640, 350, 16)), {},
+                                viewer::PixelShape::SQUARE, path, false),
+              "");
     const fixture::PngPicture png = fixture::read_png(path);
     EXPECT_EQ(png.height, 480);
     EXPECT_EQ(png.bit_depth, 4);
@@ -182,19 +188,57 @@ TEST(PngFile, SquarePixelsRepeatTheNearestLine) {
     EXPECT_EQ(png.text("Pixel shape"), "square: lines repeated from 350 to 480");
 }
 
+TEST(PngFile, APlanarScreenMakesTheFileOfItsPixels) {
+    struct Case {
+        std::uint8_t mode;
+        std::uint8_t plane_enable;
+        viewer::PixelShape shape;
+    };
+    const Case cases[] = {
+        {0x0E, 0x0F, viewer::PixelShape::NATIVE}, {0x10, 0x0F, viewer::PixelShape::NATIVE},
+        {0x12, 0x0F, viewer::PixelShape::NATIVE}, {0x10, 0x06, viewer::PixelShape::NATIVE},
+        {0x0E, 0x0F, viewer::PixelShape::SQUARE}, {0x10, 0x0B, viewer::PixelShape::SQUARE},
+    };
+    const viewer::PngProvenance told{"reelview 1.0.0", "FILM.CAP", 1, 1, 0, "vga"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.plane_enable));
+        platform::sim::Vga vga;
+        ASSERT_TRUE(vga.set_mode(c.mode));
+        // Each plane its own pattern, through the map mask (sequencer 2).
+        std::vector<std::uint8_t> bytes(0x10000);
+        for (std::uint8_t plane = 0; plane < 4; ++plane) {
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                bytes[i] = static_cast<std::uint8_t>(i * (2 * plane + 3) + i / 80 * (plane + 1));
+            }
+            vga.port_out(0x3C4, 0x02);
+            vga.port_out(0x3C5, static_cast<std::uint8_t>(1U << plane));
+            vga.write_window(0, bytes);
+        }
+        (void)vga.port_in(0x3DA);
+        vga.port_out(0x3C0, 0x12);  // plane enable
+        vga.port_out(0x3C0, c.plane_enable);
+        const ScreenReading planar = vga.screen_reading();
+        ASSERT_TRUE(planar.planar());
+        viewer::PngEncoder from_planes;
+        viewer::PngEncoder from_pixels;
+        EXPECT_EQ(from_planes.encode(planar, told, c.shape),
+                  from_pixels.encode(ScreenReading(vga.screen()), told, c.shape));
+    }
+}
+
 TEST(PngFile, AnExistingFileIsOnlyOverwrittenWhenAsked) {
     fixture::TempFolder folder;
     folder.write("01.png", {1, 2, 3});
     const ScreenImage screen = test_screen(320, 200, 256);
-    EXPECT_EQ(
-        viewer::write_png(screen, {}, viewer::PixelShape::NATIVE, folder.path() / "01.png", false),
-        "exists (give --force to overwrite it)");
+    EXPECT_EQ(viewer::write_png(ScreenReading(screen), {}, viewer::PixelShape::NATIVE,
+                                folder.path() / "01.png", false),
+              "exists (give --force to overwrite it)");
     EXPECT_EQ(folder.read("01.png"), (fixture::Bytes{1, 2, 3}));
-    EXPECT_EQ(
-        viewer::write_png(screen, {}, viewer::PixelShape::NATIVE, folder.path() / "01.png", true),
-        "");
+    EXPECT_EQ(viewer::write_png(ScreenReading(screen), {}, viewer::PixelShape::NATIVE,
+                                folder.path() / "01.png", true),
+              "");
     EXPECT_EQ(fixture::read_png(folder.path() / "01.png").width, 320);
-    EXPECT_NE(viewer::write_png(screen, {}, viewer::PixelShape::NATIVE,
+    EXPECT_NE(viewer::write_png(ScreenReading(screen), {}, viewer::PixelShape::NATIVE,
                                 folder.path() / "missing" / "01.png", false),
               "");
 }

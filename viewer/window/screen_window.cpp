@@ -848,9 +848,8 @@ void ScreenWindow::save(const ShownPicture& picture, const DisplaySetup& setup) 
         return;
     }
     const std::filesystem::path path = free_name_for(picture);
-    platform::sim::ScreenImage spare;
-    const std::string error = write_png(picture.screen.image_in(spare), provenance(picture, setup),
-                                        PixelShape::NATIVE, path, false);
+    const std::string error =
+        write_png(picture.screen, provenance(picture, setup), PixelShape::NATIVE, path, false);
     const std::string shown = platform::host::shown_name(path.string());
     note_ = error.empty() ? "Saved " + shown : shown + ": " + error;
     say_(note_, !error.empty());

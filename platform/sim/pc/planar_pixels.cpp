@@ -54,32 +54,61 @@ std::uint8_t all_or_none(bool bit) {
     return bit ? 0xFF : 0x00;
 }
 
+// Sixteen byte offsets of the four planes, each plane's bytes masked by
+// whether it is enabled, into `a` to `d` by bit exchanges between them:
+// byte k of `a` then holds, of offset k, the pixel of bit 0 in its low
+// nibble and of bit 4 in its high one; of `b` bits 1 and 5, of `c` 2 and 6,
+// of `d` 3 and 7. Bit 7 is the leftmost pixel.
+struct Nibbles {
+    Sixteen a;
+    Sixteen b;
+    Sixteen c;
+    Sixteen d;
+};
+
+Nibbles nibbles_at(const std::array<const std::uint8_t*, 4>& planes, std::size_t at,
+                   std::uint8_t enabled) {
+    Nibbles n{sixteen_at(planes[0] + at) & all_or_none((enabled & 0x01) != 0),
+              sixteen_at(planes[1] + at) & all_or_none((enabled & 0x02) != 0),
+              sixteen_at(planes[2] + at) & all_or_none((enabled & 0x04) != 0),
+              sixteen_at(planes[3] + at) & all_or_none((enabled & 0x08) != 0)};
+    exchange(n.a, n.b, 1, 0x55);
+    exchange(n.c, n.d, 1, 0x55);
+    exchange(n.a, n.c, 2, 0x33);
+    exchange(n.b, n.d, 2, 0x33);
+    return n;
+}
+
+// Four vectors whose bytes k are four bytes of offset k, spread out in
+// offset order: 64 bytes into `to`.
+void interleave_fours(const std::array<Sixteen, 4>& bytes, std::uint8_t* to) {
+    const Sixteen first_two[2] = {first_bytes(bytes[0], bytes[1]),
+                                  second_bytes(bytes[0], bytes[1])};
+    const Sixteen last_two[2] = {first_bytes(bytes[2], bytes[3]), second_bytes(bytes[2], bytes[3])};
+    for (std::size_t half = 0; half < 2; ++half) {
+        const Sixteen fours[2] = {first_pairs(first_two[half], last_two[half]),
+                                  second_pairs(first_two[half], last_two[half])};
+        std::memcpy(to, &fours[0], SIXTEEN);
+        std::memcpy(to + SIXTEEN, &fours[1], SIXTEEN);
+        to += 2 * SIXTEEN;
+    }
+}
+
 }  // namespace
 
 void planar_pixels(const std::array<const std::uint8_t*, 4>& planes, std::size_t bytes,
                    std::uint8_t enabled, std::uint8_t* pixels) {
-    // Sixteen offsets at a time. Bit exchanges between the planes' bytes
-    // leave in each byte of `a` to `d` two pixels, one a nibble: byte k of
-    // `a` holds, of offset k, the pixel of bit 0 low and of bit 4 high; of
-    // `b` bits 1 and 5, of `c` 2 and 6, of `d` 3 and 7. The nibbles are
-    // then spread out in pixel order, bit 7 first.
+    // Sixteen offsets at a time; the nibbles are spread out in pixel order.
     for (std::size_t at = 0; at < bytes; at += SIXTEEN) {
-        Sixteen a = sixteen_at(planes[0] + at) & all_or_none((enabled & 0x01) != 0);
-        Sixteen b = sixteen_at(planes[1] + at) & all_or_none((enabled & 0x02) != 0);
-        Sixteen c = sixteen_at(planes[2] + at) & all_or_none((enabled & 0x04) != 0);
-        Sixteen d = sixteen_at(planes[3] + at) & all_or_none((enabled & 0x08) != 0);
-        exchange(a, b, 1, 0x55);
-        exchange(c, d, 1, 0x55);
-        exchange(a, c, 2, 0x33);
-        exchange(b, d, 2, 0x33);
-        const Sixteen high_d = d >> 4;
-        const Sixteen high_c = c >> 4;
-        const Sixteen high_b = b >> 4;
-        const Sixteen high_a = a >> 4;
-        const Sixteen low_d = d & 0x0F;
-        const Sixteen low_c = c & 0x0F;
-        const Sixteen low_b = b & 0x0F;
-        const Sixteen low_a = a & 0x0F;
+        const Nibbles n = nibbles_at(planes, at, enabled);
+        const Sixteen high_d = n.d >> 4;
+        const Sixteen high_c = n.c >> 4;
+        const Sixteen high_b = n.b >> 4;
+        const Sixteen high_a = n.a >> 4;
+        const Sixteen low_d = n.d & 0x0F;
+        const Sixteen low_c = n.c & 0x0F;
+        const Sixteen low_b = n.b & 0x0F;
+        const Sixteen low_a = n.a & 0x0F;
         // Pixels 0 and 1 of each offset side by side, then 2 and 3, ...
         const Sixteen pixels_01[2] = {first_bytes(high_d, high_c), second_bytes(high_d, high_c)};
         const Sixteen pixels_23[2] = {first_bytes(high_b, high_a), second_bytes(high_b, high_a)};
@@ -101,6 +130,18 @@ void planar_pixels(const std::array<const std::uint8_t*, 4>& planes, std::size_t
                 to += 2 * SIXTEEN;
             }
         }
+    }
+}
+
+void planar_packed_pixels(const std::array<const std::uint8_t*, 4>& planes, std::size_t bytes,
+                          std::uint8_t enabled, std::uint8_t* packed) {
+    // Of each offset, pixels 0 and 1 are the high nibbles of `d` and `c`,
+    // 2 and 3 those of `b` and `a`, 4 to 7 their low nibbles in turn.
+    for (std::size_t at = 0; at < bytes; at += SIXTEEN) {
+        const Nibbles n = nibbles_at(planes, at, enabled);
+        interleave_fours({(n.d & 0xF0) | (n.c >> 4), (n.b & 0xF0) | (n.a >> 4),
+                          (n.d << 4) | (n.c & 0x0F), (n.b << 4) | (n.a & 0x0F)},
+                         packed + at * 4);
     }
 }
 

@@ -13,5 +13,9 @@ namespace platform::sim {
 // its bit is set in plane p and bit p of `enabled` is set.
 void planar_pixels(const std::array<const std::uint8_t*, 4>& planes, std::size_t bytes,
                    std::uint8_t enabled, std::uint8_t* pixels);
+// The same pixels two a byte, the left one in the high half: four bytes
+// for each offset into `packed`.
+void planar_packed_pixels(const std::array<const std::uint8_t*, 4>& planes, std::size_t bytes,
+                          std::uint8_t enabled, std::uint8_t* packed);
 
 }  // namespace platform::sim

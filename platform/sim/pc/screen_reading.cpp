@@ -18,6 +18,14 @@ ScreenReading::ScreenReading(const std::array<std::span<const std::uint8_t>, 4>&
     }
 }
 
+void ScreenReading::packed_line(int y, std::uint8_t* packed) const {
+    const std::size_t bytes = planes_.size() / 4;
+    const std::size_t line = static_cast<std::size_t>(shown_.width) / 8;
+    const std::uint8_t* first = planes_.data() + static_cast<std::size_t>(y) * line;
+    planar_packed_pixels({first, first + bytes, first + 2 * bytes, first + 3 * bytes}, line,
+                         enabled_, packed);
+}
+
 const ScreenImage& ScreenReading::image_in(ScreenImage& spare) const& {
     if (planes_.empty()) {
         return shown_;

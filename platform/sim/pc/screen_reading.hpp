@@ -20,14 +20,21 @@ class ScreenReading {
     // A screen whose pixels are read already.
     explicit ScreenReading(ScreenImage image) : shown_(std::move(image)) {}
     // A screen of `width` x `height` pixels in 16-colour addressing: the
-    // first bytes of each plane, width / 8 a line and a multiple of 16 in
-    // all, are copied now; `enabled` is the plane enable register.
+    // first bytes of each plane, width / 8 a line, are copied now; `width`
+    // is a multiple of 128 and `enabled` the plane enable register.
     ScreenReading(const std::array<std::span<const std::uint8_t>, 4>& planes, int width, int height,
                   std::uint8_t enabled, std::vector<Rgb6> colours);
 
     [[nodiscard]] int width() const { return shown_.width; }
     [[nodiscard]] int height() const { return shown_.height; }
     [[nodiscard]] std::size_t colour_count() const { return shown_.colours.size(); }
+    // The screen's size and colours, and its pixels unless planar().
+    [[nodiscard]] const ScreenImage& outline() const { return shown_; }
+    // Whether the pixels are still the planes' bytes.
+    [[nodiscard]] bool planar() const { return !planes_.empty(); }
+    // Line `y` of a planar() screen two pixels a byte, the left one in the
+    // high half: width / 2 bytes into `packed`.
+    void packed_line(int y, std::uint8_t* packed) const;
 
     // The screen's pixels: those read already, or those of the planes read
     // into `spare`, whose buffers serve again each time.
