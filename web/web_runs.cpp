@@ -72,7 +72,8 @@ class PictureTaker final : public platform::Keyboard {
             walk_.open(run_->state.source_name.data());
             walk_open_ = true;
         }
-        const platform::sim::ScreenImage screen = pc_.screen();
+        const platform::sim::ScreenReading reading = pc_.screen_reading();
+        const platform::sim::ScreenImage& screen = reading.image_in(screen_);
         Bytes palette;
         for (const platform::sim::Rgb8 colour : platform::sim::screen_palette(screen)) {
             palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
@@ -105,7 +106,9 @@ class PictureTaker final : public platform::Keyboard {
     display::CapturePictures walk_;
     const display::DisplayRun* run_ = nullptr;
     bool walk_open_ = false;
-    // The rows of this picture and of the one before, their memory reused.
+    // The screen's pixels, and the rows of this picture and of the one
+    // before, their memory reused.
+    platform::sim::ScreenImage screen_;
     Bytes rows_;
     Bytes rows_before_;
     Bytes palette_before_;
