@@ -79,7 +79,7 @@ class PictureTaker final : public platform::Keyboard {
             palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
         }
         rows_.swap(rows_before_);
-        png_rows(screen, rows_);
+        png_rows(reading, rows_);
         const bool same = rows_ == rows_before_ && palette == palette_before_;
         const std::uint32_t start = run_->state.record_start;
         events_.picture(
@@ -161,17 +161,24 @@ Report report(const Bytes& file) {
     return {page_text(printed), printed.substr(0, capture_line.size()) == capture_line};
 }
 
-void png_rows(const platform::sim::ScreenImage& screen, Bytes& rows) {
+void png_rows(const platform::sim::ScreenReading& reading, Bytes& rows) {
+    const platform::sim::ScreenImage& screen = reading.outline();
     const auto width = static_cast<std::size_t>(screen.width);
     const auto height = static_cast<std::size_t>(screen.height);
     const bool packed = screen.colours.size() <= 16;
     const std::size_t stride = packed ? (width + 1) / 2 : width;
     rows.assign((stride + 1) * height, 0);
+    std::uint8_t* to = rows.data();
+    if (reading.planar()) {
+        for (std::size_t y = 0; y < height; ++y, to += stride + 1) {
+            reading.packed_line(static_cast<int>(y), to + 1);  // after the filter byte, none
+        }
+        return;
+    }
     if (screen.pixels.size() < width * height) {
         return;
     }
     const std::uint8_t* from = screen.pixels.data();
-    std::uint8_t* to = rows.data();
     for (std::size_t y = 0; y < height; ++y, from += width) {
         *to++ = 0;  // filter: none
         if (!packed) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sim/pc/profiles.hpp"
-#include "platform/sim/pc/video_adapter.hpp"
+#include "platform/sim/pc/screen_reading.hpp"
 
 namespace web {
 
@@ -58,8 +58,8 @@ struct DisplayEvents {
 };
 
 // The image data of a PNG file of `screen`, as ShownPicture::rows, into
-// `rows`.
-void png_rows(const platform::sim::ScreenImage& screen, Bytes& rows);
+// `rows`: a planar screen's rows are packed straight from its planes.
+void png_rows(const platform::sim::ScreenReading& screen, Bytes& rows);
 
 // `REELVIEW --hardware NAME SOURCE.CAP` answering every key wait, as
 // `--png` does: the text after the banner and notice line and each picture.
