@@ -263,6 +263,10 @@ TEST(Vga, SpanWritesMatchSingleWrites) {
         Vga by_span;
         Vga by_byte;
         for (Vga* vga : {&by_span, &by_byte}) {
+            // What a picture before left below the span is cleared by the
+            // mode set.
+            vga->set_mode(c.mode);
+            vga->write_window(60, 0x5A);
             vga->set_mode(c.mode);
             out(*vga, 0x3C4, 0x02, c.map_mask);
             out(*vga, 0x3CE, 0x08, c.bit_mask);

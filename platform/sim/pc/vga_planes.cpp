@@ -70,7 +70,7 @@ bool VgaPlanes::window_mapped() const {
 
 VgaPlanes::VgaPlanes() : planes_(make_zeroed<std::array<Plane, PLANE_COUNT>>()) {}
 
-void VgaPlanes::reach(std::size_t end) const {
+void VgaPlanes::reach_planes(std::size_t end) const {
     for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
         if (reached_[p] < end) {
             std::fill((*planes_)[p].begin() + static_cast<std::ptrdiff_t>(reached_[p]),
@@ -78,6 +78,7 @@ void VgaPlanes::reach(std::size_t end) const {
             reached_[p] = end;
         }
     }
+    least_reached_ = *std::min_element(reached_.begin(), reached_.end());
 }
 
 const VgaPlanes::Plane& VgaPlanes::plane(std::size_t index) const {
@@ -170,22 +171,34 @@ bool VgaPlanes::plain_copy() const {
 void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
     const std::size_t count = std::min(bytes.size(), PLANE_BYTES - offset);
     const std::uint8_t map_mask = sequencer_[SEQ_MAP_MASK];
-    if (plain_copy() && chain_4()) {
-        write_chained(offset, bytes.first(count), map_mask);
-        return;
-    }
-    reach(offset + count);
-    if (plain_copy()) {
-        for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-            if (((map_mask >> p) & 1) != 0) {
-                std::copy_n(bytes.begin(), count, (*planes_)[p].begin() + offset);
-            }
+    if (!plain_copy()) {
+        reach(offset + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            write(static_cast<std::uint16_t>(offset + i), bytes[i]);
         }
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        write(static_cast<std::uint16_t>(offset + i), bytes[i]);
+    if (chain_4()) {
+        write_chained(offset, bytes.first(count), map_mask);
+        return;
     }
+    // Each plane written takes the bytes; only what lies below them and
+    // was not reached yet takes the plane's fill first. The planes left
+    // out keep their fill where they have not been reached.
+    const std::size_t end = offset + count;
+    for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+        if (((map_mask >> p) & 1) == 0) {
+            continue;
+        }
+        Plane& plane = (*planes_)[p];
+        if (reached_[p] < offset) {
+            std::fill(plane.begin() + static_cast<std::ptrdiff_t>(reached_[p]),
+                      plane.begin() + offset, filled_[p]);
+        }
+        std::copy_n(bytes.begin(), count, plane.begin() + offset);
+        reached_[p] = std::max(reached_[p], end);
+    }
+    least_reached_ = *std::min_element(reached_.begin(), reached_.end());
 }
 
 namespace {
@@ -272,6 +285,7 @@ void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t
             take_own_bytes_over_fill(to + kept * sizeof(Eight), from + kept * sizeof(Eight),
                                      eights - kept, own[p], filled_[p]);
             reached_[p] = std::max(reached_[p], end);
+            least_reached_ = *std::min_element(reached_.begin(), reached_.end());
         }
         i += eights * sizeof(Eight);
         at = end;
@@ -314,6 +328,7 @@ void VgaPlanes::fill(std::uint8_t value) {
 void VgaPlanes::fill_plane(std::size_t index, std::uint8_t value) {
     filled_[index] = value;
     reached_[index] = 0;
+    least_reached_ = 0;
 }
 
 }  // namespace platform::sim
