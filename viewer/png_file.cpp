@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -84,94 +82,53 @@ std::vector<png_text> text_chunks(std::vector<std::pair<std::string, std::string
     return chunks;
 }
 
-// Thirty-two pixels of up to 16 colours into sixteen bytes, the left one
-// of each two in the high half: in each 16-bit lane two pixels become one
-// byte (the low one), and the low bytes of the lanes close up. Written with
-// the vector extension GCC and Clang share, which either turns into the
-// machine's vector instructions where it has them.
-void pack_thirty_two(const std::uint8_t* pixels, std::uint8_t* packed) {
-    static_assert(std::endian::native == std::endian::little);
-    using Pairs = std::uint16_t __attribute__((vector_size(16)));
-    using Bytes = std::uint8_t __attribute__((vector_size(16)));
-    std::array<Bytes, 2> halves{};
-    for (std::size_t half = 0; half < halves.size(); ++half) {
-        Pairs pairs{};
-        std::memcpy(&pairs, pixels + half * sizeof pairs, sizeof pairs);
-        pairs = ((pairs << 4) & 0xF0) | ((pairs >> 8) & 0x0F);
-        std::memcpy(&halves[half], &pairs, sizeof pairs);
-    }
-    const Bytes sixteen = __builtin_shufflevector(halves[0], halves[1], 0, 2, 4, 6, 8, 10, 12, 14,
-                                                  16, 18, 20, 22, 24, 26, 28, 30);
-    std::memcpy(packed, &sixteen, sizeof sixteen);
-}
-
 // The rows of a screen as the file holds them, each made when libpng takes
 // it: up to 16 colours 4 bits a pixel, the left one in the high half of a
-// byte, packed into one row's buffer, from the pixels or straight from the
-// planes; more colours straight from the screen. With square pixels a line
-// may stand for several rows.
+// byte, packed into one row's buffer; more colours straight from the
+// screen. With square pixels a line may stand for several rows.
 class RowMaker {
   public:
     RowMaker(const platform::sim::ScreenReading& screen, int height, PixelShape shape, bool packed,
              std::vector<std::uint8_t>& row)
         : screen_(screen),
-          pixels_(screen.outline().pixels.data()),
-          width_(static_cast<std::size_t>(screen.width())),
           screen_height_(screen.height()),
           height_(height),
           square_(shape == PixelShape::SQUARE),
           packed_(packed),
           row_(row) {
         if (packed_) {
-            row_.resize((width_ + 1) / 2);
+            row_.resize((static_cast<std::size_t>(screen.width()) + 1) / 2);
         }
     }
 
     // Row `y` of the file; libpng reads it and never writes it. Makes no
     // object with a destructor, so that libpng's longjmp may pass it.
     png_bytep row(int y) {
-        const std::size_t line = square_
-                                     ? platform::sim::square_line_source(y, screen_height_, height_)
-                                     : static_cast<std::size_t>(y);
-        const std::uint8_t* from = pixels_ + line * width_;
+        const int line =
+            square_
+                ? static_cast<int>(platform::sim::square_line_source(y, screen_height_, height_))
+                : y;
         if (!packed_) {
-            return const_cast<png_bytep>(from);
+            const platform::sim::ScreenImage& shown = screen_.outline();
+            return const_cast<png_bytep>(shown.pixels.data() +
+                                         static_cast<std::size_t>(line) *
+                                             static_cast<std::size_t>(shown.width));
         }
         if (line != made_) {
-            if (screen_.planar()) {
-                screen_.packed_line(static_cast<int>(line), row_.data());
-            } else {
-                pack_line(from);
-            }
+            screen_.packed_line(line, row_.data());
             made_ = line;
         }
         return row_.data();
     }
 
   private:
-    void pack_line(const std::uint8_t* from) {
-        std::uint8_t* to = row_.data();
-        std::size_t x = 0;
-        for (; x + 32 <= width_; x += 32) {
-            pack_thirty_two(from + x, to + x / 2);
-        }
-        for (; x + 1 < width_; x += 2) {
-            to[x / 2] = static_cast<std::uint8_t>((from[x] & 0x0F) << 4 | (from[x + 1] & 0x0F));
-        }
-        if (width_ % 2 != 0) {
-            to[width_ / 2] = static_cast<std::uint8_t>((from[width_ - 1] & 0x0F) << 4);
-        }
-    }
-
     const platform::sim::ScreenReading& screen_;
-    const std::uint8_t* pixels_;  // unless planar
-    std::size_t width_;
     int screen_height_;
     int height_;
     bool square_;
     bool packed_;
     std::vector<std::uint8_t>& row_;
-    std::size_t made_ = SIZE_MAX;  // the line that `row_` holds
+    int made_ = -1;  // the line that `row_` holds
 };
 
 // What encode hands libpng, all made before the setjmp frame.
@@ -442,9 +399,7 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenR
                                                     PixelShape shape) {
     out_.clear();
     const platform::sim::ScreenImage& screen = reading.outline();
-    if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty() ||
-        (!reading.planar() && screen.pixels.size() < static_cast<std::size_t>(screen.width) *
-                                                         static_cast<std::size_t>(screen.height))) {
+    if (screen.width <= 0 || screen.height <= 0 || screen.colours.empty() || !reading.whole()) {
         return out_;
     }
     const int height =

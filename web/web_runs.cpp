@@ -168,28 +168,16 @@ void png_rows(const platform::sim::ScreenReading& reading, Bytes& rows) {
     const bool packed = screen.colours.size() <= 16;
     const std::size_t stride = packed ? (width + 1) / 2 : width;
     rows.assign((stride + 1) * height, 0);
-    std::uint8_t* to = rows.data();
-    if (reading.planar()) {
-        for (std::size_t y = 0; y < height; ++y, to += stride + 1) {
-            reading.packed_line(static_cast<int>(y), to + 1);  // after the filter byte, none
-        }
+    if (!reading.whole()) {
         return;
     }
-    if (screen.pixels.size() < width * height) {
-        return;
-    }
-    const std::uint8_t* from = screen.pixels.data();
-    for (std::size_t y = 0; y < height; ++y, from += width) {
-        *to++ = 0;  // filter: none
-        if (!packed) {
-            to = std::copy_n(from, width, to);
-            continue;
-        }
-        for (std::size_t x = 0; x + 1 < width; x += 2) {
-            *to++ = static_cast<std::uint8_t>((from[x] << 4) | (from[x + 1] & 0x0F));
-        }
-        if (width % 2 != 0) {
-            *to++ = static_cast<std::uint8_t>(from[width - 1] << 4);
+    // Each line after its filter byte, none.
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint8_t* to = rows.data() + y * (stride + 1) + 1;
+        if (packed) {
+            reading.packed_line(static_cast<int>(y), to);
+        } else {
+            std::copy_n(screen.pixels.data() + y * width, width, to);
         }
     }
 }

@@ -58,7 +58,7 @@ struct DisplayEvents {
 };
 
 // The image data of a PNG file of `screen`, as ShownPicture::rows, into
-// `rows`: a planar screen's rows are packed straight from its planes.
+// `rows`.
 void png_rows(const platform::sim::ScreenReading& screen, Bytes& rows);
 
 // `REELVIEW --hardware NAME SOURCE.CAP` answering every key wait, as

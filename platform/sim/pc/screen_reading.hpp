@@ -32,8 +32,10 @@ class ScreenReading {
     [[nodiscard]] const ScreenImage& outline() const { return shown_; }
     // Whether the pixels are still the planes' bytes.
     [[nodiscard]] bool planar() const { return !planes_.empty(); }
-    // Line `y` of a planar() screen two pixels a byte, the left one in the
-    // high half: width / 2 bytes into `packed`.
+    // Whether there is a pixel for every place of the screen.
+    [[nodiscard]] bool whole() const;
+    // Line `y` of a whole() screen of up to 16 colours two pixels a byte,
+    // the left one in the high half: (width + 1) / 2 bytes into `packed`.
     void packed_line(int y, std::uint8_t* packed) const;
 
     // The screen's pixels: those read already, or those of the planes read

@@ -70,7 +70,7 @@ bool VgaPlanes::window_mapped() const {
 
 VgaPlanes::VgaPlanes() : planes_(make_zeroed<std::array<Plane, PLANE_COUNT>>()) {}
 
-void VgaPlanes::reach_planes(std::size_t end) const {
+void VgaPlanes::reach(std::size_t end) const {
     for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
         if (reached_[p] < end) {
             std::fill((*planes_)[p].begin() + static_cast<std::ptrdiff_t>(reached_[p]),
@@ -78,7 +78,6 @@ void VgaPlanes::reach_planes(std::size_t end) const {
             reached_[p] = end;
         }
     }
-    least_reached_ = *std::min_element(reached_.begin(), reached_.end());
 }
 
 const VgaPlanes::Plane& VgaPlanes::plane(std::size_t index) const {
@@ -198,7 +197,6 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
         std::copy_n(bytes.begin(), count, plane.begin() + offset);
         reached_[p] = std::max(reached_[p], end);
     }
-    least_reached_ = *std::min_element(reached_.begin(), reached_.end());
 }
 
 namespace {
@@ -285,7 +283,6 @@ void VgaPlanes::write_chained(std::uint16_t offset, std::span<const std::uint8_t
             take_own_bytes_over_fill(to + kept * sizeof(Eight), from + kept * sizeof(Eight),
                                      eights - kept, own[p], filled_[p]);
             reached_[p] = std::max(reached_[p], end);
-            least_reached_ = *std::min_element(reached_.begin(), reached_.end());
         }
         i += eights * sizeof(Eight);
         at = end;
@@ -328,7 +325,6 @@ void VgaPlanes::fill(std::uint8_t value) {
 void VgaPlanes::fill_plane(std::size_t index, std::uint8_t value) {
     filled_[index] = value;
     reached_[index] = 0;
-    least_reached_ = 0;
 }
 
 }  // namespace platform::sim

@@ -85,12 +85,7 @@ class VgaPlanes {
 
     // Makes the bytes below `end` of every plane hold what was written or
     // filled there.
-    void reach(std::size_t end) const {
-        if (end > least_reached_) {
-            reach_planes(end);
-        }
-    }
-    void reach_planes(std::size_t end) const;
+    void reach(std::size_t end) const;
 
     // Each plane holds its bytes up to its `reached_`, and its `filled_`
     // value above it.
@@ -98,7 +93,6 @@ class VgaPlanes {
     Zeroed<std::array<Plane, PLANE_COUNT>> planes_;
     mutable std::array<std::size_t, PLANE_COUNT> reached_{PLANE_BYTES, PLANE_BYTES, PLANE_BYTES,
                                                           PLANE_BYTES};
-    mutable std::size_t least_reached_ = PLANE_BYTES;  // the least of `reached_`
     std::array<std::uint8_t, PLANE_COUNT> filled_{};
     std::array<std::uint8_t, PLANE_COUNT> latches_{};
     std::array<std::uint8_t, SEQ_REGISTERS> sequencer_{};
