@@ -60,6 +60,7 @@ class HostMachine {
     // How the host writes names and text outside ASCII.
     [[nodiscard]] const platform::host::HostCharset& charset() const { return charset_; }
     platform::host::HostConsole& console() { return console_; }
+    platform::host::HostFiles& files() { return files_; }
     platform::host::HostKeyboard& keyboard() { return keyboard_; }
     // Sends what the console holds on; after the run, before anything else
     // is written.

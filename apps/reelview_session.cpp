@@ -106,7 +106,8 @@ std::optional<platform::EndOfRun> Session::run_capture(std::size_t index,
             viewer::PngSettings{
                 png_.folders[index], options_.force,
                 options_.square_pixels ? viewer::PixelShape::SQUARE : viewer::PixelShape::NATIVE,
-                options_.jobs != 0 ? options_.jobs : default_jobs(), png_.folders.size() > 1});
+                options_.jobs != 0 ? options_.jobs : default_jobs(), png_.folders.size() > 1,
+                [this] { return host_.files().source_read_ahead(); }});
     }
     std::unique_ptr<viewer::SheetKeys> sheet_keys;
     if (sheet_) {

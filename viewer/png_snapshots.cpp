@@ -131,7 +131,16 @@ std::uint16_t PngSnapshots::read_key() {
     }
     if (pool_ && !alone) {
         auto job = std::make_shared<Written>(std::move(written));
-        pool_->run([this, job, number] { write_in_turn(std::move(*job), number); });
+        std::shared_ptr<platform::host::ReadAhead> ahead =
+            settings_.read_ahead ? settings_.read_ahead() : nullptr;
+        pool_->run([this, job, number, ahead = std::move(ahead)] {
+            // The bytes the display path reads next go first: they are the
+            // only part of this work it may come to wait for.
+            if (ahead) {
+                ahead->fill();
+            }
+            write_in_turn(std::move(*job), number);
+        });
     } else {
         write_in_turn(std::move(written), number);
     }

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/host/read_ahead.hpp"
 #include "platform/platform.hpp"
 #include "viewer/display_machine.hpp"
 #include "viewer/png_file.hpp"
@@ -36,6 +37,9 @@ struct PngSettings {
     // `folder` is a folder of this capture's own beneath the one named
     // (DIR/FILM): entered without following a link.
     bool own_folder = false;
+    // The read-ahead of the capture as the display path reads it, which the
+    // threads that compress fill before each picture; none when empty.
+    std::function<std::shared_ptr<platform::host::ReadAhead>()> read_ahead;
 };
 
 class PngSnapshots final : public platform::Keyboard {

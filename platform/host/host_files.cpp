@@ -155,6 +155,10 @@ bool HostFiles::is_source(std::uint16_t handle) const {
     return source_open_ && source_->descriptor() == handle;
 }
 
+std::shared_ptr<ReadAhead> HostFiles::source_read_ahead() {
+    return source_open_ ? source_->read_ahead() : nullptr;
+}
+
 DosResult HostFiles::open_source() {
     if (!source_) {
         source_ = std::make_unique<HostSource>(source_argument_, source_dash_, names_, listings_);

@@ -60,6 +60,10 @@ class HostFiles final : public DosFiles {
 
     static constexpr std::size_t COPY_BLOCK_BYTES = std::size_t{1} << 20;
 
+    // The read-ahead of the source while the run has it open (see
+    // HostSource::read_ahead); none otherwise.
+    std::shared_ptr<ReadAhead> source_read_ahead();
+
   private:
     struct OpenFile {
         int descriptor;

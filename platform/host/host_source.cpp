@@ -89,6 +89,9 @@ DosResult HostSource::read(std::span<std::uint8_t> buffer) {
 BlockRead HostSource::read_block(std::span<std::uint8_t> buffer) {
     BlockRead read;
     std::size_t& total = read.count;
+    if (ahead_) {
+        total = ahead_->take(position_, buffer);
+    }
     while (total < buffer.size()) {
         const ssize_t got = ::pread(descriptor_, buffer.data() + total, buffer.size() - total,
                                     static_cast<off_t>(position_ + total));
@@ -106,6 +109,13 @@ BlockRead HostSource::read_block(std::span<std::uint8_t> buffer) {
     }
     position_ += total;
     return read;
+}
+
+std::shared_ptr<ReadAhead> HostSource::read_ahead() {
+    if (!ahead_ && descriptor_ >= 0 && positionable_) {
+        ahead_ = std::make_shared<ReadAhead>(descriptor_);
+    }
+    return ahead_;
 }
 
 long HostSource::take_more(std::size_t wanted) {

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/host/code_page.hpp"
 #include "platform/host/dos_names.hpp"
+#include "platform/host/read_ahead.hpp"
 #include "platform/platform.hpp"
 
 namespace platform::host {
@@ -73,6 +75,9 @@ class HostSource {
 
     // `tap` sees every byte range read from the host from now on.
     void set_tap(Tap tap) { tap_ = std::move(tap); }
+    // The read-ahead of a source file, which other threads may fill from now
+    // on while the reads take what it holds; none for a stream.
+    std::shared_ptr<ReadAhead> read_ahead();
 
   private:
     // Takes up to `wanted` more bytes of the stream into the kept bytes;
@@ -93,6 +98,7 @@ class HostSource {
     std::uint64_t taken_ = 0;
     std::uint64_t position_ = 0;
     bool ended_ = false;
+    std::shared_ptr<ReadAhead> ahead_;
 };
 
 }  // namespace platform::host

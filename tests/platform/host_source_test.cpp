@@ -1,9 +1,11 @@
 #include "platform/host/host_source.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -77,6 +79,7 @@ Bytes read_bytes(HostSource& source, std::size_t count) {
 }
 
 Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count) {
+    from = std::min(from, bytes.size());
     return {bytes.begin() + static_cast<std::ptrdiff_t>(from),
             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), from + count))};
 }
@@ -187,6 +190,126 @@ TEST(HostSource, TheTypedPathComesBeforeTheDosReading) {
         }
     }
     std::filesystem::current_path(before);
+}
+
+constexpr std::size_t BLOCK = platform::host::ReadAhead::BLOCK_BYTES;
+
+// Writes `bytes` over the file at `position`, in place.
+void overwrite(const std::filesystem::path& path, std::uint64_t position, const Bytes& bytes) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(::pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(position)),
+              static_cast<ssize_t>(bytes.size()));
+    ::close(descriptor);
+}
+
+// Whatever is read ahead and wherever the program reads, within what is
+// held, across its blocks, behind it, beyond it and past the end of the
+// file, it reads the file's bytes.
+TEST(HostSource, ReadsTakeTheFileWhatAndWhereverItReadsAhead) {
+    const Bytes bytes = counting_bytes(20 * BLOCK + 1234);
+    TempFolder folder;
+    folder.write("film.cap", bytes);
+    DirectoryListings listings;
+    HostSource source((folder.path() / "film.cap").string(), Dash::FILE_NAMED_DASH,
+                      HostCharset(true), listings);
+    const std::shared_ptr<platform::host::ReadAhead> ahead = source.read_ahead();
+    ASSERT_NE(ahead, nullptr);
+    struct Step {
+        const char* what;
+        bool fill;
+        std::uint64_t position;
+        std::size_t count;
+    };
+    const Step steps[] = {
+        {"before anything is held", false, 0, 128},
+        {"within the first block", true, 128, 1920},
+        {"across a block's end", false, 2048, 2 * 20000},
+        {"from a block's last byte into the next", false, BLOCK - 1, 65000},
+        {"behind the last read", true, 100, 20000},
+        {"beyond what is held", false, 18 * BLOCK + 5, 20000},
+        {"held again from there", true, 18 * BLOCK + 20005, 60000},
+        {"across the end of the file", true, 20 * BLOCK, 5000},
+        {"past the end", true, 21 * BLOCK, 100},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.fill) {
+            ahead->fill();
+        }
+        source.move(SEEK_FROM_START, static_cast<std::uint32_t>(step.position));
+        EXPECT_EQ(read_bytes(source, step.count), slice(bytes, step.position, step.count));
+    }
+}
+
+// What is held was read when it was read ahead; what lies behind the last
+// read, and after the end of the file as it was read ahead, is read from
+// the file as it is now.
+TEST(HostSource, WhatIsReadAheadIsKeptAndTheRestReadAgain) {
+    const Bytes bytes = counting_bytes(3 * BLOCK + 100);
+    TempFolder folder;
+    folder.write("film.cap", bytes);
+    const std::filesystem::path path = folder.path() / "film.cap";
+    DirectoryListings listings;
+    HostSource source(path.string(), Dash::FILE_NAMED_DASH, HostCharset(true), listings);
+    const std::shared_ptr<platform::host::ReadAhead> ahead = source.read_ahead();
+    read_bytes(source, 128);
+    ahead->fill();
+    const Bytes changed(100, 0xEE);
+    overwrite(path, 10, changed);
+    overwrite(path, BLOCK + 7, changed);
+    const Bytes more = counting_bytes(500);
+    overwrite(path, bytes.size(), more);
+
+    source.move(SEEK_FROM_START, BLOCK + 7);
+    EXPECT_EQ(read_bytes(source, 100), slice(bytes, BLOCK + 7, 100));
+    source.move(SEEK_FROM_START, 10);
+    EXPECT_EQ(read_bytes(source, 100), changed);
+    source.move(SEEK_FROM_START, static_cast<std::uint32_t>(bytes.size() - 50));
+    Bytes across = slice(bytes, bytes.size() - 50, 50);
+    across.insert(across.end(), more.begin(), more.begin() + 50);
+    EXPECT_EQ(read_bytes(source, 100), across);
+}
+
+// Filled on another thread while the program reads, a record at a time
+// with its header read again, it reads the file's bytes.
+TEST(HostSource, ReadsTakeTheFileWhileAnotherThreadReadsAhead) {
+    const Bytes bytes = counting_bytes(40 * BLOCK + 77);
+    TempFolder folder;
+    folder.write("film.cap", bytes);
+    DirectoryListings listings;
+    HostSource source((folder.path() / "film.cap").string(), Dash::FILE_NAMED_DASH,
+                      HostCharset(true), listings);
+    const std::shared_ptr<platform::host::ReadAhead> ahead = source.read_ahead();
+    std::atomic<bool> done{false};
+    std::thread filler([&] {
+        while (!done) {
+            ahead->fill();
+            std::this_thread::yield();
+        }
+    });
+    Bytes read;
+    constexpr std::size_t RECORD = 61077;
+    for (std::size_t start = 0; start < bytes.size(); start += RECORD) {
+        source.move(SEEK_FROM_START, static_cast<std::uint32_t>(start));
+        read_bytes(source, 128);
+        source.move(SEEK_FROM_START, static_cast<std::uint32_t>(start));
+        for (std::size_t taken = 0; taken < RECORD; taken += 20000) {
+            const Bytes part = read_bytes(source, std::min<std::size_t>(20000, RECORD - taken));
+            read.insert(read.end(), part.begin(), part.end());
+        }
+    }
+    done = true;
+    filler.join();
+    EXPECT_EQ(read, bytes);
+}
+
+TEST(HostSource, AStreamIsNotReadAhead) {
+    FilledPipe pipe(counting_bytes(1000));
+    DirectoryListings listings;
+    HostSource source(pipe.path(), Dash::FILE_NAMED_DASH, HostCharset(true), listings);
+    EXPECT_EQ(source.read_ahead(), nullptr);
+    EXPECT_EQ(read_bytes(source, 1000), counting_bytes(1000));
 }
 
 }  // namespace
