@@ -98,13 +98,15 @@ void write_planes_to_screen(DisplayRun& run) {
     const std::span<const std::uint8_t> planes(run.display.plane_buffer);
     platform::Pc& pc = run.pc;
     // reset_planar_registers left the sequencer index at the map mask.
+    std::array<platform::PortedBytes, PLANE_SLOTS> line_of_planes{};
     for (std::uint16_t line = 0; line < geometry.lines; ++line) {
         const auto offset = static_cast<std::uint16_t>(line * BYTES_PER_LINE);
         for (std::size_t slot = 0; slot < PLANE_SLOTS; ++slot) {
-            pc.port_out(PORT_SEQUENCER_DATA, SLOT_MAP_MASKS[slot]);
-            pc.copy_to_display(offset,
-                               planes.subspan(geometry.plane_slots[slot] + offset, BYTES_PER_LINE));
+            line_of_planes[slot] = {
+                SLOT_MAP_MASKS[slot], offset,
+                planes.subspan(geometry.plane_slots[slot] + offset, BYTES_PER_LINE)};
         }
+        pc.copy_to_display_after_port(PORT_SEQUENCER_DATA, line_of_planes);
     }
     reset_planar_registers(run);
 }

@@ -55,6 +55,15 @@ struct FontAnswer {
     std::uint8_t last_row = 0;
 };
 
+// A byte to a port, then bytes into display memory through the window at
+// segment 0xA000 from `offset` on, as a 16-colour picture's transfer sends
+// each plane's line after its map mask.
+struct PortedBytes {
+    std::uint8_t value = 0;
+    std::uint16_t offset = 0;
+    std::span<const std::uint8_t> bytes;
+};
+
 class Pc {
   public:
     virtual ~Pc() = default;
@@ -99,6 +108,10 @@ class Pc {
     // Bytes into display memory through the 64 KB window at segment 0xA000,
     // from `offset` on (the window's end is not crossed).
     virtual void copy_to_display(std::uint16_t offset, std::span<const std::uint8_t> bytes) = 0;
+    // Each of `pieces` in turn: port_out(port, value), then
+    // copy_to_display(offset, bytes).
+    virtual void copy_to_display_after_port(std::uint16_t port,
+                                            std::span<const PortedBytes> pieces) = 0;
 
     // --- I/O ports ---
     virtual std::uint8_t port_in(std::uint16_t port) = 0;

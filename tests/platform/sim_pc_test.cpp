@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/sim/pc/banked_vga.hpp"
+#include "platform/sim/pc/fitted_adapters.hpp"
 #include "platform/sim/pc/profiles.hpp"
 #include "platform/sim/pc/sim_pc.hpp"
 
@@ -247,6 +250,113 @@ TEST(SimPc, PortsWindowAndPaletteReachTheAdapter) {
     EXPECT_EQ(calls, (std::vector<std::string>{"palette 5", "colours 4 2 6", "out 964 2",
                                                "out 974 8", "out 975 255", "in 975", "poke 16 9",
                                                "run 65280 256", "run 0 640"}));
+}
+
+// Whatever the machine, the mode, the port and the registers, a transfer
+// after a port leaves the machine as the port writes and copies one after
+// another leave it: the screen, its colours and the registers written.
+TEST(SimPc, ATransferAfterAPortIsItsPortWritesAndCopies) {
+    using Setup = std::function<void(platform::Pc&)>;
+    struct TransferCase {
+        const char* what;
+        PcProfile profile;
+        std::uint8_t mode;
+        Setup setup;
+        std::uint16_t port;
+        std::uint16_t read_back;  // a data port whose register the pieces wrote
+    };
+    const auto map_mask = [](platform::Pc& pc) { pc.port_out(0x3C4, 0x02); };
+    const TransferCase cases[] = {
+        {"planes through the map mask", PcProfile::VGA, 0x12, map_mask, 0x3C5, 0x3C5},
+        {"an EGA's planes", PcProfile::EGA, 0x10, map_mask, 0x3C5, 0x3C5},
+        {"the map mask with a bit mask that keeps bits", PcProfile::VGA, 0x12,
+         [&](platform::Pc& pc) {
+             map_mask(pc);
+             pc.port_out_word(0x3CE, 0x0F08);
+         },
+         0x3C5, 0x3C5},
+        {"256-colour addressing", PcProfile::VGA, 0x13, map_mask, 0x3C5, 0x3C5},
+        {"a text mode, whose window reaches no planes", PcProfile::VGA, 0x03, map_mask, 0x3C5,
+         0x3C5},
+        {"another sequencer register", PcProfile::VGA, 0x12,
+         [](platform::Pc& pc) { pc.port_out(0x3C4, 0x04); }, 0x3C5, 0x3C5},
+        {"the graphics controller's bit mask", PcProfile::VGA, 0x12,
+         [](platform::Pc& pc) { pc.port_out(0x3CE, 0x08); }, 0x3CF, 0x3CF},
+        {"ATI's planes", PcProfile::ATI, 0x12, map_mask, 0x3C5, 0x3C5},
+        {"Genoa's planes", PcProfile::GENOA, 0x12, map_mask, 0x3C5, 0x3C5},
+        {"Genoa's bank register in a VGA mode", PcProfile::GENOA, 0x12,
+         [](platform::Pc& pc) { pc.port_out(0x3C4, platform::sim::GENOA_BANK_REGISTER); }, 0x3C5,
+         0x3C5},
+        {"Genoa's bank register in its own mode", PcProfile::GENOA,
+         platform::sim::GENOA_MODE_640X480X256,
+         [](platform::Pc& pc) { pc.port_out(0x3C4, platform::sim::GENOA_BANK_REGISTER); }, 0x3C5,
+         0x3C5},
+        {"the map mask in Genoa's own mode", PcProfile::GENOA,
+         platform::sim::GENOA_MODE_640X480X256, map_mask, 0x3C5, 0x3C5},
+        {"ATI's bank register in its own mode", PcProfile::ATI, platform::sim::ATI_MODE_640X480X256,
+         [](platform::Pc& pc) {
+             pc.port_out(platform::sim::ATI_EXTENDED_PORT, platform::sim::ATI_BANK_REGISTER);
+         },
+         platform::sim::ATI_EXTENDED_PORT + 1, platform::sim::ATI_EXTENDED_PORT + 1},
+        {"the hires machine's VGA", PcProfile::HIRES, 0x12, map_mask, 0x3C5, 0x3C5},
+        {"no adapter behind the window", PcProfile::CGA, 0x06, map_mask, 0x3C5, 0x3C5},
+        {"a CRT controller's port", PcProfile::VGA, 0x12,
+         [](platform::Pc& pc) { pc.port_out(0x3D4, 0x0C); }, 0x3D5, 0x3D5},
+    };
+    std::vector<std::uint8_t> bytes(0x300);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    }
+    const std::span<const std::uint8_t> all(bytes);
+    const std::vector<platform::PortedBytes> pieces = {
+        {0x01, 0x0000, all.subspan(0, 80)},
+        {0x04, 0x0000, all.subspan(80, 80)},
+        {0x02, 0x0050, all.subspan(160, 80)},
+        {0x08, 0x0050, all.subspan(240, 80)},
+        {0x0F, 0x1000, all.subspan(320, 200)},
+        {0x03, 0x00A0, all.subspan(520, 1)},
+        {0x06, 0x2345, {}},
+    };
+    // Past the window's end, as copy_to_display, the bytes stop there.
+    const std::vector<platform::PortedBytes> to_the_end = {{0x0C, 0xFFB0, all.subspan(521, 160)}};
+    for (const TransferCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimPc whole(describe(c.profile), platform::sim::fitted_adapter(c.profile));
+        SimPc piecewise(describe(c.profile), platform::sim::fitted_adapter(c.profile));
+        for (SimPc* pc : {&whole, &piecewise}) {
+            pc->log().set_recording(false);
+            pc->set_video_mode(c.mode);
+            c.setup(*pc);
+        }
+        for (const std::vector<platform::PortedBytes>& transfer : {pieces, to_the_end}) {
+            whole.copy_to_display_after_port(c.port, transfer);
+            for (const platform::PortedBytes& piece : transfer) {
+                piecewise.port_out(c.port, piece.value);
+                piecewise.copy_to_display(piece.offset, piece.bytes);
+            }
+            EXPECT_EQ(whole.port_in(c.read_back), piecewise.port_in(c.read_back));
+        }
+        const platform::sim::ScreenImage shown = whole.screen();
+        const platform::sim::ScreenImage expected = piecewise.screen();
+        EXPECT_EQ(shown.width, expected.width);
+        EXPECT_EQ(shown.height, expected.height);
+        EXPECT_EQ(shown.pixels, expected.pixels);
+        EXPECT_EQ(shown.colours, expected.colours);
+        // Each plane through the window at 0xA000, mapped there whatever
+        // the mode.
+        for (std::uint8_t plane = 0; plane < 4; ++plane) {
+            for (SimPc* pc : {&whole, &piecewise}) {
+                pc->port_out_word(0x3CE, 0x0506);
+                pc->port_out_word(0x3CE, static_cast<std::uint16_t>(plane << 8 | 0x04));
+            }
+            for (const std::uint16_t offset :
+                 std::array<std::uint16_t, 5>{0x0000, 0x0050, 0x1000, 0x10C7, 0xFFFF}) {
+                EXPECT_EQ(whole.read_memory({0xA000, offset}),
+                          piecewise.read_memory({0xA000, offset}))
+                    << "plane " << int{plane} << " at " << offset;
+            }
+        }
+    }
 }
 
 TEST(SimPc, CallLogKeepsTheOrderOfCalls) {

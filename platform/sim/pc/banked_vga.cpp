@@ -153,6 +153,19 @@ void BankedVga::write_window(std::uint16_t offset, std::span<const std::uint8_t>
     std::copy_n(bytes.begin(), count, memory_->begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+void BankedVga::write_window_after_port(std::uint16_t port, std::span<const PortedBytes> pieces) {
+    // The VGA's sequencer data, unless it is the bank register: no write
+    // there changes the bank, the index or the mode.
+    const bool vga_sequencer =
+        port == PORT_SEQUENCER_DATA &&
+        (chipset_ == BankedChipset::ATI || sequencer_index_ != GENOA_BANK_REGISTER);
+    if (vga_sequencer && !extended_) {
+        vga_.write_window_after_port(port, pieces);
+    } else {
+        VideoAdapter::write_window_after_port(port, pieces);
+    }
+}
+
 ScreenReading BankedVga::screen_reading() const {
     if (!extended_) {
         return vga_.screen_reading();

@@ -35,6 +35,7 @@ class CallLog {
     void clear() { entries_.clear(); }
     // A program that runs for long on the simulated PC keeps no log.
     void set_recording(bool recording) { recording_ = recording; }
+    [[nodiscard]] bool recording() const { return recording_; }
 
     [[nodiscard]] const std::vector<std::string>& entries() const { return entries_; }
     // Calls of the operation `name`, whatever their arguments.

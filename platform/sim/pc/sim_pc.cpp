@@ -1,5 +1,6 @@
 #include "platform/sim/pc/sim_pc.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -149,6 +150,21 @@ void SimPc::copy_to_display(std::uint16_t offset, std::span<const std::uint8_t> 
     }
 }
 
+void SimPc::copy_to_display_after_port(std::uint16_t port, std::span<const PortedBytes> pieces) {
+    const bool within_window =
+        std::all_of(pieces.begin(), pieces.end(), [](const PortedBytes& piece) {
+            return std::size_t{piece.offset} + piece.bytes.size() <= 0x10000;
+        });
+    if (log_.recording() || !within_window || !routed_to_adapter(port)) {
+        for (const PortedBytes& piece : pieces) {
+            port_out(port, piece.value);
+            copy_to_display(piece.offset, piece.bytes);
+        }
+        return;
+    }
+    adapter_->write_window_after_port(port, pieces);
+}
+
 std::uint8_t SimPc::route_in(std::uint16_t port) {
     if (board_mirrors_crtc_ && port >= MIRRORED_PORTS_FIRST && port <= MIRRORED_PORTS_LAST) {
         return memory_.read({BOARD_SEGMENT, port});
@@ -180,6 +196,13 @@ void SimPc::route_out(std::uint16_t port, std::uint8_t value) {
 std::uint8_t SimPc::port_in(std::uint16_t port) {
     log_.add([&] { return "port_in " + hex(port, 3); });
     return route_in(port);
+}
+
+bool SimPc::routed_to_adapter(std::uint16_t port) const {
+    return !(board_mirrors_crtc_ && port >= MIRRORED_PORTS_FIRST && port <= MIRRORED_PORTS_LAST) &&
+           !(mono_crtc_ && mono_crtc_->has_port(port)) &&
+           !(colour_crtc_ && colour_crtc_->has_port(port)) && adapter_ != nullptr &&
+           adapter_->has_port(port);
 }
 
 void SimPc::port_out(std::uint16_t port, std::uint8_t value) {

@@ -72,6 +72,8 @@ class SimPc final : public Pc {
     std::uint8_t read_memory(FarAddress address) override;
     void write_memory(FarAddress address, std::uint8_t value) override;
     void copy_to_display(std::uint16_t offset, std::span<const std::uint8_t> bytes) override;
+    void copy_to_display_after_port(std::uint16_t port,
+                                    std::span<const PortedBytes> pieces) override;
     std::uint8_t port_in(std::uint16_t port) override;
     void port_out(std::uint16_t port, std::uint8_t value) override;
     void port_out_word(std::uint16_t port, std::uint16_t value) override;
@@ -94,6 +96,8 @@ class SimPc final : public Pc {
     void set_bios_word(std::uint16_t offset, std::uint16_t value);
     [[nodiscard]] std::uint8_t route_in(std::uint16_t port);
     void route_out(std::uint16_t port, std::uint8_t value);
+    // Whether route_out takes `port` to the adapter.
+    [[nodiscard]] bool routed_to_adapter(std::uint16_t port) const;
 
     std::optional<std::uint16_t> display_type_identifier_;
     bool functionality_service_;

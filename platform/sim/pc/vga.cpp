@@ -232,6 +232,21 @@ void Vga::write_window(std::uint16_t offset, std::span<const std::uint8_t> bytes
     }
 }
 
+void Vga::write_window_after_port(std::uint16_t port, std::span<const PortedBytes> pieces) {
+    if (port != PORT_SEQUENCER_DATA) {
+        VideoAdapter::write_window_after_port(port, pieces);
+        return;
+    }
+    // The sequencer's registers leave the memory map as it is.
+    const bool mapped = planes_.window_mapped();
+    for (const PortedBytes& piece : pieces) {
+        planes_.write_sequencer(sequencer_index_, piece.value);
+        if (mapped) {
+            planes_.write_span(piece.offset, piece.bytes);
+        }
+    }
+}
+
 std::uint8_t Vga::attribute(std::uint8_t index) const {
     return index < ATTR_REGISTERS ? attributes_[index] : 0xFF;
 }

@@ -38,6 +38,7 @@ class Vga final : public VideoAdapter {
     std::uint8_t read_window(std::uint16_t offset) override;
     void write_window(std::uint16_t offset, std::uint8_t value) override;
     void write_window(std::uint16_t offset, std::span<const std::uint8_t> bytes) override;
+    void write_window_after_port(std::uint16_t port, std::span<const PortedBytes> pieces) override;
 
     [[nodiscard]] ScreenReading screen_reading() const override;
 

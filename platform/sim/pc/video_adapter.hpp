@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/pc.hpp"
 #include "platform/sim/pc/screen_reading.hpp"
 
 namespace platform::sim {
@@ -38,6 +39,14 @@ class VideoAdapter {
     virtual void write_window(std::uint16_t offset, std::uint8_t value) = 0;
     // A run of bytes from `offset` on, within the window.
     virtual void write_window(std::uint16_t offset, std::span<const std::uint8_t> bytes) = 0;
+    // Each of `pieces` in turn: port_out(port, value), then its bytes
+    // written from its offset on, within the window.
+    virtual void write_window_after_port(std::uint16_t port, std::span<const PortedBytes> pieces) {
+        for (const PortedBytes& piece : pieces) {
+            port_out(port, piece.value);
+            write_window(piece.offset, piece.bytes);
+        }
+    }
 
     // The visible screen of the current graphics mode as display memory
     // holds it now, its pixels read when they are wanted.
