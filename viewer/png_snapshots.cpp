@@ -14,6 +14,7 @@ namespace viewer {
 namespace {
 
 constexpr int LEAST_DIGITS = 2;
+constexpr int PICTURES_A_THREAD = 2;
 #if defined(__GLIBC__)
 constexpr int KEPT_SCREEN_BYTES = 1 << 20;
 constexpr int KEPT_HEAP_BYTES = 64 << 20;
@@ -144,10 +145,14 @@ std::uint16_t PngSnapshots::read_key() {
     } else {
         write_in_turn(std::move(written), number);
     }
-    // The pictures on their way are at most as many as there are threads.
+    // The pictures on their way are at most twice as many as there are
+    // threads: one for each to write and one waiting for each, so that a
+    // picture slow to be written holds up neither the threads nor the
+    // display path.
     std::unique_lock lock(turns_.mutex);
     turns_.turn_taken.wait(lock, [&] {
-        return !turns_.failure.empty() || number - turns_.named <= static_cast<int>(settings_.jobs);
+        return !turns_.failure.empty() ||
+               number - turns_.named <= PICTURES_A_THREAD * static_cast<int>(settings_.jobs);
     });
     if (!turns_.failure.empty()) {
         throw platform::EndOfRun{turns_.failure};
