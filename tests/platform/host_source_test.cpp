@@ -203,18 +203,32 @@ void overwrite(const std::filesystem::path& path, std::uint64_t position, const 
     ::close(descriptor);
 }
 
+// `bytes` written as film.cap in `folder`: its path.
+std::filesystem::path written(const TempFolder& folder, const Bytes& bytes) {
+    folder.write("film.cap", bytes);
+    return folder.path() / "film.cap";
+}
+
+// A source file of `size` bytes, opened with its read-ahead.
+struct SourceReadAhead {
+    explicit SourceReadAhead(std::size_t size) : bytes(counting_bytes(size)) {}
+
+    Bytes bytes;
+    TempFolder folder;
+    std::filesystem::path path = written(folder, bytes);
+    DirectoryListings listings;
+    HostSource source{path.string(), Dash::FILE_NAMED_DASH, HostCharset(true), listings};
+    std::shared_ptr<platform::host::ReadAhead> ahead = source.read_ahead();
+};
+
 // Whatever is read ahead and wherever the program reads, within what is
 // held, across its blocks, behind it, beyond it and past the end of the
 // file, it reads the file's bytes.
 TEST(HostSource, ReadsTakeTheFileWhatAndWhereverItReadsAhead) {
-    const Bytes bytes = counting_bytes(20 * BLOCK + 1234);
-    TempFolder folder;
-    folder.write("film.cap", bytes);
-    DirectoryListings listings;
-    HostSource source((folder.path() / "film.cap").string(), Dash::FILE_NAMED_DASH,
-                      HostCharset(true), listings);
-    const std::shared_ptr<platform::host::ReadAhead> ahead = source.read_ahead();
-    ASSERT_NE(ahead, nullptr);
+    SourceReadAhead file(20 * BLOCK + 1234);
+    const Bytes& bytes = file.bytes;
+    HostSource& source = file.source;
+    ASSERT_NE(file.ahead, nullptr);
     struct Step {
         const char* what;
         bool fill;
@@ -235,7 +249,7 @@ TEST(HostSource, ReadsTakeTheFileWhatAndWhereverItReadsAhead) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.fill) {
-            ahead->fill();
+            file.ahead->fill();
         }
         source.move(SEEK_FROM_START, static_cast<std::uint32_t>(step.position));
         EXPECT_EQ(read_bytes(source, step.count), slice(bytes, step.position, step.count));
@@ -246,15 +260,12 @@ TEST(HostSource, ReadsTakeTheFileWhatAndWhereverItReadsAhead) {
 // read, and after the end of the file as it was read ahead, is read from
 // the file as it is now.
 TEST(HostSource, WhatIsReadAheadIsKeptAndTheRestReadAgain) {
-    const Bytes bytes = counting_bytes(3 * BLOCK + 100);
-    TempFolder folder;
-    folder.write("film.cap", bytes);
-    const std::filesystem::path path = folder.path() / "film.cap";
-    DirectoryListings listings;
-    HostSource source(path.string(), Dash::FILE_NAMED_DASH, HostCharset(true), listings);
-    const std::shared_ptr<platform::host::ReadAhead> ahead = source.read_ahead();
+    SourceReadAhead file(3 * BLOCK + 100);
+    const Bytes& bytes = file.bytes;
+    const std::filesystem::path& path = file.path;
+    HostSource& source = file.source;
     read_bytes(source, 128);
-    ahead->fill();
+    file.ahead->fill();
     const Bytes changed(100, 0xEE);
     overwrite(path, 10, changed);
     overwrite(path, BLOCK + 7, changed);
@@ -274,17 +285,13 @@ TEST(HostSource, WhatIsReadAheadIsKeptAndTheRestReadAgain) {
 // Filled on another thread while the program reads, a record at a time
 // with its header read again, it reads the file's bytes.
 TEST(HostSource, ReadsTakeTheFileWhileAnotherThreadReadsAhead) {
-    const Bytes bytes = counting_bytes(40 * BLOCK + 77);
-    TempFolder folder;
-    folder.write("film.cap", bytes);
-    DirectoryListings listings;
-    HostSource source((folder.path() / "film.cap").string(), Dash::FILE_NAMED_DASH,
-                      HostCharset(true), listings);
-    const std::shared_ptr<platform::host::ReadAhead> ahead = source.read_ahead();
+    SourceReadAhead file(40 * BLOCK + 77);
+    const Bytes& bytes = file.bytes;
+    HostSource& source = file.source;
     std::atomic<bool> done{false};
     std::thread filler([&] {
         while (!done) {
-            ahead->fill();
+            file.ahead->fill();
             std::this_thread::yield();
         }
     });

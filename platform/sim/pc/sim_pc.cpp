@@ -155,7 +155,7 @@ void SimPc::copy_to_display_after_port(std::uint16_t port, std::span<const Porte
         std::all_of(pieces.begin(), pieces.end(), [](const PortedBytes& piece) {
             return std::size_t{piece.offset} + piece.bytes.size() <= 0x10000;
         });
-    if (log_.recording() || !within_window || !routed_to_adapter(port)) {
+    if (log_.recording() || !within_window || holder_of(port) != PortHolder::ADAPTER) {
         for (const PortedBytes& piece : pieces) {
             port_out(port, piece.value);
             copy_to_display(piece.offset, piece.bytes);
@@ -165,44 +165,60 @@ void SimPc::copy_to_display_after_port(std::uint16_t port, std::span<const Porte
     adapter_->write_window_after_port(port, pieces);
 }
 
-std::uint8_t SimPc::route_in(std::uint16_t port) {
+SimPc::PortHolder SimPc::holder_of(std::uint16_t port) const {
     if (board_mirrors_crtc_ && port >= MIRRORED_PORTS_FIRST && port <= MIRRORED_PORTS_LAST) {
-        return memory_.read({BOARD_SEGMENT, port});
+        return PortHolder::BOARD;
     }
     if (mono_crtc_ && mono_crtc_->has_port(port)) {
-        return mono_crtc_->port_in(port);
+        return PortHolder::MONO_CRTC;
     }
     if (colour_crtc_ && colour_crtc_->has_port(port)) {
-        return colour_crtc_->port_in(port);
+        return PortHolder::COLOUR_CRTC;
     }
     if (adapter_ != nullptr && adapter_->has_port(port)) {
-        return adapter_->port_in(port);
+        return PortHolder::ADAPTER;
+    }
+    return PortHolder::NONE;
+}
+
+std::uint8_t SimPc::route_in(std::uint16_t port) {
+    switch (holder_of(port)) {
+        case PortHolder::BOARD:
+            return memory_.read({BOARD_SEGMENT, port});
+        case PortHolder::MONO_CRTC:
+            return mono_crtc_->port_in(port);
+        case PortHolder::COLOUR_CRTC:
+            return colour_crtc_->port_in(port);
+        case PortHolder::ADAPTER:
+            return adapter_->port_in(port);
+        case PortHolder::NONE:
+            break;
     }
     return OPEN_BUS;
 }
 
 void SimPc::route_out(std::uint16_t port, std::uint8_t value) {
-    if (board_mirrors_crtc_ && port >= MIRRORED_PORTS_FIRST && port <= MIRRORED_PORTS_LAST) {
-        memory_.write({BOARD_SEGMENT, port}, value);
-    } else if (mono_crtc_ && mono_crtc_->has_port(port)) {
-        mono_crtc_->port_out(port, value);
-    } else if (colour_crtc_ && colour_crtc_->has_port(port)) {
-        colour_crtc_->port_out(port, value);
-    } else if (adapter_ != nullptr && adapter_->has_port(port)) {
-        adapter_->port_out(port, value);
+    switch (holder_of(port)) {
+        case PortHolder::BOARD:
+            memory_.write({BOARD_SEGMENT, port}, value);
+            break;
+        case PortHolder::MONO_CRTC:
+            mono_crtc_->port_out(port, value);
+            break;
+        case PortHolder::COLOUR_CRTC:
+            colour_crtc_->port_out(port, value);
+            break;
+        case PortHolder::ADAPTER:
+            adapter_->port_out(port, value);
+            break;
+        case PortHolder::NONE:
+            break;
     }
 }
 
 std::uint8_t SimPc::port_in(std::uint16_t port) {
     log_.add([&] { return "port_in " + hex(port, 3); });
     return route_in(port);
-}
-
-bool SimPc::routed_to_adapter(std::uint16_t port) const {
-    return !(board_mirrors_crtc_ && port >= MIRRORED_PORTS_FIRST && port <= MIRRORED_PORTS_LAST) &&
-           !(mono_crtc_ && mono_crtc_->has_port(port)) &&
-           !(colour_crtc_ && colour_crtc_->has_port(port)) && adapter_ != nullptr &&
-           adapter_->has_port(port);
 }
 
 void SimPc::port_out(std::uint16_t port, std::uint8_t value) {

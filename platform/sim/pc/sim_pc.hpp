@@ -94,10 +94,12 @@ class SimPc final : public Pc {
     [[nodiscard]] std::uint16_t bios_word(std::uint16_t offset) const;
     void set_bios_byte(std::uint16_t offset, std::uint8_t value);
     void set_bios_word(std::uint16_t offset, std::uint16_t value);
+    // What answers `port`: the board's mirror of the colour controller, a
+    // CRT controller, the adapter, or nothing.
+    enum class PortHolder : std::uint8_t { BOARD, MONO_CRTC, COLOUR_CRTC, ADAPTER, NONE };
+    [[nodiscard]] PortHolder holder_of(std::uint16_t port) const;
     [[nodiscard]] std::uint8_t route_in(std::uint16_t port);
     void route_out(std::uint16_t port, std::uint8_t value);
-    // Whether route_out takes `port` to the adapter.
-    [[nodiscard]] bool routed_to_adapter(std::uint16_t port) const;
 
     std::optional<std::uint16_t> display_type_identifier_;
     bool functionality_service_;
