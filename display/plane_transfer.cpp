@@ -19,6 +19,8 @@ constexpr std::uint8_t GC_BIT_MASK = 0x08;
 
 // The map mask each plane slot is sent with.
 constexpr std::uint8_t SLOT_MAP_MASKS[] = {0x01, 0x04, 0x02, 0x08};
+// The lines of planes handed to the PC in one call.
+constexpr std::uint16_t LINES_A_CALL = 64;
 
 using Eight = std::uint64_t;
 constexpr std::size_t EIGHT = sizeof(Eight);
@@ -98,15 +100,21 @@ void write_planes_to_screen(DisplayRun& run) {
     const std::span<const std::uint8_t> planes(run.display.plane_buffer);
     platform::Pc& pc = run.pc;
     // reset_planar_registers left the sequencer index at the map mask.
-    std::array<platform::PortedBytes, PLANE_SLOTS> line_of_planes{};
-    for (std::uint16_t line = 0; line < geometry.lines; ++line) {
-        const auto offset = static_cast<std::uint16_t>(line * BYTES_PER_LINE);
-        for (std::size_t slot = 0; slot < PLANE_SLOTS; ++slot) {
-            line_of_planes[slot] = {
-                SLOT_MAP_MASKS[slot], offset,
-                planes.subspan(geometry.plane_slots[slot] + offset, BYTES_PER_LINE)};
+    // Each line sends its four planes, each after its map mask; the PC
+    // takes a few lines at a time.
+    std::array<platform::PortedBytes, PLANE_SLOTS * LINES_A_CALL> lines_of_planes{};
+    for (std::uint16_t first = 0; first < geometry.lines; first += LINES_A_CALL) {
+        const std::uint16_t count = std::min<std::uint16_t>(LINES_A_CALL, geometry.lines - first);
+        for (std::uint16_t k = 0; k < count; ++k) {
+            const auto offset = static_cast<std::uint16_t>((first + k) * BYTES_PER_LINE);
+            for (std::size_t slot = 0; slot < PLANE_SLOTS; ++slot) {
+                lines_of_planes[k * PLANE_SLOTS + slot] = {
+                    SLOT_MAP_MASKS[slot], offset,
+                    planes.subspan(geometry.plane_slots[slot] + offset, BYTES_PER_LINE)};
+            }
         }
-        pc.copy_to_display_after_port(PORT_SEQUENCER_DATA, line_of_planes);
+        pc.copy_to_display_after_port(PORT_SEQUENCER_DATA,
+                                      std::span(lines_of_planes).first(count * PLANE_SLOTS));
     }
     reset_planar_registers(run);
 }

@@ -317,6 +317,22 @@ TEST(SimPc, ATransferAfterAPortIsItsPortWritesAndCopies) {
         {0x03, 0x00A0, all.subspan(520, 1)},
         {0x06, 0x2345, {}},
     };
+    // Lines of planes as the display path sends them, each plane's lines
+    // one after another in the plane and in their bytes; among them a piece
+    // that goes on in the plane but not in its bytes, one that goes on in
+    // its bytes past a gap in the plane, and one over lines written before.
+    const std::vector<platform::PortedBytes> lines = {
+        {0x01, 0x2000, all.subspan(0, 40)},
+        {0x02, 0x2000, all.subspan(100, 40)},
+        {0x01, 0x2028, all.subspan(40, 40)},
+        {0x02, 0x2028, all.subspan(140, 40)},
+        {0x01, 0x2050, all.subspan(200, 40)},
+        {0x02, 0x2058, all.subspan(180, 40)},
+        {0x0F, 0x2040, all.subspan(300, 24)},
+        {0x01, 0x2078, all.subspan(240, 40)},
+        {0x04, 0x2000, {}},
+        {0x08, 0x2100, all.subspan(400, 80)},
+    };
     // Past the window's end, as copy_to_display, the bytes stop there.
     const std::vector<platform::PortedBytes> to_the_end = {{0x0C, 0xFFB0, all.subspan(521, 160)}};
     for (const TransferCase& c : cases) {
@@ -328,7 +344,7 @@ TEST(SimPc, ATransferAfterAPortIsItsPortWritesAndCopies) {
             pc->set_video_mode(c.mode);
             c.setup(*pc);
         }
-        for (const std::vector<platform::PortedBytes>& transfer : {pieces, to_the_end}) {
+        for (const std::vector<platform::PortedBytes>& transfer : {pieces, lines, to_the_end}) {
             whole.copy_to_display_after_port(c.port, transfer);
             for (const platform::PortedBytes& piece : transfer) {
                 piecewise.port_out(c.port, piece.value);

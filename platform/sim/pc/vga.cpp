@@ -239,6 +239,10 @@ void Vga::write_window_after_port(std::uint16_t port, std::span<const PortedByte
     }
     // The sequencer's registers leave the memory map as it is.
     const bool mapped = planes_.window_mapped();
+    if (mapped && sequencer_index_ == SEQ_MAP_MASK) {
+        planes_.write_spans_after_map_masks(pieces);
+        return;
+    }
     for (const PortedBytes& piece : pieces) {
         planes_.write_sequencer(sequencer_index_, piece.value);
         if (mapped) {

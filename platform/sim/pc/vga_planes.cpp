@@ -181,22 +181,71 @@ void VgaPlanes::write_span(std::uint16_t offset, std::span<const std::uint8_t> b
         write_chained(offset, bytes.first(count), map_mask);
         return;
     }
-    // Each plane written takes the bytes; only what lies below them and
-    // was not reached yet takes the plane's fill first. The planes left
-    // out keep their fill where they have not been reached.
-    const std::size_t end = offset + count;
     for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
-        if (((map_mask >> p) & 1) == 0) {
-            continue;
+        if (((map_mask >> p) & 1) != 0) {
+            copy_into_plane(p, offset, bytes.first(count));
         }
-        Plane& plane = (*planes_)[p];
-        if (reached_[p] < offset) {
-            std::fill(plane.begin() + static_cast<std::ptrdiff_t>(reached_[p]),
-                      plane.begin() + offset, filled_[p]);
-        }
-        std::copy_n(bytes.begin(), count, plane.begin() + offset);
-        reached_[p] = std::max(reached_[p], end);
     }
+}
+
+void VgaPlanes::copy_into_plane(std::size_t index, std::size_t offset,
+                                std::span<const std::uint8_t> bytes) {
+    // Only what lies below the bytes and was not reached yet takes the
+    // plane's fill first. The planes left out keep their fill where they
+    // have not been reached.
+    Plane& plane = (*planes_)[index];
+    const auto from = static_cast<std::ptrdiff_t>(offset);
+    if (reached_[index] < offset) {
+        std::fill(plane.begin() + static_cast<std::ptrdiff_t>(reached_[index]),
+                  plane.begin() + from, filled_[index]);
+    }
+    std::copy(bytes.begin(), bytes.end(), plane.begin() + from);
+    reached_[index] = std::max(reached_[index], offset + bytes.size());
+}
+
+void VgaPlanes::write_spans_after_map_masks(std::span<const PortedBytes> pieces) {
+    if (pieces.empty()) {
+        return;
+    }
+    if (!plain_copy() || chain_4()) {
+        for (const PortedBytes& piece : pieces) {
+            write_sequencer(SEQ_MAP_MASK, piece.value);
+            write_span(piece.offset, piece.bytes);
+        }
+        return;
+    }
+    // A plain copy leaves each plane to the pieces whose map mask has it,
+    // in their order; the planes lie apart, so one plane may take all its
+    // pieces before the next. Pieces that go on in the plane where the one
+    // before ends, and in their bytes where its bytes end, are one copy:
+    // the lines of a plane sent one after another.
+    for (std::size_t p = 0; p < PLANE_COUNT; ++p) {
+        std::size_t offset = 0;
+        std::span<const std::uint8_t> gathered;
+        bool gathering = false;
+        for (const PortedBytes& piece : pieces) {
+            if (((piece.value >> p) & 1) == 0) {
+                continue;
+            }
+            const std::span<const std::uint8_t> bytes =
+                piece.bytes.first(std::min(piece.bytes.size(), PLANE_BYTES - piece.offset));
+            if (gathering && piece.offset == offset + gathered.size() &&
+                bytes.data() == gathered.data() + gathered.size()) {
+                gathered = std::span(gathered.data(), gathered.size() + bytes.size());
+                continue;
+            }
+            if (gathering) {
+                copy_into_plane(p, offset, gathered);
+            }
+            offset = piece.offset;
+            gathered = bytes;
+            gathering = true;
+        }
+        if (gathering) {
+            copy_into_plane(p, offset, gathered);
+        }
+    }
+    sequencer_[SEQ_MAP_MASK] = pieces.back().value;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/pc.hpp"
 #include "platform/sim/pc/zeroed_memory.hpp"
 
 namespace platform::sim {
@@ -57,6 +58,9 @@ class VgaPlanes {
     // Bytes written one after another from `offset` on, as `write` would,
     // without a call per byte for the usual plain copy.
     void write_span(std::uint16_t offset, std::span<const std::uint8_t> bytes);
+    // Each of `pieces` in turn: its value into the map mask, then its bytes
+    // written from its offset on, as write_span would.
+    void write_spans_after_map_masks(std::span<const PortedBytes> pieces);
 
     // The bytes from offset 0 on as 256-colour addressing shows them: byte
     // `at` of plane at & 3 (the latches and registers play no part).
@@ -79,6 +83,9 @@ class VgaPlanes {
     }
     [[nodiscard]] bool plain_copy() const;
     void load_latches(std::uint16_t offset);
+    // A plain copy into plane `index` from `offset` on (within the plane).
+    void copy_into_plane(std::size_t index, std::size_t offset,
+                         std::span<const std::uint8_t> bytes);
     // A plain copy in 256-colour addressing.
     void write_chained(std::uint16_t offset, std::span<const std::uint8_t> bytes,
                        std::uint8_t map_mask);
