@@ -15,6 +15,8 @@
 #   the PNG files hold, and that deflate with the same files written as
 #   reelview writes them (each made nameless, written, linked to its name),
 #   which shows how much of what remains is the kernel's file making;
+#   beside them, the bare deflate by the library and level reelview
+#   compresses its files with (libdeflate, level 7);
 # - ten 640x480 256-colour pictures against ImageMagick's convert of the
 #   same pictures as PCX files.
 # - if named, another build's reelview beside in the throughput rounds
@@ -71,9 +73,10 @@ for pictures in ${3:-10 200 2000}; do
         echo "== $pictures pictures of $kind"
         rm -rf rows && "$reelview" --png rows "$capture" >/dev/null
         for jobs in 1 "$cores"; do
-            "$paired" --rounds $rounds --runs $runs --shell --floors 2 --prepare "rm -rf out" \
+            "$paired" --rounds $rounds --runs $runs --shell --floors 3 --prepare "rm -rf out" \
                 "deflate on $jobs=@$build/bin/deflate_floor $jobs rows/*.png" \
                 "deflate and files on $jobs=@$build/bin/deflate_floor $jobs --write out rows/*.png" \
+                "libdeflate on $jobs=@$build/bin/deflate_floor $jobs --libdeflate rows/*.png" \
                 "reelview -j $jobs=$reelview --png out -j $jobs $capture >/dev/null" \
                 ${other:+"other reelview -j $jobs=$other --png out -j $jobs $capture >/dev/null"}
         done

@@ -1,14 +1,16 @@
-// The floors of reelview --png: the bare deflate, at the level reelview's
-// PNG files use, of the very rows those files hold; and, with --write DIR,
-// that deflate with each file written as reelview writes it: the folder
-// made, then for each file a look for its name, a nameless file made in
-// the folder (O_TMPFILE), written whole, and linked to its name.
+// The floors of reelview --png: the bare deflate, by zlib at libpng's
+// default level, of the very rows its PNG files hold, or with --libdeflate
+// by the library and level that reelview compresses them with; and, with
+// --write DIR, that deflate with each file written as reelview writes it:
+// the folder made, then for each file a look for its name, a nameless file
+// made in the folder (O_TMPFILE), written whole, and linked to its name.
 // Reads the PNG files named (taking their IDAT streams apart once,
 // untimed), then deflates each file's rows on THREADS threads, each with a
-// zlib stream of its own that it resets between files, and prints the
-// wall-clock seconds that took.
-// Usage: deflate_floor THREADS [--write DIR] FILE.png...
+// zlib stream (or a libdeflate compressor) of its own that it keeps from
+// file to file, and prints the wall-clock seconds that took.
+// Usage: deflate_floor THREADS [--libdeflate] [--write DIR] FILE.png...
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -27,6 +29,7 @@
 
 using floors::Bytes;
 using floors::LEVEL;
+using floors::LIBDEFLATE_LEVEL;
 using floors::rows_of;
 
 namespace {
@@ -55,12 +58,17 @@ bool write_file(int folder, const std::string& name, const Bytes& bytes) {
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string folder_name;
+    const bool libdeflate = arguments.size() > 1 && arguments[1] == "--libdeflate";
+    if (libdeflate) {
+        arguments.erase(arguments.begin() + 1);
+    }
     if (arguments.size() > 2 && arguments[1] == "--write") {
         folder_name = arguments[2];
         arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
     }
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: deflate_floor THREADS [--write DIR] FILE.png...\n");
+        std::fprintf(stderr,
+                     "usage: deflate_floor THREADS [--libdeflate] [--write DIR] FILE.png...\n");
         return 2;
     }
     const unsigned threads = static_cast<unsigned>(std::max(1, std::stoi(arguments[0])));
@@ -104,19 +112,28 @@ int main(int argc, char** argv) {
             workers.emplace_back([&] {
                 z_stream z{};
                 deflateInit2(&z, LEVEL, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+                libdeflate_compressor* compressor =
+                    libdeflate ? libdeflate_alloc_compressor(LIBDEFLATE_LEVEL) : nullptr;
                 Bytes out(deflateBound(&z, 4 * 1024 * 1024));
                 for (std::size_t k = next++; k < pictures.size(); k = next++) {
-                    deflateReset(&z);
-                    z.next_in = pictures[k].data();
-                    z.avail_in = static_cast<uInt>(pictures[k].size());
-                    z.next_out = out.data();
-                    z.avail_out = static_cast<uInt>(out.size());
-                    deflate(&z, Z_FINISH);
-                    compressed += z.total_out;
+                    if (compressor != nullptr) {
+                        compressed +=
+                            libdeflate_zlib_compress(compressor, pictures[k].data(),
+                                                     pictures[k].size(), out.data(), out.size());
+                    } else {
+                        deflateReset(&z);
+                        z.next_in = pictures[k].data();
+                        z.avail_in = static_cast<uInt>(pictures[k].size());
+                        z.next_out = out.data();
+                        z.avail_out = static_cast<uInt>(out.size());
+                        deflate(&z, Z_FINISH);
+                        compressed += z.total_out;
+                    }
                     if (folder >= 0 && !write_file(folder, names[k], files[k])) {
                         failed = true;
                     }
                 }
+                libdeflate_free_compressor(compressor);
                 deflateEnd(&z);
             });
         }
@@ -130,8 +147,8 @@ int main(int argc, char** argv) {
                      folder_name.c_str());
         return 1;
     }
-    std::printf("deflate%s of %zu pictures (%zu bytes to %zu) on %u threads: %.6f s\n",
-                files.empty() ? "" : " and files", pictures.size(), raw, compressed.load(), threads,
-                took.count());
+    std::printf("%s%s of %zu pictures (%zu bytes to %zu) on %u threads: %.6f s\n",
+                libdeflate ? "libdeflate" : "deflate", files.empty() ? "" : " and files",
+                pictures.size(), raw, compressed.load(), threads, took.count());
     return 0;
 }

@@ -15,8 +15,11 @@ namespace floors {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// libpng's default, at which reelview writes its files.
+// zlib's level, libpng's default: the floor's.
 constexpr int LEVEL = 6;
+// The level of libdeflate, which compresses the image data of reelview's
+// files.
+constexpr int LIBDEFLATE_LEVEL = 7;
 
 inline std::uint32_t big_endian(const Bytes& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) << 24 |

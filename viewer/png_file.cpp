@@ -1,6 +1,7 @@
 #include "viewer/png_file.hpp"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,54 +83,36 @@ std::vector<png_text> text_chunks(std::vector<std::pair<std::string, std::string
     return chunks;
 }
 
-// The rows of a screen as the file holds them, each made when libpng takes
-// it: up to 16 colours 4 bits a pixel, the left one in the high half of a
-// byte, packed into one row's buffer; more colours straight from the
-// screen. With square pixels a line may stand for several rows.
-class RowMaker {
-  public:
-    RowMaker(const platform::sim::ScreenReading& screen, int height, PixelShape shape, bool packed,
-             std::vector<std::uint8_t>& row)
-        : screen_(screen),
-          screen_height_(screen.height()),
-          height_(height),
-          square_(shape == PixelShape::SQUARE),
-          packed_(packed),
-          row_(row) {
-        if (packed_) {
-            row_.resize((static_cast<std::size_t>(screen.width()) + 1) / 2);
-        }
-    }
-
-    // Row `y` of the file; libpng reads it and never writes it. Makes no
-    // object with a destructor, so that libpng's longjmp may pass it.
-    png_bytep row(int y) {
+// The image data of a screen before it is compressed: each row as the file
+// holds it after its filter byte (none: libpng's choice for a palette). Up
+// to 16 colours 4 bits a pixel, the left one in the high half of a byte;
+// more colours a byte each, as the screen holds them. With square pixels a
+// line may stand for several rows.
+void fill_image_data(const platform::sim::ScreenReading& screen, int height, PixelShape shape,
+                     bool packed, std::vector<std::uint8_t>& image) {
+    const platform::sim::ScreenImage& shown = screen.outline();
+    const auto width = static_cast<std::size_t>(shown.width);
+    const std::size_t row_bytes = packed ? (width + 1) / 2 : width;
+    image.resize(static_cast<std::size_t>(height) * (1 + row_bytes));
+    std::uint8_t* row = image.data();
+    int made = -1;  // the line the row before holds
+    for (int y = 0; y < height; ++y, row += 1 + row_bytes) {
         const int line =
-            square_
-                ? static_cast<int>(platform::sim::square_line_source(y, screen_height_, height_))
+            shape == PixelShape::SQUARE
+                ? static_cast<int>(platform::sim::square_line_source(y, shown.height, height))
                 : y;
-        if (!packed_) {
-            const platform::sim::ScreenImage& shown = screen_.outline();
-            return const_cast<png_bytep>(shown.pixels.data() +
-                                         static_cast<std::size_t>(line) *
-                                             static_cast<std::size_t>(shown.width));
+        row[0] = PNG_FILTER_VALUE_NONE;
+        if (line == made) {
+            std::memcpy(row + 1, row - row_bytes, row_bytes);
+        } else if (packed) {
+            screen.packed_line(line, row + 1);
+        } else {
+            std::memcpy(row + 1, shown.pixels.data() + static_cast<std::size_t>(line) * width,
+                        row_bytes);
         }
-        if (line != made_) {
-            screen_.packed_line(line, row_.data());
-            made_ = line;
-        }
-        return row_.data();
+        made = line;
     }
-
-  private:
-    const platform::sim::ScreenReading& screen_;
-    int screen_height_;
-    int height_;
-    bool square_;
-    bool packed_;
-    std::vector<std::uint8_t>& row_;
-    int made_ = -1;  // the line that `row_` holds
-};
+}
 
 // What encode hands libpng, all made before the setjmp frame.
 struct PngParts {
@@ -137,15 +120,21 @@ struct PngParts {
     int height;
     bool packed;  // 4 bits a pixel
     std::vector<png_color> palette;
-    RowMaker& rows;
+    std::span<const std::uint8_t> image_data;  // compressed, as a zlib stream
     std::vector<png_text> texts;
     PixelAspect aspect;
 };
 
+// libdeflate's level 7 makes files no larger than zlib's level 6, libpng's
+// own, in about half the time.
+constexpr int COMPRESSION_LEVEL = 7;
+constexpr png_byte IMAGE_DATA_CHUNK[] = "IDAT";
+constexpr png_byte END_CHUNK[] = "IEND";
+
 // The whole PNG file in memory, at most some hundred kilobytes, so that the
 // file on disk is written in one go. libpng reports errors through
 // longjmp; this keeps the setjmp frame free of objects with destructors.
-// libpng and zlib take their memory from `blocks`.
+// libpng takes its memory from `blocks`.
 bool encode_parts(const PngParts& parts, std::vector<std::uint8_t>& out, void* blocks,
                   png_malloc_ptr take, png_free_ptr give_back) {
     png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, on_png_error,
@@ -168,10 +157,14 @@ bool encode_parts(const PngParts& parts, std::vector<std::uint8_t>& out, void* b
     png_set_pHYs(png, info, parts.aspect.across, parts.aspect.down, PNG_RESOLUTION_UNKNOWN);
     png_set_text(png, info, parts.texts.data(), static_cast<int>(parts.texts.size()));
     png_write_info(png, info);
-    for (int y = 0; y < parts.height; ++y) {
-        png_write_row(png, parts.rows.row(y));
+    // The image data in chunks of the size libpng gives its own; every
+    // text went before it, so the end chunk is all that follows.
+    const std::size_t chunk_bytes = png_get_compression_buffer_size(png);
+    for (std::size_t at = 0; at < parts.image_data.size(); at += chunk_bytes) {
+        png_write_chunk(png, IMAGE_DATA_CHUNK, parts.image_data.data() + at,
+                        std::min(chunk_bytes, parts.image_data.size() - at));
     }
-    png_write_end(png, info);
+    png_write_chunk(png, END_CHUNK, nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -346,7 +339,7 @@ PixelAspect screen_pixel_aspect(int width, int height) {
     return {across / divisor, down / divisor};
 }
 
-// libpng's and zlib's memory, kept from one picture to the next: each
+// libpng's memory, kept from one picture to the next: each
 // picture asks for the same few blocks, which come back unchanged.
 struct PngEncoder::Blocks {
     std::vector<std::pair<png_alloc_size_t, void*>> free;
@@ -391,6 +384,10 @@ struct PngEncoder::Blocks {
     }
 };
 
+void PngEncoder::FreeCompressor::operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+}
+
 PngEncoder::PngEncoder() : blocks_(std::make_unique<Blocks>()) {}
 PngEncoder::~PngEncoder() = default;
 
@@ -407,12 +404,25 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenR
     std::vector<std::pair<std::string, std::string>> texts =
         provenance_texts(screen, provenance, shape, height);
     const bool packed = screen.colours.size() <= 16;
-    RowMaker rows(reading, height, shape, packed, row_);
+    if (!compressor_) {
+        compressor_.reset(libdeflate_alloc_compressor(COMPRESSION_LEVEL));
+        if (!compressor_) {
+            return out_;
+        }
+    }
+    fill_image_data(reading, height, shape, packed, image_data_);
+    compressed_.resize(libdeflate_zlib_compress_bound(compressor_.get(), image_data_.size()));
+    compressed_.resize(libdeflate_zlib_compress(compressor_.get(), image_data_.data(),
+                                                image_data_.size(), compressed_.data(),
+                                                compressed_.size()));
+    if (compressed_.empty()) {
+        return out_;
+    }
     PngParts parts{screen.width,
                    height,
                    packed,
                    {},
-                   rows,
+                   compressed_,
                    text_chunks(texts),
                    shape == PixelShape::SQUARE ? PixelAspect{1, 1}
                                                : screen_pixel_aspect(screen.width, screen.height)};

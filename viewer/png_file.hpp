@@ -12,6 +12,8 @@
 
 #include "platform/sim/pc/screen_reading.hpp"
 
+struct libdeflate_compressor;
+
 namespace viewer {
 
 // Pixels per unit across and down that make the picture fill a 4:3 area
@@ -40,8 +42,8 @@ enum class PixelShape : std::uint8_t { NATIVE, SQUARE };
 
 // Makes the whole PNG file of a screen: palette colour type, 4 bits a pixel
 // for up to 16 colours and 8 for more, the text chunks of its provenance,
-// and the pixel aspect. Its buffers, and the memory of libpng and zlib, are
-// kept from one picture to the next: one encoder for each thread.
+// and the pixel aspect. Its buffers, libpng's memory and its compressor
+// are kept from one picture to the next: one encoder for each thread.
 class PngEncoder {
   public:
     PngEncoder();
@@ -56,9 +58,14 @@ class PngEncoder {
 
   private:
     struct Blocks;
+    struct FreeCompressor {
+        void operator()(libdeflate_compressor* compressor) const;
+    };
     std::unique_ptr<Blocks> blocks_;
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor_;
+    std::vector<std::uint8_t> image_data_;  // the rows, each after its filter byte
+    std::vector<std::uint8_t> compressed_;  // those as a zlib stream
     std::vector<std::uint8_t> out_;
-    std::vector<std::uint8_t> row_;  // a packed row
 };
 
 // A folder that PNG files go into, held open, so that every file made in it

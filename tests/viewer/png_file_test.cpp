@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "apps/reelview_options.hpp"
+#include "fixtures/picture_encoder.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/square_pixels.hpp"
 #include "platform/sim/pc/vga.hpp"
@@ -223,6 +225,60 @@ TEST(PngFile, APlanarScreenMakesTheFileOfItsPixels) {
         viewer::PngEncoder from_pixels;
         EXPECT_EQ(from_planes.encode(planar, told, c.shape),
                   from_pixels.encode(ScreenReading(vga.screen()), told, c.shape));
+    }
+}
+
+// The image data of a PNG file: its IDAT chunks joined.
+std::vector<std::uint8_t> image_data_of(const std::vector<std::uint8_t>& file) {
+    std::vector<std::uint8_t> data;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = static_cast<std::uint32_t>(file[at]) << 24 |
+                                     static_cast<std::uint32_t>(file[at + 1]) << 16 |
+                                     static_cast<std::uint32_t>(file[at + 2]) << 8 | file[at + 3];
+        if (std::equal(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       file.begin() + static_cast<std::ptrdiff_t>(at + 8), "IDAT")) {
+            data.insert(data.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                        file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    return data;
+}
+
+TEST(PngFile, PicturesComeNoLargerThanLibpngsOwnCompressionMakesThem) {
+    struct KindCase {
+        int width;
+        int height;
+        int colours;
+        std::uint32_t seed;
+    };
+    // The kinds a VGA shows, each with a picture like those of its captures.
+    const KindCase cases[] = {
+        {640, 200, 16, 1},  {640, 350, 16, 3},    {640, 480, 16, 7},
+        {320, 200, 256, 4}, {640, 480, 256, 100},
+    };
+    const viewer::PngProvenance told{"reelview 1.0.0", "FILM.CAP", 1, 1, 0, "vga"};
+    viewer::PngEncoder encoder;
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                     std::to_string(c.colours));
+        ScreenImage screen = test_screen(c.width, c.height, static_cast<std::size_t>(c.colours));
+        screen.pixels = fixture::sample_image(c.width, c.height, c.colours, c.seed).pixels;
+        const std::vector<std::uint8_t> compressed =
+            image_data_of(encoder.encode(ScreenReading(screen), told, viewer::PixelShape::NATIVE));
+        // The rows it holds, deflated as libpng does by default: zlib at
+        // its default level, a 32 KB window.
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(c.height) *
+                                       (1 + (c.colours == 16 ? (c.width + 1) / 2 : c.width)));
+        uLongf rows_size = rows.size();
+        ASSERT_EQ(uncompress(rows.data(), &rows_size, compressed.data(), compressed.size()), Z_OK);
+        ASSERT_EQ(rows_size, rows.size());
+        std::vector<std::uint8_t> by_zlib(compressBound(rows.size()));
+        uLongf zlib_size = by_zlib.size();
+        ASSERT_EQ(
+            compress2(by_zlib.data(), &zlib_size, rows.data(), rows.size(), Z_DEFAULT_COMPRESSION),
+            Z_OK);
+        EXPECT_LE(compressed.size(), zlib_size);
     }
 }
 
