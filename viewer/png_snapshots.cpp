@@ -98,6 +98,7 @@ void PngSnapshots::name_in_turn(std::unique_lock<std::mutex>& lock) {
                 turns_.failure =
                     platform::host::shown_name((folder_->path() / next.name).string()) + ": " +
                     error;
+                turns_.failed = true;
             }
         }
         // Its file goes again unless it was published.
@@ -126,10 +127,7 @@ std::uint16_t PngSnapshots::read_key() {
     name += ".png";
     PngProvenance told = provenance(picture, setup_);
     Written written{name, std::move(picture.screen), std::move(told), nullptr, {}};
-    {
-        const std::lock_guard lock(turns_.mutex);
-        turns_.handed_on = number;
-    }
+    turns_.handed_on = number;
     if (pool_ && !alone) {
         auto job = std::make_shared<Written>(std::move(written));
         std::shared_ptr<platform::host::ReadAhead> ahead =
@@ -149,11 +147,15 @@ std::uint16_t PngSnapshots::read_key() {
     // threads: one for each to write and one waiting for each, so that a
     // picture slow to be written holds up neither the threads nor the
     // display path.
-    std::unique_lock lock(turns_.mutex);
-    turns_.turn_taken.wait(lock, [&] {
-        return !turns_.failure.empty() ||
+    const auto may_go_on = [&] {
+        return turns_.failed ||
                number - turns_.named <= PICTURES_A_THREAD * static_cast<int>(settings_.jobs);
-    });
+    };
+    if (!turns_.failed && may_go_on()) {
+        return platform::ENTER_KEY;
+    }
+    std::unique_lock lock(turns_.mutex);
+    turns_.turn_taken.wait(lock, may_go_on);
     if (!turns_.failure.empty()) {
         throw platform::EndOfRun{turns_.failure};
     }

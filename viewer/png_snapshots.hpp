@@ -11,6 +11,7 @@
 // stops the run, are those of a run on one thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -69,14 +70,18 @@ class PngSnapshots final : public platform::Keyboard {
     // Where the pictures handed on stand: each takes its final name in
     // turn, the next one only after the one before. Whichever thread
     // finishes a picture names it and every one after it that is waiting.
+    // The display path writes `handed_on`, and reads `named` and `failed`,
+    // without the lock, which it takes only when it is to wait; the other
+    // threads write those two under it.
     struct Turns {
         std::mutex mutex;
         std::condition_variable turn_taken;
-        int handed_on = 0;             // pictures given to be written
-        int named = 0;                 // pictures whose turn is over
-        bool naming = false;           // a thread is naming pictures
-        std::map<int, Written> ready;  // written, waiting for their turn
-        std::string failure;           // of the first that failed; no name is taken after it
+        std::atomic<int> handed_on{0};    // pictures given to be written, by the display path
+        std::atomic<int> named{0};        // pictures whose turn is over
+        bool naming = false;              // a thread is naming pictures
+        std::map<int, Written> ready;     // written, waiting for their turn
+        std::string failure;              // of the first that failed; no name is taken after it
+        std::atomic<bool> failed{false};  // `failure` is set
     };
 
     // Compresses and writes `picture` under its temporary name.
