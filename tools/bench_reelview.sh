@@ -3,9 +3,10 @@
 # reelview --png, paired run by run with its floors in one run:
 # - start-up: a capture of one picture against an empty static program,
 #   all through the same sh -c, beside the floors of that run: an empty
-#   program linked as reelview is (libpng and zlib shared), and the
-#   picture's own work, linked as imgkind is (tools/startup_floor: its rows
-#   deflated at level 6 and written over the file before, as --force does);
+#   program linked as reelview is (libpng, zlib and libdeflate shared), and
+#   the picture's own work, linked as imgkind is (tools/startup_floor: its
+#   rows deflated as reelview deflates them and written over the file
+#   before, as --force does);
 #   then the same into a new file, after the runs before have been written
 #   out (ext4 writes a replaced file's successor out at once, and the next
 #   run that replaces it waits for that);
@@ -48,13 +49,13 @@ cores=$(nproc)
 echo "== start-up: one picture"
 printf 'int main() { return 0; }\n' >empty.c
 cc -O2 -static empty.c -o empty_static
-printf '#include <png.h>\nint main() { return png_access_version_number() == 0; }\n' >empty_png.c
-cc -O2 -fPIE -pie -Wl,-z,relro -Wl,-z,now empty_png.c -o empty_png -lpng16
+printf '#include <libdeflate.h>\n#include <png.h>\nint main() { return png_access_version_number() == 0 || libdeflate_alloc_compressor(99) != 0; }\n' >empty_png.c
+cc -O2 -fPIE -pie -Wl,-z,relro -Wl,-z,now empty_png.c -o empty_png -lpng16 -ldeflate
 "$build/bin/make_viewer_bench_files" --kinds 1 one
 "$reelview" --png floor one/K640X350.CAP >/dev/null
 "$paired" --rounds 5 --runs 100 \
     "empty static program=sh -c ./empty_static" \
-    "empty program with libpng=sh -c ./empty_png" \
+    "empty program with libpng and libdeflate=sh -c ./empty_png" \
     "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png floor/again.png'" \
     "reelview --version=sh -c '$reelview --version >/dev/null'" \
     "reelview --png=sh -c '$reelview --png out --force one/K640X350.CAP >/dev/null'"
