@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -410,8 +411,12 @@ const std::vector<std::uint8_t>& PngEncoder::encode(const platform::sim::ScreenR
             return out_;
         }
     }
-    fill_image_data(reading, height, shape, packed, image_data_);
-    compressed_.resize(libdeflate_zlib_compress_bound(compressor_.get(), image_data_.size()));
+    try {
+        fill_image_data(reading, height, shape, packed, image_data_);
+        compressed_.resize(libdeflate_zlib_compress_bound(compressor_.get(), image_data_.size()));
+    } catch (const std::bad_alloc&) {
+        return out_;
+    }
     compressed_.resize(libdeflate_zlib_compress(compressor_.get(), image_data_.data(),
                                                 image_data_.size(), compressed_.data(),
                                                 compressed_.size()));
