@@ -147,15 +147,13 @@ std::uint16_t PngSnapshots::read_key() {
     // threads: one for each to write and one waiting for each, so that a
     // picture slow to be written holds up neither the threads nor the
     // display path.
-    const auto may_go_on = [&] {
-        return turns_.failed ||
-               number - turns_.named <= PICTURES_A_THREAD * static_cast<int>(settings_.jobs);
-    };
-    if (!turns_.failed && may_go_on()) {
+    const int on_their_way = PICTURES_A_THREAD * static_cast<int>(settings_.jobs);
+    if (!turns_.failed && number - turns_.named <= on_their_way) {
         return platform::ENTER_KEY;
     }
     std::unique_lock lock(turns_.mutex);
-    turns_.turn_taken.wait(lock, may_go_on);
+    turns_.turn_taken.wait(
+        lock, [&] { return !turns_.failure.empty() || number - turns_.named <= on_their_way; });
     if (!turns_.failure.empty()) {
         throw platform::EndOfRun{turns_.failure};
     }
