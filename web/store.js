@@ -5,16 +5,17 @@
 // the compression keeps up with the decoding; the page hands them on in
 // batches. Only the pictures in view are ever pixels again.
 //
+// A picture is kept as soon as it comes: its rows wait here for their turn
+// to be compressed, and until then its pixels come from them as they are.
 // The rows go through the browser's own deflate (CompressionStream, zlib at
 // its default level, the level of reelview's files), a few times faster
 // than deflate in JavaScript. One picture at a time, in the order they
-// come: a picture the same as one before refers to what that one keeps, and
-// only one picture's rows are held by the compression at once. Once
-// compressed, a picture's rows are let go of at once instead of whenever
-// the collector comes by, since a long run sends far more of them than the
-// worker keeps. What the compressions leave behind all the same goes with
-// the worker: after a number of them the page has it hand what it keeps to
-// a fresh one.
+// come: a picture the same as one before refers to what that one keeps.
+// Once compressed, a picture's rows are let go of at once instead of
+// whenever the collector comes by, since a long run sends far more of them
+// than the worker keeps. What the compressions leave behind all the same
+// goes with the worker: after a number of them the page has it hand what it
+// keeps to a fresh one.
 import { pngFile, unpackRows } from './png.js';
 import { unzlibSync } from './fflate.js';
 
@@ -34,9 +35,12 @@ function reused(buffer, length) {
 function rgba(picture) {
     const { width, height, palette } = picture;
     const colours = palette.length / 3;
-    rowsBuffer = reused(rowsBuffer, height * (1 + (colours <= 16 ? Math.ceil(width / 2) : width)));
     indexBuffer = reused(indexBuffer, width * height);
-    const rows = unzlibSync(picture.compressed, { out: rowsBuffer });
+    let { rows } = picture;
+    if (!rows) {
+        rowsBuffer = reused(rowsBuffer, height * (1 + (colours <= 16 ? Math.ceil(width / 2) : width)));
+        rows = unzlibSync(picture.compressed, { out: rowsBuffer });
+    }
     const indices = indexBuffer.subarray(0, width * height);
     unpackRows(rows, width, height, colours, indices);
     const lookup = new Uint32Array(256);
@@ -68,44 +72,56 @@ async function deflate(rows) {
     const writer = stream.writable.getWriter();
     writer.write(rows);
     writer.close();
-    const compressed = new Uint8Array(await new Response(stream.readable).arrayBuffer());
-    rows.buffer.transfer(0);
-    return compressed;
+    return new Uint8Array(await new Response(stream.readable).arrayBuffer());
+}
+
+// The compression of the rows kept, batch after batch. Each batch's time to
+// compress its rows goes back to the runs' worker through the page, so
+// that it knows how far behind a store is.
+let compressed = Promise.resolve();
+
+async function compressAll(waiting) {
+    const start = performance.now();
+    let bytes = 0;
+    for (const picture of waiting) {
+        const { rows } = picture;
+        bytes += rows.length;
+        picture.compressed = await deflate(rows);
+        picture.rows = null;
+        rows.buffer.transfer(0);
+    }
+    postMessage({ msPerByte: (performance.now() - start) / bytes });
 }
 
 // One picture from the runs' worker: {key, width, height} and its rows,
 // compressed or not, with its palette; or `same`, the key of the picture
-// before, which it is the same as.
-async function keep(data) {
+// before, which it is the same as. Gives the picture when its rows are
+// still to be compressed.
+function keep(data) {
     let picture;
+    let uncompressed = null;
     if (data.same) {
         picture = pictures.get(data.same);
     } else {
         const { width, height, palette } = data;
-        picture = { width, height, palette,
-                    compressed: data.compressed || (await deflate(data.rows)) };
+        picture = { width, height, palette, compressed: data.compressed || null,
+                    rows: data.compressed ? null : data.rows };
+        uncompressed = picture.rows ? picture : null;
     }
     pictures.set(data.key, picture);
     for (const then of waiting.get(data.key) || []) {
         then(picture);
     }
     waiting.delete(data.key);
+    return uncompressed;
 }
 
-// The batches of pictures the page hands on, kept in turn. Each batch's
-// time to compress its rows goes back to the runs' worker through the
-// page, so that it knows how far behind a store is.
-let kept = Promise.resolve();
-
-async function keepAll(batch) {
-    const start = performance.now();
-    let bytes = 0;
-    for (const data of batch) {
-        bytes += data.rows ? data.rows.length : 0;
-        await keep(data);
-    }
-    if (bytes > 0) {
-        postMessage({ msPerByte: (performance.now() - start) / bytes });
+// A batch of pictures the page hands on: kept at once, their rows
+// compressed in turn.
+function keepAll(batch) {
+    const uncompressed = batch.map(keep).filter(Boolean);
+    if (uncompressed.length > 0) {
+        compressed = compressed.then(() => compressAll(uncompressed));
     }
 }
 
@@ -134,22 +150,23 @@ function adopt(kept) {
 onmessage = ({ data }) => {
     const { key, request } = data;
     if (data.keep) {
-        kept = kept.then(() => keepAll(data.keep));
+        keepAll(data.keep);
     } else if (data.pixels) {
         whenKept(key, (picture) => {
             const pixels = rgba(picture);
             postMessage({ request, pixels, width: picture.width, height: picture.height }, [pixels]);
         });
     } else if (data.png) {
-        whenKept(key, (picture) => {
+        // Once every picture kept so far is compressed, this one too.
+        whenKept(key, (picture) => compressed.then(() => {
             const png = pngFile({ ...picture, texts: data.png });
             postMessage({ request, png }, [png.buffer]);
-        });
+        }));
     } else if (data.settle) {
         // Every picture up to this one is kept once it is.
         whenKept(key, () => postMessage({ request }));
     } else if (data.handOver) {
-        kept = kept.then(() => handOver(request));
+        compressed = compressed.then(() => handOver(request));
     } else if (data.adopt) {
         adopt(data.adopt);
     }
