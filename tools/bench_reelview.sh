@@ -6,7 +6,7 @@
 #   program linked as reelview is (libpng, zlib and libdeflate shared), and
 #   the picture's own work, linked as imgkind is (tools/startup_floor: its
 #   rows deflated as reelview deflates them and written over the file
-#   before, as --force does);
+#   before, as --force does), and the same linked as reelview is;
 #   then the same into a new file, after the runs before have been written
 #   out (ext4 writes a replaced file's successor out at once, and the next
 #   run that replaces it waits for that);
@@ -33,7 +33,7 @@ for tool in hyperfine python3 cc "$convert"; do
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target reelview make_viewer_bench_files deflate_floor \
-    startup_floor >/dev/null
+    startup_floor startup_floor_shared >/dev/null
 build=$(cd "$build" && pwd)
 reelview="$build/bin/reelview"
 other=${4:+$(cd "$(dirname "$4")" && pwd)/$(basename "$4")}
@@ -57,12 +57,14 @@ cc -O2 -fPIE -pie -Wl,-z,relro -Wl,-z,now empty_png.c -o empty_png -lpng16 -ldef
     "empty static program=sh -c ./empty_static" \
     "empty program with libpng and libdeflate=sh -c ./empty_png" \
     "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png floor/again.png'" \
+    "the picture's own work linked as reelview=sh -c '$build/bin/startup_floor_shared floor/01.png floor/again.png'" \
     "reelview --version=sh -c '$reelview --version >/dev/null'" \
     "reelview --png=sh -c '$reelview --png out --force one/K640X350.CAP >/dev/null'"
 echo "== start-up: one picture into a new file, nothing of the runs before still being written"
 "$paired" --rounds 5 --runs 60 --prepare "sh -c 'rm -rf fresh fresh.png; sync -f .'" \
     "empty static program=sh -c ./empty_static" \
     "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png fresh.png'" \
+    "the picture's own work linked as reelview=sh -c '$build/bin/startup_floor_shared floor/01.png fresh.png'" \
     "reelview --png=sh -c '$reelview --png fresh one/K640X350.CAP >/dev/null'"
 
 for pictures in ${3:-10 200 2000}; do

@@ -3,8 +3,9 @@
 // wrote (the picture decoded), deflates them as reelview does (libdeflate,
 // at reelview's level), and writes the stream under a temporary name that
 // it renames to OUT, replacing what is there, as reelview --force does.
-// Linked statically, it is timed whole by tools/bench_reelview.sh, through
-// the same sh -c as reelview.
+// It is timed whole by tools/bench_reelview.sh, through the same sh -c as
+// reelview, twice: linked statically (startup_floor), and linked as reelview
+// is, its libraries shared (startup_floor_shared).
 // Usage: startup_floor FILE.png OUT
 #include <fcntl.h>
 #include <libdeflate.h>
