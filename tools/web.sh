@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Builds the web edition into build-web/site: the utilities' code compiled
-# to WebAssembly with Debian's emscripten, the page's own files and fflate
+# to WebAssembly with Debian's emscripten, the capture it warms up with, the
+# page's own files and fflate
 # at the version web/package-lock.json names (axe-core, installed with it,
 # is for the browser test only). Every path in it is relative, so the folder
 # works from any static web server; the service worker's cache is named
@@ -50,6 +51,8 @@ for page_file in index.html style.css page.js gallery.js decoder.js store.js png
     cp "$root/web/$page_file" "$site/"
 done
 cp "$build/bin/reel.js" "$build/bin/reel.wasm" "$site/"
+# The capture the page's module runs once as it loads (make_samples, in node).
+node "$build/bin/make_samples.js" --warm-up "$site/warm-up.cap"
 cp "$npm/node_modules/fflate/esm/browser.js" "$site/fflate.js"
 cp "$npm/node_modules/fflate/LICENSE" "$site/fflate-LICENSE.txt"
 version=$(cd "$site" && cat ./* | sha256sum | cut -c1-16)

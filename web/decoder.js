@@ -22,6 +22,33 @@ import { compressRows } from './png.js';
 
 let reel = loadReel();
 const files = new Map();
+
+// The module once it has run the site's warm-up capture (a plain picture of
+// each kind) through the report and the display path on `hardware`: the
+// browser compiles the module's functions as they are first called and
+// optimizes those that run often, so that a first run takes about twice
+// as long as the ones after it. This way the user's first file does not.
+// Without the capture, the module as it is; after a run that failed, a
+// fresh one.
+async function warmedUp(module, hardware) {
+    let bytes;
+    try {
+        const response = await fetch('warm-up.cap');
+        if (!response.ok) {
+            return module;
+        }
+        bytes = new Uint8Array(await response.arrayBuffer());
+    } catch (error) {
+        return module;
+    }
+    try {
+        module.report(bytes);
+        module.show(bytes, hardware, () => {}, () => {});
+        return module;
+    } catch (error) {
+        return loadReel();
+    }
+}
 // How many picture stores the page has.
 let stores = 0;
 
@@ -143,6 +170,7 @@ function run(module, request) {
 onmessage = async ({ data }) => {
     if (data.stores) {
         stores = data.stores;
+        reel = reel.then((module) => warmedUp(module, data.hardware));
         return;
     }
     if (data.msPerByte) {

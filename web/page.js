@@ -60,13 +60,14 @@ function zipBlob(entries) {
 
 // ---- The workers -------------------------------------------------------
 
-// The runs: one worker with the module. Each request gets a number; its
-// answers come back tagged with it. The pictures of a run come in batches,
-// which go on to the picture stores `stores` before the gallery shows them.
+// The runs: one worker with the module, warmed up on the machine chosen.
+// Each request gets a number; its answers come back tagged with it. The
+// pictures of a run come in batches, which go on to the picture stores
+// `stores` before the gallery shows them.
 class Runs {
-    constructor(stores) {
+    constructor(stores, machine) {
         this.worker = new Worker('decoder.js', { type: 'module' });
-        this.worker.postMessage({ stores: stores.count });
+        this.worker.postMessage({ stores: stores.count, hardware: machine });
         stores.pace = (msPerByte) => this.worker.postMessage({ msPerByte });
         this.nextId = 1;
         this.pending = new Map();
@@ -242,7 +243,7 @@ class Store {
 }
 
 let store = new Store();
-let runs = new Runs(store);
+let runs = new Runs(store, hardware.value);
 
 // ---- Pictures ----------------------------------------------------------
 
@@ -677,7 +678,7 @@ hardware.addEventListener('change', () => {
     runs.stop();
     store.stop();
     store = new Store();
-    runs = new Runs(store);
+    runs = new Runs(store, hardware.value);
     opening = Promise.resolve();
     for (const file of files) {
         opening = opening.then(async () => {

@@ -4,7 +4,8 @@
 // old ones whole.
 const CACHE = 'vistaloom-@SITE_VERSION@';
 const SITE = ['./', 'index.html', 'style.css', 'page.js', 'gallery.js', 'decoder.js', 'store.js',
-              'png.js', 'fflate.js', 'reel.js', 'reel.wasm', 'favicon.svg', 'manifest.webmanifest'];
+              'png.js', 'fflate.js', 'reel.js', 'reel.wasm', 'warm-up.cap', 'favicon.svg',
+              'manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
     event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SITE)).then(() => self.skipWaiting()));

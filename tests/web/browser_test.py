@@ -142,6 +142,15 @@ class WebEdition(unittest.TestCase):
                 report = self.section(name).find_element(By.CLASS_NAME, "report")
                 self.assertEqual(self.text_of(report), expected)
 
+    def test_the_capture_the_module_warms_up_with_has_every_kind_of_picture(self):
+        # The page's first file runs as fast as the ones after it only for
+        # the kinds of picture the warm-up showed.
+        warm_up = pathlib.Path(SCRATCH.name) / "warm-up"
+        warm_up.mkdir()
+        (warm_up / "WARM-UP.CAP").write_bytes((SITE / "warm-up.cap").read_bytes())
+        self.assertEqual(after_opening(run("imgkind", ["WARM-UP.CAP"], warm_up)),
+                         after_opening(run("imgkind", ["FILM.CAP"], SAMPLES_DIR)))
+
     def assert_pictures_are_reelviews(self, name, hardware):
         """The file's canvases and messages are what reelview shows on
         `hardware`; gives the sizes of the pictures."""
