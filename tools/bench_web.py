@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 """Times the web edition against reelview, run by run in turn: from choosing
 a capture in headless chromium to its full gallery (every picture decoded
-and kept, the cells in view drawn), against `reelview --png DIR` of the same
-file natively; the renderer's memory (each run in a fresh browser) and its
-longest frame with a capture of 12,000 records; and the size of the site.
+and kept by a picture store, its rows compressed or waiting to be, the cells
+in view drawn), against `reelview --png DIR` of the same file natively;
+the renderer's memory (each run in a fresh browser) and its longest frame
+with a capture of 12,000 records; and the size of the site.
 
     tools/bench_web.py [RUNS] [--against SITE]
         (after tools/web.sh and a build in build/)
