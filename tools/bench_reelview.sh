@@ -61,10 +61,10 @@ cc -O2 -fPIE -pie -Wl,-z,relro -Wl,-z,now empty_png.c -o empty_png -lpng16 -ldef
     "reelview --version=sh -c '$reelview --version >/dev/null'" \
     "reelview --png=sh -c '$reelview --png out --force one/K640X350.CAP >/dev/null'"
 echo "== start-up: one picture into a new file, nothing of the runs before still being written"
-"$paired" --rounds 5 --runs 60 --prepare "sh -c 'rm -rf fresh fresh.png; sync -f .'" \
+"$paired" --rounds 5 --runs 60 --prepare "sh -c 'rm -rf fresh; sync -f .'" \
     "empty static program=sh -c ./empty_static" \
-    "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png fresh.png'" \
-    "the picture's own work linked as reelview=sh -c '$build/bin/startup_floor_shared floor/01.png fresh.png'" \
+    "the picture's own work=sh -c '$build/bin/startup_floor floor/01.png fresh/01.png'" \
+    "the picture's own work linked as reelview=sh -c '$build/bin/startup_floor_shared floor/01.png fresh/01.png'" \
     "reelview --png=sh -c '$reelview --png fresh one/K640X350.CAP >/dev/null'"
 
 for pictures in ${3:-10 200 2000}; do

@@ -2,13 +2,15 @@
 // that picture's PNG file does. Takes the rows out of a PNG file reelview
 // wrote (the picture decoded), deflates them as reelview does (libdeflate,
 // at reelview's level), and writes the stream under a temporary name that
-// it renames to OUT, replacing what is there, as reelview --force does.
+// it renames to OUT, replacing what is there, as reelview --force does; into
+// a new folder, as reelview --png makes one, when OUT's folder is not there.
 // It is timed whole by tools/bench_reelview.sh, through the same sh -c as
 // reelview, twice: linked statically (startup_floor), and linked as reelview
 // is, its libraries shared (startup_floor_shared).
 // Usage: startup_floor FILE.png OUT
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,10 +37,15 @@ int main(int argc, char** argv) {
                                                             out.data(), out.size());
     libdeflate_free_compressor(compressor);
     const bool done = size != 0;
-    const std::string temporary = std::string(argv[2]) + ".new";
+    const std::string target = argv[2];
+    const std::size_t slash = target.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        ::mkdir(target.substr(0, slash).c_str(), 0777);  // there already, or made
+    }
+    const std::string temporary = target + ".new";
     const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (!done || file < 0 || ::write(file, out.data(), size) != static_cast<ssize_t>(size) ||
-        ::close(file) != 0 || std::rename(temporary.c_str(), argv[2]) != 0) {
+        ::close(file) != 0 || std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::fprintf(stderr, "startup_floor: %s: not written\n", argv[2]);
         return 1;
     }
