@@ -95,33 +95,36 @@ async function compressAll(waiting) {
 
 // One picture from the runs' worker: {key, width, height} and its rows,
 // compressed or not, with its palette; or `same`, the key of the picture
-// before, which it is the same as. Gives the picture when its rows are
-// still to be compressed.
-function keep(data) {
-    let picture;
-    let uncompressed = null;
+// before, which it is the same as.
+function pictureOf(data) {
     if (data.same) {
-        picture = pictures.get(data.same);
-    } else {
-        const { width, height, palette } = data;
-        picture = { width, height, palette, compressed: data.compressed || null,
-                    rows: data.compressed ? null : data.rows };
-        uncompressed = picture.rows ? picture : null;
+        return pictures.get(data.same);
     }
-    pictures.set(data.key, picture);
-    for (const then of waiting.get(data.key) || []) {
-        then(picture);
-    }
-    waiting.delete(data.key);
-    return uncompressed;
+    const { width, height, palette } = data;
+    return { width, height, palette, compressed: data.compressed || null,
+             rows: data.compressed ? null : data.rows };
 }
 
 // A batch of pictures the page hands on: kept at once, their rows
-// compressed in turn.
+// compressed in turn. What waits for them goes on once their compression
+// is in line, so that what waits for that comes after it.
 function keepAll(batch) {
-    const uncompressed = batch.map(keep).filter(Boolean);
+    const uncompressed = [];
+    for (const data of batch) {
+        const picture = pictureOf(data);
+        pictures.set(data.key, picture);
+        if (!data.same && picture.rows) {
+            uncompressed.push(picture);
+        }
+    }
     if (uncompressed.length > 0) {
         compressed = compressed.then(() => compressAll(uncompressed));
+    }
+    for (const { key } of batch) {
+        for (const then of waiting.get(key) || []) {
+            then(pictures.get(key));
+        }
+        waiting.delete(key);
     }
 }
 

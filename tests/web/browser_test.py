@@ -467,6 +467,45 @@ class WebEdition(unittest.TestCase):
         finally:
             (SAMPLES_DIR / "LONG.CAP").unlink()
 
+    def test_a_store_answers_for_pictures_asked_for_before_they_came(self):
+        # The page holds what it asks of a store that is being renewed, so
+        # that a question may reach a store before its picture: the PNG
+        # file is still made from the compressed rows, the pixels from the
+        # rows as they came, for a picture and for one the same as it.
+        self.driver.set_script_timeout(20)
+        answers = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const store = new Worker('store.js', { type: 'module' });
+            const answers = {};
+            store.onmessage = ({ data }) => {
+                if (data.request) {
+                    answers[data.request] = data.png ? Array.from(data.png) :
+                        Array.from(new Uint8Array(data.pixels));
+                    if (Object.keys(answers).length === 3) {
+                        store.terminate();
+                        done(answers);
+                    }
+                }
+            };
+            store.postMessage({ request: 1, key: 'a', png: [['Software', 'test']] });
+            store.postMessage({ request: 2, key: 'a', pixels: true });
+            store.postMessage({ request: 3, key: 'b', png: [['Software', 'test']] });
+            const palette = new Uint8Array(48).map((_, i) => 16 * Math.floor(i / 3) + i % 3);
+            // Two rows of three pixels, 4 bits each after the filter byte.
+            const rows = new Uint8Array([0, 0x12, 0x30, 0, 0x45, 0x60]);
+            store.postMessage({ keep: [{ key: 'a', width: 3, height: 2, palette, rows },
+                                       { key: 'b', same: 'a' }] }, [rows.buffer]);
+        """)
+        rows = bytes([0, 0x12, 0x30, 0, 0x45, 0x60])
+        for request in ("1", "3"):
+            chunks = dict(png_chunks(bytes(answers[request])))
+            self.assertEqual(chunks[b"IHDR"][:10], struct.pack(">IIBB", 3, 2, 4, 3))
+            self.assertEqual(chunks[b"IDAT"], rows)
+        colours = [1, 2, 3, 4, 5, 6]
+        self.assertEqual(answers["2"], [value for colour in colours
+                                        for value in (16 * colour, 16 * colour + 1,
+                                                      16 * colour + 2, 255)])
+
     def test_downloads_are_the_files_reelview_writes_chunk_by_chunk(self):
         self.open_samples(["FILM.CAP"])
         folder = pathlib.Path(SCRATCH.name) / "png-downloads"
