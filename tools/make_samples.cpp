@@ -16,12 +16,9 @@
 
 namespace {
 
-// The pictures of the samples: long runs, short runs and noise.
-fixture::Image sample_image(int width, int height, int colours, std::uint32_t seed) {
-    return fixture::sample_image(width, height, colours, seed);
-}
-
-// The pictures of the warm-up: blocks of colour, 40 pixels wide and 30 high.
+// The pictures of the samples are fixture::sample_image's, with long runs,
+// short runs and noise; those of the warm-up, blocks of colour 40 pixels
+// wide and 30 high (the same arguments, the seed left unused).
 fixture::Image plain_image(int width, int height, int colours, std::uint32_t /*seed*/) {
     fixture::Image image{width, height, fixture::Bytes(static_cast<std::size_t>(width) * height)};
     for (int y = 0; y < height; ++y) {
@@ -107,7 +104,7 @@ int main(int argc, char** argv) {
                      error.message().c_str());
         return 1;
     }
-    const fixture::Bytes film = capture_of_each_kind(sample_image);
+    const fixture::Bytes film = capture_of_each_kind(fixture::sample_image);
     fixture::PcxFields pcx;
     pcx.bits_per_pixel = 1;
     pcx.planes = 4;

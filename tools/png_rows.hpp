@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "viewer/png_compression.hpp"
+
 namespace floors {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -19,7 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int LEVEL = 6;
 // The level of libdeflate, which compresses the image data of reelview's
 // files.
-constexpr int LIBDEFLATE_LEVEL = 7;
+constexpr int LIBDEFLATE_LEVEL = viewer::COMPRESSION_LEVEL;
 
 inline std::uint32_t big_endian(const Bytes& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) << 24 |

@@ -28,6 +28,7 @@
 #include "platform/host/write_all.hpp"
 #include "platform/sim/pc/screen_colours.hpp"
 #include "platform/sim/pc/square_pixels.hpp"
+#include "viewer/png_compression.hpp"
 #include "viewer/png_handlers.hpp"
 
 namespace viewer {
@@ -126,9 +127,6 @@ struct PngParts {
     PixelAspect aspect;
 };
 
-// libdeflate's level 7 makes files no larger than zlib's level 6, libpng's
-// own, in about half the time.
-constexpr int COMPRESSION_LEVEL = 7;
 constexpr png_byte IMAGE_DATA_CHUNK[] = "IDAT";
 constexpr png_byte END_CHUNK[] = "IEND";
 

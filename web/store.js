@@ -80,10 +80,10 @@ async function deflate(rows) {
 // that it knows how far behind a store is.
 let compressed = Promise.resolve();
 
-async function compressAll(waiting) {
+async function compressAll(uncompressed) {
     const start = performance.now();
     let bytes = 0;
-    for (const picture of waiting) {
+    for (const picture of uncompressed) {
         const { rows } = picture;
         bytes += rows.length;
         picture.compressed = await deflate(rows);
